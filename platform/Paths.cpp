@@ -1,0 +1,64 @@
+#include "platform/Paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace zindara {
+
+std::string programFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) {
+        return {};
+    }
+    std::string folder = exe.parent_path().string();
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+namespace {
+
+std::string xdgDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return std::string(xdg) + "/zindara/";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/share/zindara/";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string dataFilePath(const std::string& fileName) {
+    const std::string beside = programFolder();
+    // An installed game's folder belongs to root; a game unpacked in a home folder keeps its
+    // file beside itself.
+    if (!beside.empty() && access(beside.c_str(), W_OK) == 0) {
+        return beside + fileName;
+    }
+    const std::string data = xdgDataFolder();
+    if (data.empty()) {
+        return beside + fileName;
+    }
+    return data + fileName;
+}
+
+bool makeParentFolders(const std::string& filePath) {
+    const std::filesystem::path parent = std::filesystem::path(filePath).parent_path();
+    if (parent.empty()) {
+        return true;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    return !ec && std::filesystem::is_directory(parent, ec);
+}
+
+}  // namespace zindara

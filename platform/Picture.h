@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/Surface.h"
+
+namespace zindara {
+
+// Decodes a PNG into an RGB565 surface; null when the bytes are no picture.
+std::unique_ptr<Surface> decodePicture(std::span<const std::uint8_t> png);
+
+// The program's bitmap resource of that number, or null when it is missing or damaged.
+std::unique_ptr<Surface> loadPicture(int id);
+
+// The same with its colour key set, so that pixels of the key are not drawn.
+std::unique_ptr<Surface> loadKeyedPicture(int id, Pixel key = kMagenta);
+
+// Writes a surface as a 24-bit PNG (screenshots, tools); false on failure.
+bool savePng(const Surface& surface, const char* path);
+
+}  // namespace zindara

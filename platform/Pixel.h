@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zindara {
+
+// One RGB565 pixel: rrrrrggg gggbbbbb.
+using Pixel = std::uint16_t;
+
+constexpr Pixel kMagenta = 0xF81F;  // the colour key of every keyed picture
+constexpr Pixel kBlack = 0x0000;
+constexpr Pixel kWhite = 0xFFFF;
+
+constexpr Pixel rgb565(int r, int g, int b) {
+    return static_cast<Pixel>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xFF) >> 3));
+}
+
+// Left, top, right, bottom; right and bottom are exclusive.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    constexpr int width() const { return right - left; }
+    constexpr int height() const { return bottom - top; }
+    constexpr bool empty() const { return right <= left || bottom <= top; }
+    constexpr bool operator==(const Rect&) const = default;
+};
+
+constexpr Rect intersect(const Rect& a, const Rect& b) {
+    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.empty()) {
+        return Rect{};
+    }
+    return r;
+}
+
+}  // namespace zindara

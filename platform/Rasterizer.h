@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Pixel.h"
+#include "platform/Surface.h"
+
+namespace zindara {
+
+// Maps a source pixel to the pixel that is drawn instead; installed on a rasterizer, it applies to
+// every blit until it is reset.
+class PixelShader {
+public:
+    virtual ~PixelShader() = default;
+    virtual Pixel shade(Pixel source) = 0;
+};
+
+// The drawing context of a frame. It draws onto the back buffer, or onto another surface while a
+// picture is composed. Every operation clips to the clip rectangle and to both surfaces, so no
+// rectangle, however wrong, reads or writes outside a buffer.
+class Rasterizer {
+public:
+    static constexpr int kOpaque = 252;  // blending levels from here up draw opaquely
+
+    explicit Rasterizer(Surface& backBuffer);
+
+    // nullptr selects the back buffer. The clip rectangle becomes the whole new target.
+    void setRenderTarget(Surface* target);
+    Surface& renderTarget() { return *target_; }
+    Surface& backBuffer() { return backBuffer_; }
+
+    // 0 (invisible) to 255; kOpaque and above draw opaquely.
+    void setBlending(int level);
+    int blending() const { return blending_; }
+
+    Rect clip() const { return clip_; }
+    // Cut to the target; an inverted rectangle clips everything away.
+    void setClip(const Rect& clip);
+
+    void setPixelShader(PixelShader* shader) { shader_ = shader; }
+    void resetPixelShader() { shader_ = nullptr; }
+    PixelShader* pixelShader() const { return shader_; }
+
+    // Copies src (or its part srcRect, cut to the picture) with its top-left at (x, y). Pixels
+    // equal to the picture's colour key are not drawn.
+    void blit(int x, int y, const Surface& src, const Rect* srcRect = nullptr);
+    // Scales src (or srcRect of it) into dest with nearest-neighbour sampling.
+    void blitStretched(const Rect& dest, const Surface& src, const Rect* srcRect = nullptr);
+    void fillRect(const Rect& rect, Pixel color);
+    // One-pixel circle outline around (cx, cy).
+    void drawCircle(int cx, int cy, int radius, Pixel color);
+    // A pixel of the render target; 0 outside it.
+    Pixel getPixel(int x, int y) const;
+
+    // src x a / 255 + dst x (255 - a) / 255 per field, all three fields in one multiplication.
+    static Pixel blend(Pixel src, Pixel dst, int level);
+
+private:
+    void plot(int x, int y, Pixel color);
+
+    Surface& backBuffer_;
+    Surface* target_;
+    Rect clip_;
+    int blending_ = 255;
+    PixelShader* shader_ = nullptr;
+};
+
+}  // namespace zindara

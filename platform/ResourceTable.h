@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace zindara {
+
+// The three kinds of program resource, addressed by number.
+enum class ResourceType { Bitmap, Wave, PtMod };
+
+struct ResourceEntry {
+    ResourceType type;
+    int id;
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+
+// Every resource embedded into the program at build time.
+std::span<const ResourceEntry> embeddedResources();
+
+// The bytes of a resource, or nothing when the program has no such resource.
+std::optional<std::span<const std::uint8_t>> findResource(ResourceType type, int id);
+
+}  // namespace zindara

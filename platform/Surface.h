@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/Pixel.h"
+
+namespace zindara {
+
+// A 16-bit RGB565 picture or render target. Pixels are stored row by row without padding.
+class Surface {
+public:
+    Surface(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rect bounds() const { return Rect{0, 0, width_, height_}; }
+
+    Pixel* data() { return pixels_.data(); }
+    const Pixel* data() const { return pixels_.data(); }
+    Pixel* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const Pixel* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+
+    // Out-of-range reads give 0; out-of-range writes are ignored.
+    Pixel pixel(int x, int y) const;
+    void setPixel(int x, int y, Pixel p);
+    void fill(Pixel p);
+
+    // Pixels equal to the key are skipped by blits.
+    void setColorKey(Pixel key) { colorKey_ = key; }
+    void clearColorKey() { colorKey_.reset(); }
+    std::optional<Pixel> colorKey() const { return colorKey_; }
+
+private:
+    int width_;
+    int height_;
+    std::vector<Pixel> pixels_;
+    std::optional<Pixel> colorKey_;
+};
+
+}  // namespace zindara

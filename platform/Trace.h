@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zindara {
+
+// Set-up milestones are handed here; release builds keep no log.
+inline void trace(const char* /*text*/) {}
+
+}  // namespace zindara
