@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zindara {
+
+// The difficulty values a board is built with; they pass from level to level only through here.
+struct LevelParams {
+    std::uint8_t incSteps;
+    std::uint32_t maxTime;
+    std::uint16_t comboMax;
+    std::uint32_t totalPoints;
+    std::uint16_t level;
+};
+
+// First level of a new game.
+LevelParams firstLevel(bool practice);
+
+// The board that follows a completed one. maxTime is the allowance the finished board was built
+// with, not what it earned during play.
+LevelParams nextLevel(std::uint8_t incSteps, std::uint16_t level, std::uint16_t comboMax,
+                      std::uint32_t finalPoints, bool timed, std::uint32_t maxTime);
+
+}  // namespace zindara

@@ -1,0 +1,140 @@
+#include "app/PuzzleApp.h"
+
+#include "platform/Random.h"
+
+namespace zindara {
+
+namespace {
+
+constexpr std::uint16_t kFramesPerSecond = 30;
+
+// Picture ids and geometry every board is built with.
+constexpr int kBonusPicture = 255;
+constexpr int kMarkerPicture = 140;
+constexpr int kHintPicture = 172;
+constexpr int kBackgroundPicture = 222;
+constexpr int kCoinPicture = 196;
+constexpr std::int8_t kCellSize = 28;
+constexpr std::int16_t kGridCells = 8;
+constexpr std::int16_t kGridX = 9;
+constexpr std::int16_t kGridY = 10;
+
+}  // namespace
+
+PuzzleApp::PuzzleApp(Host& host, AppOptions options) : Game(host), options_(std::move(options)) {}
+
+PuzzleApp::~PuzzleApp() = default;
+
+bool PuzzleApp::onInit() {
+    setRandomClock(&host().clock());
+    const ScreenMetrics screen = host().screenMetrics();
+    vgaShift = ((screen.width == 480 && screen.height == 640) ||
+                (screen.width == 640 && screen.height == 480))
+                   ? 1
+                   : 0;
+    if (options_.settingsPath.empty()) {
+        settings_ = std::make_unique<SettingsFile>(kSettingsFileName, true);
+    } else {
+        settings_ = std::make_unique<SettingsFile>(options_.settingsPath, false);
+    }
+    settings_->SetKey(kSettingsKey);
+    board_.reset();
+    mode = 0;
+    Rasterizer& rasterizer = host().display().lock();
+    frontEnd_ = std::make_unique<FrontEnd>(rasterizer, 0, *settings_, host().soundKit());
+    pacer_ = std::make_unique<FramePacer>(host().clock(), kFramesPerSecond);
+    return true;
+}
+
+void PuzzleApp::onFrame() {
+    Rasterizer& rasterizer = host().display().lock();
+    bool quit = false;
+
+    if (frontEnd_ && (frontEnd_->startGameRequested || pendingStart_)) {
+        const bool practice =
+            pendingStart_ ? *pendingStart_ : frontEnd_->practiceModeChosen != 0;
+        pendingStart_.reset();
+        startGame(rasterizer, practice);
+    }
+    if (mode == 0 && frontEnd_) {
+        frontEnd_->updateAndDraw(rasterizer);
+        quit = frontEnd_->quitRequested != 0;
+    }
+    if (mode == 1 && board_) {
+        board_->updateAndDraw(rasterizer);
+        if (board_->finished) {
+            endBoard(rasterizer);
+        }
+    }
+    pacer_->waitForNextFrame();
+    host().display().present();
+    if (quit) {
+        host().shutdown();
+    }
+}
+
+void PuzzleApp::startGame(Rasterizer& rasterizer, bool practice) {
+    if (practice) {
+        // A practice game never resumes a stored practice game.
+        settings_->Load();
+        settings_->SetFlag("Save-Normal", "SAVED", 0);
+        settings_->SetInt("Save-Normal", "PLAYTIME", 0);
+        settings_->Save();
+    }
+    buildBoard(rasterizer, firstLevel(practice));
+    mode = 1;
+    frontEnd_.reset();
+}
+
+void PuzzleApp::buildBoard(Rasterizer& rasterizer, const LevelParams& p) {
+    board_ = GRIDINIT(rasterizer, host().soundKit(), p.incSteps, p.maxTime, p.comboMax,
+                      p.totalPoints, p.level, kMagenta, kBonusPicture, kMarkerPicture, kHintPicture,
+                      kBackgroundPicture, kCoinPicture, kCellSize, kGridCells, kGridCells, kGridX,
+                      kGridY, settings_.get());
+}
+
+void PuzzleApp::endBoard(Rasterizer& rasterizer) {
+    if (board_->quitToMenu || !board_->levelComplete) {
+        board_.reset();  // the teardown stores the game status first
+        frontEnd_ = std::make_unique<FrontEnd>(rasterizer, 1, *settings_, host().soundKit());
+        mode = 0;
+        return;
+    }
+    const LevelParams next = nextLevel(board_->incSteps, board_->level, board_->comboMax,
+                                       board_->finalPoints, board_->timed != 0, board_->maxTime);
+    board_.reset();  // its teardown writes the store before the next board reads it
+    buildBoard(rasterizer, next);
+}
+
+void PuzzleApp::onShutdown() {
+    pacer_.reset();
+    board_.reset();
+    frontEnd_.reset();
+    settings_.reset();
+}
+
+void PuzzleApp::onKeyDown(int) {}
+
+void PuzzleApp::onStylusDown(int x, int y) {
+    x >>= vgaShift;
+    y >>= vgaShift;
+    if (mode == 0 && frontEnd_) {
+        frontEnd_->onStylusDown(x, y);
+    } else if (mode == 1 && board_) {
+        board_->stylusDown(x, y);
+    }
+}
+
+void PuzzleApp::onStylusMove(int, int) {}
+
+void PuzzleApp::onStylusUp(int x, int y) {
+    x >>= vgaShift;
+    y >>= vgaShift;
+    if (mode == 0 && frontEnd_) {
+        frontEnd_->onStylusUp(x, y);
+    } else if (mode == 1 && board_) {
+        board_->stylusUp();
+    }
+}
+
+}  // namespace zindara

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# One entry point for players and developers:
+#   ./build.sh run     install what is missing, build, start the game
+#   ./build.sh test    install what is missing, build, run every test (also under sanitizers)
+#   ./build.sh bench   build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure() {  # build-dir, extra cmake arguments...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+case "${1:-run}" in
+run)
+    tools/install-deps.sh
+    configure build
+    ninja -C build zindara
+    if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+        echo "Zindara needs a graphical desktop and none was found (DISPLAY is not set)." >&2
+        echo "Without one, take screenshots with the replay tool instead, for example:" >&2
+        echo "  ninja -C build zindara-replay && printf 'frames 200\\nshot board.png\\n' | build/tools/replay/zindara-replay --start practice" >&2
+        exit 1
+    fi
+    exec build/zindara
+    ;;
+test)
+    tools/install-deps.sh
+    configure build
+    ninja -C build -j "$jobs"
+    ctest --test-dir build --output-on-failure -j "$jobs"
+    configure build-asan -DZINDARA_SANITIZE=ON -DZINDARA_BENCH=OFF
+    ninja -C build-asan -j "$jobs"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    ;;
+bench)
+    tools/install-deps.sh
+    configure build
+    ninja -C build zindara-bench
+    build/bench/zindara-bench "${@:2}"
+    ;;
+*)
+    echo "usage: ./build.sh [run|test|bench]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/FramePacer.h"
+#include "app/LevelParams.h"
+#include "app/PuzzleApp.h"
+#include "platform/headless/HeadlessHost.h"
+#include "tools/replay/SilentSoundKit.h"
+
+namespace zindara {
+namespace {
+
+TEST(LevelParams, TimedGameDifficultyFallsToItsFloors) {
+    LevelParams p = firstLevel(false);
+    EXPECT_EQ(p.incSteps, 60);
+    EXPECT_EQ(p.maxTime, 3000u);
+    EXPECT_EQ(p.comboMax, 50);
+    EXPECT_EQ(p.level, 1);
+    for (int level = 2; level <= 25; ++level) {
+        p = nextLevel(p.incSteps, p.level, p.comboMax, 1000u * level, true, p.maxTime);
+        EXPECT_EQ(p.level, level);
+        EXPECT_EQ(p.totalPoints, 1000u * level);
+        EXPECT_EQ(p.comboMax, 50 + 10 * (level - 1));
+        EXPECT_EQ(p.incSteps, level <= 20 ? 60 - 3 * (level - 1) : 2) << "level " << level;
+        EXPECT_EQ(p.maxTime, level <= 19 ? 3000u - 150u * (level - 1) : 300u) << "level " << level;
+        if (level == 2) {
+            EXPECT_EQ(p.incSteps, 57);
+            EXPECT_EQ(p.maxTime, 2850u);
+            EXPECT_EQ(p.comboMax, 60);
+        }
+    }
+}
+
+TEST(LevelParams, PracticeGamesStayUntimed) {
+    LevelParams p = firstLevel(true);
+    EXPECT_EQ(p.incSteps, 30);
+    EXPECT_EQ(p.maxTime, 0u);
+    for (int i = 0; i < 5; ++i) {
+        p = nextLevel(p.incSteps, p.level, p.comboMax, 0, false, p.maxTime);
+        EXPECT_EQ(p.maxTime, 0u);
+    }
+    EXPECT_EQ(p.level, 6);
+}
+
+TEST(FramePacer, HoldsEachFrameFor33MillisecondsAndNeverCatchesUp) {
+    VirtualClock clock(1000);
+    FramePacer pacer(clock, 30);
+    EXPECT_EQ(pacer.frameInterval, 33);
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 1033u);
+    clock.advance(100);  // a slow frame is presented at once
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 1133u);
+    EXPECT_EQ(pacer.lastFrameStart, 1133u);
+}
+
+TEST(FramePacer, KeepsPacingAcrossTheClockWrap) {
+    VirtualClock clock(0xFFFFFFF0u);
+    FramePacer pacer(clock, 30);
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 0xFFFFFFF0u + 33u);
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zindara-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string settingsPath() const { return (dir_ / "zindara.dat").string(); }
+
+    std::filesystem::path dir_;
+    SilentSoundKit sound_;
+};
+
+TEST_F(ShellTest, HalvesStylusCoordinatesOnlyOnTheTwoHighResolutionScreens) {
+    const struct {
+        int w, h, shift;
+    } cases[] = {{480, 640, 1}, {640, 480, 1}, {240, 320, 0}, {320, 240, 0}, {480, 480, 0}, {800, 600, 0}};
+    for (const auto& c : cases) {
+        HeadlessHost host(sound_, ScreenMetrics{c.w, c.h});
+        PuzzleApp app(host, AppOptions{settingsPath()});
+        host.attach(app);
+        ASSERT_TRUE(app.onInit());
+        EXPECT_EQ(app.vgaShift, c.shift) << c.w << "x" << c.h;
+        host.shutdown();
+    }
+}
+
+TEST_F(ShellTest, StartsAtTheFrontEndAndPresentsEveryFrameAfterPacing) {
+    HeadlessHost host(sound_);
+    PuzzleApp app(host, AppOptions{settingsPath()});
+    host.attach(app);
+    ASSERT_TRUE(app.onInit());
+    EXPECT_EQ(app.mode, 0u);
+    ASSERT_NE(app.frontEnd(), nullptr);
+    EXPECT_EQ(app.board(), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        app.onFrame();
+    }
+    EXPECT_EQ(host.memoryDisplay().presentCount(), 3);
+    EXPECT_EQ(host.virtualClock().millis(), 99u);
+    host.shutdown();
+    EXPECT_EQ(app.frontEnd(), nullptr);
+}
+
+TEST_F(ShellTest, AStartRequestBuildsTheBoardAndUpdatesItInTheSameFrame) {
+    for (const bool practice : {false, true}) {
+        HeadlessHost host(sound_);
+        PuzzleApp app(host, AppOptions{settingsPath()});
+        host.attach(app);
+        ASSERT_TRUE(app.onInit());
+        app.requestStart(practice);
+        app.onFrame();
+        // The board's first frame ran in the frame of the request: the board either still runs
+        // with the mode's first-level values or has already gone back to a new front end.
+        if (app.mode == 1) {
+            ASSERT_NE(app.board(), nullptr);
+            EXPECT_EQ(app.frontEnd(), nullptr);
+            EXPECT_EQ(app.board()->level, 1);
+            EXPECT_EQ(app.board()->timed, practice ? 0 : 1);
+        } else {
+            EXPECT_NE(app.frontEnd(), nullptr);
+        }
+        host.shutdown();
+    }
+}
+
+}  // namespace
+}  // namespace zindara

@@ -1,0 +1,204 @@
+#include "tools/replay/Replay.h"
+
+#include <charconv>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "platform/Picture.h"
+#include "tools/replay/StateJson.h"
+
+namespace zindara {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) {
+        out.push_back(w);
+    }
+    return out;
+}
+
+bool toInt(const std::string& text, long long& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+Replay::Replay(const ReplayOptions& options, SoundKit& soundKit, std::ostream& out)
+    : host_(soundKit, options.screen, options.clockStart), out_(out) {
+    app_ = std::make_unique<PuzzleApp>(host_, AppOptions{options.settingsPath});
+    host_.attach(*app_);
+    app_->onInit();
+    if (options.startPractice) {
+        app_->requestStart(*options.startPractice);
+    }
+}
+
+Replay::~Replay() { quit(); }
+
+void Replay::quit() { host_.shutdown(); }
+
+void Replay::runFrames(long long count) {
+    for (long long i = 0; i < count && !host_.isShutDown(); ++i) {
+        while (!events_.empty() && events_.front().beforeFrame <= frame_) {
+            const StylusEvent e = events_.front();
+            events_.pop_front();
+            if (e.down) {
+                app_->onStylusDown(e.x, e.y);
+            } else {
+                app_->onStylusUp(e.x, e.y);
+            }
+        }
+        app_->onFrame();
+        ++frame_;
+    }
+}
+
+std::string Replay::dump() const { return stateToJson(*app_, frame_, host_.isShutDown()); }
+
+bool Replay::execute(const std::string& line, std::string& error) {
+    const std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#') {
+        return true;
+    }
+    const std::string& cmd = w[0];
+    auto needArgs = [&](std::size_t n) {
+        if (w.size() != n + 1) {
+            error = "'" + cmd + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+            return false;
+        }
+        return true;
+    };
+    if (cmd == "frames") {
+        long long n = 0;
+        if (!needArgs(1)) {
+            return false;
+        }
+        if (!toInt(w[1], n) || n < 0) {
+            error = "'frames' needs a whole number of frames, not '" + w[1] + "'";
+            return false;
+        }
+        runFrames(n);
+        return true;
+    }
+    if (cmd == "down" || cmd == "up" || cmd == "tap") {
+        long long x = 0;
+        long long y = 0;
+        if (!needArgs(2)) {
+            return false;
+        }
+        if (!toInt(w[1], x) || !toInt(w[2], y) || x < -100000 || x > 100000 || y < -100000 ||
+            y > 100000) {
+            error = "'" + cmd + "' needs two whole-number coordinates";
+            return false;
+        }
+        const int ix = static_cast<int>(x);
+        const int iy = static_cast<int>(y);
+        if (cmd == "tap") {
+            // The press before the next frame, the release before the frame after it.
+            events_.push_back({true, ix, iy, frame_});
+            events_.push_back({false, ix, iy, frame_ + 1});
+        } else {
+            events_.push_back({cmd == "down", ix, iy, frame_});
+        }
+        return true;
+    }
+    if (cmd == "dump") {
+        if (!needArgs(0)) {
+            return false;
+        }
+        out_ << dump() << '\n';
+        out_.flush();
+        return true;
+    }
+    if (cmd == "shot") {
+        if (!needArgs(1)) {
+            return false;
+        }
+        if (!savePng(host_.memoryDisplay().presented(), w[1].c_str())) {
+            error = "cannot write the screenshot '" + w[1] + "'";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "quit") {
+        if (!needArgs(0)) {
+            return false;
+        }
+        quit();
+        return true;
+    }
+    error = "unknown command '" + cmd + "'";
+    return false;
+}
+
+bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--settings") {
+            if (!value(options.settingsPath)) {
+                return false;
+            }
+        } else if (arg == "--screen") {
+            if (!value(v)) {
+                return false;
+            }
+            const auto x = v.find('x');
+            long long w = 0;
+            long long h = 0;
+            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) ||
+                w <= 0 || h <= 0 || w > 100000 || h > 100000) {
+                error = "--screen takes WIDTHxHEIGHT, such as 480x640, not '" + v + "'";
+                return false;
+            }
+            options.screen = ScreenMetrics{static_cast<int>(w), static_cast<int>(h)};
+        } else if (arg == "--clock") {
+            long long ms = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!toInt(v, ms) || ms < 0 || ms > 0xFFFFFFFFLL) {
+                error = "--clock takes milliseconds from 0 to 4294967295, not '" + v + "'";
+                return false;
+            }
+            options.clockStart = static_cast<std::uint32_t>(ms);
+        } else if (arg == "--start") {
+            if (!value(v)) {
+                return false;
+            }
+            if (v != "timed" && v != "practice") {
+                error = "--start takes timed or practice, not '" + v + "'";
+                return false;
+            }
+            options.startPractice = v == "practice";
+        } else if (arg == "--sound-log") {
+            if (!value(options.soundLogPath)) {
+                return false;
+            }
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (options.settingsPath.empty()) {
+        options.settingsPath = kSettingsFileName;  // in the working folder, never the player's own
+    }
+    return true;
+}
+
+}  // namespace zindara

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/PuzzleApp.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace zindara {
+
+struct ReplayOptions {
+    std::string settingsPath;
+    ScreenMetrics screen{kScreenWidth, kScreenHeight};
+    std::uint32_t clockStart = 0;
+    std::optional<bool> startPractice;  // --start timed|practice
+    std::string soundLogPath;
+};
+
+// Runs the game exactly as the window does, on the headless backend: one command per line.
+class Replay {
+public:
+    Replay(const ReplayOptions& options, SoundKit& soundKit, std::ostream& out);
+    ~Replay();
+
+    // False when the line is bad; `error` then says why.
+    bool execute(const std::string& line, std::string& error);
+    void quit();
+    bool finished() const { return host_.isShutDown(); }
+
+    std::string dump() const;
+    PuzzleApp& app() { return *app_; }
+    HeadlessHost& host() { return host_; }
+    std::uint64_t frame() const { return frame_; }
+    void runFrames(long long count);
+
+private:
+    struct StylusEvent {
+        bool down;
+        int x;
+        int y;
+        std::uint64_t beforeFrame;  // delivered just before this frame runs
+    };
+
+    HeadlessHost host_;
+    std::unique_ptr<PuzzleApp> app_;
+    std::ostream& out_;
+    std::deque<StylusEvent> events_;
+    std::uint64_t frame_ = 0;
+};
+
+bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::string& error);
+
+}  // namespace zindara
