@@ -1,0 +1,44 @@
+#include "board/RingEffect.h"
+
+namespace zindara {
+
+RingEffect::RingEffect(Rasterizer&) {
+    for (int i = 0; i < 64; ++i) {
+        red_[i] = 255;
+        green_[i] = 255;
+        blue_[i] = static_cast<std::uint8_t>(255 - 4 * i);
+    }
+}
+
+std::size_t RingEffect::ringCount() const {
+    return static_cast<std::size_t>(std::distance(rings_.begin(), rings_.end()));
+}
+
+void RingEffect::addRing(int x, int y) {
+    rings_.push_front(Ring{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 50, 0});
+}
+
+void RingEffect::drawRings(Rasterizer& rasterizer) {
+    auto previous = rings_.before_begin();
+    for (auto it = rings_.begin(); it != rings_.end();) {
+        Ring& ring = *it;
+        // The colour index only grows while the radius shrinks, and a ring is gone before it
+        // could pass the end of the tables.
+        int c = ring.colorIndex < 64 ? ring.colorIndex : 63;
+        Pixel color = rgb565(red_[c], green_[c], blue_[c]);
+        for (int k = 15; k >= 0; --k) {
+            rasterizer.setBlending(255 - 16 * k);
+            rasterizer.drawCircle(ring.x, ring.y, ring.radius + 2 * k, color);
+        }
+        rasterizer.setBlending(255);
+        ring.radius = static_cast<std::int16_t>(ring.radius - 7);
+        ring.colorIndex = static_cast<std::uint8_t>(ring.colorIndex + 7);
+        if (ring.radius <= 0) {
+            it = rings_.erase_after(previous);
+        } else {
+            previous = it++;
+        }
+    }
+}
+
+}  // namespace zindara

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Pixel.h"
+#include "platform/Rasterizer.h"
+#include "platform/Surface.h"
+
+namespace zindara {
+
+// The animated water under the floor, seen where floor tiles have vanished.
+class Sea {
+  public:
+    Sea(Rasterizer& rasterizer, int pictureId, int frameWidth, int x, int y, int delay,
+        Pixel colorKey);
+    // With a picture already made (tests, tools); null leaves the sea out.
+    Sea(std::unique_ptr<Surface> picture, int frameWidth, int x, int y, int delay);
+
+    void drawSea(Rasterizer& rasterizer);
+
+    int frame() const { return frame_; }
+    int frameCount() const { return frameCount_; }
+
+    std::uint8_t visible = 1;
+
+  private:
+    std::unique_ptr<Surface> picture_;
+    int frameWidth_;
+    int frameCount_ = 0;
+    int frame_ = 0;
+    int x_;
+    int y_;
+    int delayCounter_ = 0;
+    int delay_;
+};
+
+}  // namespace zindara
