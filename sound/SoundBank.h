@@ -11,7 +11,7 @@ namespace zindara {
 // The board's sounds: numbered effects, the level music, the end music and the volumes, on one
 // mixer opened for the board's lifetime.
 class SoundBank {
-public:
+  public:
     explicit SoundBank(SoundKit& kit);
     ~SoundBank();
     SoundBank(const SoundBank&) = delete;
@@ -30,9 +30,25 @@ public:
     // Read and written by the board's sound switch; 0 drops effects and keeps the music paused.
     std::uint8_t enabled = 1;
 
-private:
+    // The channel of the music now playing (the level module or the end loop), or null.
+    Channel* musicChannel() const { return musicChannel_; }
+
+    // Every effect sample, in the order they are loaded.
+    static constexpr std::array<int, 25> kSampleIds = {291, 137, 135, 147, 252, 151, 281, 283, 284,
+                                                       285, 282, 249, 169, 170, 244, 245, 246, 247,
+                                                       248, 268, 269, 270, 271, 267, 272};
+
+  private:
+    Sound* sample(int waveId) const;
+    void play(Sound* sound);
+
     SoundKit& kit_;
     std::unique_ptr<Mixer> mixer_;
+    std::array<std::unique_ptr<Sound>, kSampleIds.size()> samples_;
+    std::unique_ptr<Sound> endLoop_;
+    std::unique_ptr<Sound> endSound_;
+    std::unique_ptr<Module> music_;
+    Channel* musicChannel_ = nullptr;
 };
 
 }  // namespace zindara
