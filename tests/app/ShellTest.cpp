@@ -6,7 +6,7 @@
 #include "app/LevelParams.h"
 #include "app/PuzzleApp.h"
 #include "platform/headless/HeadlessHost.h"
-#include "tools/replay/SilentSoundKit.h"
+#include "platform/headless/RecordingSoundKit.h"
 
 namespace zindara {
 namespace {
@@ -74,7 +74,7 @@ protected:
     std::string settingsPath() const { return (dir_ / "zindara.dat").string(); }
 
     std::filesystem::path dir_;
-    SilentSoundKit sound_;
+    RecordingSoundKit sound_;
 };
 
 TEST_F(ShellTest, HalvesStylusCoordinatesOnlyOnTheTwoHighResolutionScreens) {

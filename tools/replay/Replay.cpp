@@ -30,8 +30,8 @@ bool toInt(const std::string& text, long long& value) {
 
 }  // namespace
 
-Replay::Replay(const ReplayOptions& options, SoundKit& soundKit, std::ostream& out)
-    : host_(soundKit, options.screen, options.clockStart), out_(out) {
+Replay::Replay(const ReplayOptions& options, RecordingSoundKit& soundKit, std::ostream& out)
+    : sound_(soundKit), host_(soundKit, options.screen, options.clockStart), out_(out) {
     app_ = std::make_unique<PuzzleApp>(host_, AppOptions{options.settingsPath});
     host_.attach(*app_);
     app_->onInit();
@@ -55,7 +55,9 @@ void Replay::runFrames(long long count) {
                 app_->onStylusUp(e.x, e.y);
             }
         }
+        sound_.setFrame(frame_);
         app_->onFrame();
+        sound_.clearCalls();  // the log sink has them; a long run must not hoard them
         ++frame_;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "app/PuzzleApp.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/headless/RecordingSoundKit.h"
 
 namespace zindara {
 
@@ -22,7 +23,7 @@ struct ReplayOptions {
 // Runs the game exactly as the window does, on the headless backend: one command per line.
 class Replay {
 public:
-    Replay(const ReplayOptions& options, SoundKit& soundKit, std::ostream& out);
+    Replay(const ReplayOptions& options, RecordingSoundKit& soundKit, std::ostream& out);
     ~Replay();
 
     // False when the line is bad; `error` then says why.
@@ -44,6 +45,7 @@ private:
         std::uint64_t beforeFrame;  // delivered just before this frame runs
     };
 
+    RecordingSoundKit& sound_;
     HeadlessHost host_;
     std::unique_ptr<PuzzleApp> app_;
     std::ostream& out_;

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/headless/RecordingSoundKit.h"
 #include "tools/replay/Replay.h"
-#include "tools/replay/SilentSoundKit.h"
 
 int main(int argc, char** argv) {
     zindara::ReplayOptions options;
@@ -13,7 +13,18 @@ int main(int argc, char** argv) {
         std::cerr << "zindara-replay: " << error << '\n';
         return 2;
     }
-    zindara::SilentSoundKit soundKit;
+    zindara::RecordingSoundKit soundKit;
+    soundKit.useEmbeddedResources(true);  // a sound the game lacks fails to load, as in the game
+    std::ofstream soundLog;
+    if (!options.soundLogPath.empty()) {
+        soundLog.open(options.soundLogPath);
+        if (!soundLog) {
+            std::cerr << "zindara-replay: cannot write the sound log '" << options.soundLogPath
+                      << "'\n";
+            return 2;
+        }
+        soundKit.setLogSink([&soundLog](const std::string& line) { soundLog << line << '\n'; });
+    }
     zindara::Replay replay(options, soundKit, std::cout);
     std::string line;
     long long number = 0;
