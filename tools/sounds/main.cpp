@@ -1,0 +1,225 @@
+// zindara-sounds: synthesizes every sound effect and composes every music module of the game,
+// writing resources/wave/ID.wav and resources/ptmod/ID.mod. Deterministic: the same build writes
+// the same bytes on every run.
+//
+//   zindara-sounds [OUTPUT_DIR]    (default: the source tree's resources/ folder)
+
+#include <sndfile.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Effects.h"
+#include "Module.h"
+#include "Songs.h"
+#include "Wave.h"
+
+#ifndef ZINDARA_SOURCE_DIR
+#define ZINDARA_SOURCE_DIR "."
+#endif
+
+using namespace snd;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// Reads a written WAVE back (as the game's decoder would see it) and returns its peak in 16-bit
+// steps and the number of samples at the rails.
+int decodedPeak(const fs::path& path, int* railHits) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return 0;
+    std::vector<short> data(static_cast<size_t>(info.frames) * info.channels);
+    sf_readf_short(f, data.data(), info.frames);
+    sf_close(f);
+    int peak = 0;
+    *railHits = 0;
+    for (short v : data) {
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+        if (v >= 32767 || v <= -32767) ++*railHits;
+    }
+    return peak;
+}
+
+// Writes a WAVE at `peak` of full scale; for ADPCM the level is lowered until the decoded
+// samples stay clear of the rails.
+bool writeLevelled(const fs::path& path, Buffer samples, int channels, int rate, WaveFormat format,
+                   double peak) {
+    normalize(samples, peak);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!writeWave(path.string(), samples, channels, rate, format)) return false;
+        int rails = 0;
+        const int p = decodedPeak(path, &rails);
+        if (rails == 0 && p < 32700) return true;
+        for (float& v : samples) v *= 0.97f;
+    }
+    return true;
+}
+
+// Pads a one-shot with silence to a whole number of ADPCM blocks, so that the decoded length and
+// the written length agree.
+void padToBlocks(Buffer& b, int rate, int channels) {
+    const size_t block = static_cast<size_t>(adpcmFramesPerBlock(rate, channels)) * channels;
+    const size_t n = (b.size() + block - 1) / block * block;
+    b.resize(n, 0.0f);
+}
+
+// Resamples one period of a periodic signal (interleaved) to exactly `frames` frames, with
+// cubic interpolation that wraps around, so the result loops as seamlessly as the input.
+Buffer resamplePeriodic(const Buffer& in, int channels, int frames) {
+    const int n = static_cast<int>(in.size() / channels);
+    Buffer out(static_cast<size_t>(frames) * channels);
+    for (int i = 0; i < frames; ++i) {
+        const double pos = static_cast<double>(i) * n / frames;
+        const int i1 = static_cast<int>(pos);
+        const double x = pos - i1;
+        for (int c = 0; c < channels; ++c) {
+            auto at = [&](int k) { return in[((k % n + n) % n) * channels + c]; };
+            const double p0 = at(i1 - 1), p1 = at(i1), p2 = at(i1 + 1), p3 = at(i1 + 2);
+            const double v = p1 + 0.5 * x * (p2 - p0 + x * (2 * p0 - 5 * p1 + 4 * p2 - p3 + x * (3 * (p1 - p2) + p3 - p0)));
+            out[static_cast<size_t>(i) * channels + c] = static_cast<float>(v);
+        }
+    }
+    return out;
+}
+
+// One whole period of a song as it loops (from the second pass, so the ringing of the end is
+// heard at the start), resampled to `frames` frames (0: keep its length).
+bool renderLoop(ModSong song, int rate, bool stereo, int frames, Buffer& out) {
+    levelSong(song, 0.8);
+    Rendered r;
+    RenderOptions o;
+    o.rate = rate;
+    o.stereo = stereo;
+    if (!renderMod(encodeMod(song), o, 3, r) || r.loopStart < 0 || r.loopEnd <= r.loopStart) return false;
+    Buffer period(r.samples.begin() + static_cast<long>(r.loopStart) * r.channels,
+                  r.samples.begin() + static_cast<long>(r.loopEnd) * r.channels);
+    out = frames > 0 ? resamplePeriodic(period, r.channels, frames) : period;
+    return true;
+}
+
+// The first pass of a song, played once (its last pattern lets the final notes ring), with a
+// short fade at the very end.
+bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
+    levelSong(song, 0.8);
+    Rendered r;
+    RenderOptions o;
+    o.rate = rate;
+    o.stereo = stereo;
+    if (!renderMod(encodeMod(song), o, 1, r) || r.loopStart <= 0) return false;
+    out.assign(r.samples.begin(), r.samples.begin() + static_cast<long>(r.loopStart) * r.channels);
+    const int n = r.loopStart;
+    const int fade = std::min(n, rate / 10);
+    for (int i = 0; i < fade; ++i) {
+        const float g = static_cast<float>(i) / fade;
+        for (int c = 0; c < r.channels; ++c) out[static_cast<size_t>(n - 1 - i) * r.channels + c] *= g * g;
+    }
+    return true;
+}
+
+constexpr double kEffectPeakPcm = 0.94;    // about -0.5 dBFS
+constexpr double kEffectPeakAdpcm = 0.90;  // about -0.9 dBFS, room for the coder's overshoot
+constexpr double kMusicPeak = 0.50;        // sampled music sits under the effects
+constexpr double kModulePeak = 0.75;       // modules at full volume (the game plays them at 25/64)
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path(ZINDARA_SOURCE_DIR) / "resources";
+    const fs::path waveDir = root / "wave";
+    const fs::path modDir = root / "ptmod";
+    fs::create_directories(waveDir);
+    fs::create_directories(modDir);
+    bool ok = true;
+    auto wav = [&](int id) { return waveDir / (std::to_string(id) + ".wav"); };
+
+    // Music modules.
+    const std::pair<int, std::function<ModSong()>> modules[] = {
+        {296, songDrunkenSailor}, {297, songHornpipe}, {298, songWasherwoman}, {299, songHarbourNight}};
+    for (const auto& [id, make] : modules) {
+        ModSong song = make();
+        levelSong(song, kModulePeak);
+        ok &= writeBytes(modDir / (std::to_string(id) + ".mod"), encodeMod(song));
+    }
+
+    // Board effects, PCM 16-bit mono 22050 Hz.
+    const int r22 = 22050;
+    auto pcm = [&](int id, Buffer b) { ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::Pcm16, kEffectPeakPcm); };
+    auto adpcm = [&](int id, Buffer b) {
+        padToBlocks(b, r22, 1);
+        ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::MsAdpcm, kEffectPeakAdpcm);
+    };
+    pcm(135, fxSwapUndo(r22));
+    pcm(137, fxSwapStart(r22));
+    pcm(151, fxBubble(r22));
+    pcm(169, fxPop(r22));
+    pcm(170, fxPieceLands(r22));
+    for (int v = 0; v < 5; ++v) pcm(267 + v, fxExplosion(r22, v));
+    ok &= writeLevelled(wav(147), fxCellLandsStereo(44100), 2, 44100, WaveFormat::Pcm16, kEffectPeakPcm);
+    for (int v = 0; v < 5; ++v) adpcm(244 + v, fxCoin(r22, v));
+    adpcm(249, fxBonusPlaced(r22));
+    adpcm(252, fxBonusRun(r22));
+    adpcm(272, fxTimerStage(r22));
+    adpcm(281, fxChain(r22, 1));
+    adpcm(283, fxChain(r22, 2));
+    adpcm(284, fxChain(r22, 3));
+    adpcm(285, fxChain(r22, 4));
+    adpcm(282, fxChain(r22, 5));
+    adpcm(291, fxTap(r22));
+    pcm(212, fxLevelWon(r22));
+    // 254 lasts exactly 2.42 s.
+    ok &= writeLevelled(wav(254), fxTimeUp(r22, secondsToFrames(2.42, r22)), 1, r22, WaveFormat::MsAdpcm,
+                        kEffectPeakAdpcm);
+
+    // End loops: Microsoft ADPCM mono 11025 Hz, a whole number of blocks long (15.0 s, 10.8 s).
+    {
+        const int rate = 11025;
+        const int block = adpcmFramesPerBlock(rate, 1);
+        Buffer loop;
+        const int frames289 = static_cast<int>(std::lround(15.0 * rate / block)) * block;
+        ok &= renderLoop(songVictoryLoop(), rate, false, frames289, loop) &&
+              writeLevelled(wav(289), loop, 1, rate, WaveFormat::MsAdpcm, kMusicPeak);
+        const int frames290 = static_cast<int>(std::lround(10.8 * rate / block)) * block;
+        ok &= renderLoop(songLostLoop(), rate, false, frames290, loop) &&
+              writeLevelled(wav(290), loop, 1, rate, WaveFormat::MsAdpcm, kMusicPeak);
+    }
+
+    // Front end: the sampled music (Microsoft ADPCM stereo 22050 Hz) and the effects
+    // (PCM 16-bit mono 22050 Hz).
+    {
+        Buffer music;
+        ok &= renderOnce(songOpeningSwell(), r22, true, music);
+        padToBlocks(music, r22, 2);
+        ok &= writeLevelled(wav(288), music, 2, r22, WaveFormat::MsAdpcm, kMusicPeak);
+        ok &= renderOnce(songOpeningFanfare(), r22, true, music);
+        padToBlocks(music, r22, 2);
+        ok &= writeLevelled(wav(287), music, 2, r22, WaveFormat::MsAdpcm, kMusicPeak);
+        const int block = adpcmFramesPerBlock(r22, 2);
+        Buffer period;
+        ok &= renderLoop(songMenu(), r22, true, 0, period);
+        const int frames = static_cast<int>(std::lround(static_cast<double>(period.size() / 2) / block)) * block;
+        ok &= renderLoop(songMenu(), r22, true, frames, music) &&
+              writeLevelled(wav(286), music, 2, r22, WaveFormat::MsAdpcm, kMusicPeak);
+    }
+    for (int v = 0; v < 3; ++v) pcm(238 + v, fxGull(r22, v));
+    pcm(241, fxFire(r22));
+    pcm(314, fxCreak(r22));
+    pcm(243, fxGold(r22));
+    for (int v = 0; v < 3; ++v) pcm(274 + v, fxClick(r22, v));
+
+    if (!ok) {
+        std::fprintf(stderr, "zindara-sounds: some resources could not be made\n");
+        return 1;
+    }
+    return 0;
+}
