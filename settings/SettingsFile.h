@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zindara {
 
@@ -11,7 +12,7 @@ namespace zindara {
 // value scrambled with a one-byte key. Groups of accesses are bracketed by Load ... Save so the
 // file is read and written once per group.
 class SettingsFile {
-public:
+  public:
     // With besideProgram set the file lives in the game's data folder (beside the program, or
     // the user's data folder for an installed game); otherwise fileName is the path itself.
     SettingsFile(const std::string& fileName, bool besideProgram);
@@ -34,12 +35,33 @@ public:
     const std::string& path() const { return path_; }
     bool held() const { return held_; }
 
-private:
-    struct Section;
+  private:
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    // Lists are kept newest-last; "front of the list" is the back of the vector, so the file
+    // order (newest first) is written by walking them backwards.
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+
+    void readFile();
+    void writeFile();
+    void clear() { sections_.clear(); }
+    void put(const std::string& section, const std::string& key, const std::string& value);
+    const std::string* find(const char* section, const char* key) const;
+    std::string encode(const std::string& text) const;
+    bool decode(const std::string& text, std::string& out) const;
+    std::string render() const;
+    void reportWriteFailure(const char* what, int error);
+
     std::string path_;
     bool held_ = false;
+    bool writeFailureReported_ = false;
     std::uint8_t scrambleKey_ = 0;
-    std::unique_ptr<Section> sections_;
+    std::vector<Section> sections_;
 };
 
 }  // namespace zindara

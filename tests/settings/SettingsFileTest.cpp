@@ -1,0 +1,527 @@
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zindara {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kGameKey = 0x4B;
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zindara-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = (dir_ / "zindara.dat").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    void writeRaw(const std::string& bytes) const {
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    std::string readRaw() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Load + Save: one read-and-write cycle of the whole file.
+    void cycle(std::uint8_t key) const {
+        SettingsFile store(path_, false);
+        store.SetKey(key);
+        store.Load();
+        store.Save();
+    }
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            names.push_back(e.path().filename().string());
+        }
+        return names;
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+std::string triplets(const std::vector<unsigned>& codes) {
+    std::string out;
+    char buf[8];
+    for (unsigned c : codes) {
+        std::snprintf(buf, sizeof buf, "%03u", c);
+        out += buf;
+    }
+    return out;
+}
+
+// Decodes a scrambled file with nothing but the documented mask, independently of the store.
+std::string unscramble(const std::string& digits, std::uint8_t key) {
+    std::string out;
+    for (std::size_t j = 0; j * 3 < digits.size(); ++j) {
+        const unsigned shift = (j + 1) % 256;
+        const unsigned m = shift >= 8 ? 0 : (key << shift) & 0xFF;
+        out += static_cast<char>((std::stoi(digits.substr(j * 3, 3)) & 0xFF) ^ m);
+    }
+    return out;
+}
+
+TEST_F(SettingsFileTest, ScrambledFileHasTheDocumentedBytes) {
+    struct Case {
+        std::uint8_t key;
+        const char* section;
+        const char* name;
+        const char* value;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // key 1: masks 2, 4, 8, ...
+        {1, "ab", "k", "v",
+         "[" + triplets({97 ^ 2, 98 ^ 4}) + "]\n" + triplets({107 ^ 2}) + "=" +
+             triplets({118 ^ 2}) + "\n\n"},
+        // 0x80 shifted out of the byte at once: every mask is 0, the codes are plain.
+        {0x80, "s", "key", "1", "[115]\n107101121=049\n\n"},
+        // An empty value is the scrambled key followed by '=' and nothing else.
+        {kGameKey, "s", "k", "",
+         "[" + triplets({'s' ^ 0x96}) + "]\n" + triplets({'k' ^ 0x96}) + "=\n\n"},
+        // Plain form.
+        {0, "options", "soundenabled", "1", "[options]\nsoundenabled=1\n\n"},
+    };
+    for (const Case& c : cases) {
+        SettingsFile store(path_, false);
+        store.SetKey(c.key);
+        store.SetString(c.section, c.name, c.value);
+        EXPECT_EQ(readRaw(), c.expected) << "key " << int(c.key);
+        EXPECT_EQ(store.GetString(c.section, c.name, "default"), c.value);
+        fs::remove(path_);
+    }
+}
+
+TEST_F(SettingsFileTest, OnlyTheFirstSevenCharactersDependOnTheKey) {
+    const std::string text = "abcdefghijklmnopqrstuvwxyz";
+    for (unsigned key = 1; key < 256; ++key) {
+        SettingsFile store(path_, false);
+        store.SetKey(static_cast<std::uint8_t>(key));
+        store.SetString("s", text.c_str(), "v");
+        const std::string raw = readRaw();
+        const std::size_t lineStart = raw.find('\n') + 1;
+        const std::string encoded = raw.substr(lineStart, text.size() * 3);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned code = std::stoul(encoded.substr(i * 3, 3));
+            const unsigned expectedMask = i < 7 ? (key << (i + 1)) & 0xFF : 0;
+            ASSERT_EQ(code, unsigned(static_cast<unsigned char>(text[i])) ^ expectedMask)
+                << "key " << key << " position " << i;
+        }
+        fs::remove(path_);
+    }
+}
+
+TEST_F(SettingsFileTest, ScrambleRoundTripsForEveryKey) {
+    std::string allBytes;
+    for (int c = 1; c < 256; ++c) {
+        allBytes += static_cast<char>(c);
+    }
+    // 300 characters cross the point where the mask pattern repeats (position 255).
+    const std::string longText(300, 'Z');
+    const std::vector<std::string> texts = {"1",
+                                            "-1",
+                                            "Pos5",
+                                            "JACK SPARROW",
+                                            "a=b[c]d",
+                                            "  spaced  ",
+                                            allBytes.substr(0, 200),
+                                            allBytes.substr(120),
+                                            longText};
+    for (unsigned key = 1; key < 256; key += 7) {
+        for (const std::string& text : texts) {
+            {
+                SettingsFile writer(path_, false);
+                writer.SetKey(static_cast<std::uint8_t>(key));
+                writer.SetString("Names-Normal", "Pos1", text.c_str());
+                writer.SetString(text.c_str(), text.c_str(), "x");
+            }
+            const std::string raw = readRaw();
+            ASSERT_EQ(raw.find_first_not_of("0123456789[]=\n"), std::string::npos);
+            SettingsFile reader(path_, false);
+            reader.SetKey(static_cast<std::uint8_t>(key));
+            ASSERT_EQ(reader.GetString("Names-Normal", "Pos1", nullptr), text) << "key " << key;
+            ASSERT_EQ(reader.GetString(text.c_str(), text.c_str(), nullptr), "x") << "key " << key;
+            fs::remove(path_);
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, GameFileDecodesByTheMaskAlone) {
+    {
+        SettingsFile store(path_, false);
+        store.SetKey(kGameKey);
+        store.Load();
+        store.SetFlag("options", "soundenabled", 1);
+        store.SetString("Names-Countdown", "Pos1", "BLACKBEARD");
+        store.SetInt("Points-Countdown", "Pos1", 123456);
+        store.SetInt("Save-Normal", "CURTIME", -42);
+        store.Save();
+    }
+    std::istringstream lines(readRaw());
+    std::string line;
+    std::string section;
+    std::vector<std::string> decoded;
+    while (std::getline(lines, line)) {
+        if (line.empty()) {
+            continue;
+        }
+        if (line.front() == '[') {
+            section = unscramble(line.substr(1, line.size() - 2), kGameKey);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        decoded.push_back(section + "/" + unscramble(line.substr(0, eq), kGameKey) + "=" +
+                          unscramble(line.substr(eq + 1), kGameKey));
+    }
+    EXPECT_EQ(decoded, (std::vector<std::string>{
+                           "Save-Normal/CURTIME=-42", "Points-Countdown/Pos1=123456",
+                           "Names-Countdown/Pos1=BLACKBEARD", "options/soundenabled=1"}));
+
+    SettingsFile reader(path_, false);
+    reader.SetKey(kGameKey);
+    reader.Load();
+    EXPECT_EQ(reader.GetFlag("options", "soundenabled", 0), 1);
+    EXPECT_EQ(reader.GetString("Names-Countdown", "Pos1", ""), "BLACKBEARD");
+    EXPECT_EQ(reader.GetInt("Points-Countdown", "Pos1", 0), 123456);
+    EXPECT_EQ(reader.GetInt("Save-Normal", "CURTIME", 0), -42);
+}
+
+// Each case: a plain file, and what one Load + Save makes of it.
+TEST_F(SettingsFileTest, ReadWriteCycleOfPlainFiles) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"order reverses", "[a]\nx=1\ny=2\n\n[b]\n\n", "[b]\n\n[a]\ny=2\nx=1\n\n"},
+        {"empty section survives", "[empty]\n\n", "[empty]\n\n"},
+        {"empty value", "[s]\nk=\n\n", "[s]\nk=\n\n"},
+        {"lines before the first header", "x=1\n[s]\ny=2\n", "[s]\ny=2\n\n[]\nx=1\n\n"},
+        {"header after header creates nothing", "[a]\n[b]\nk=v\n", "[b]\nk=v\n\n"},
+        {"bracket pair is no header", "[a]\n[]\n[b]\nk=v\n", "[b]\nk=v\n\n[a]\n\n"},
+        {"header without line feed is an entry line", "[s]\nk=1\n[tt]", "[s]\nk=1\n\n"},
+        {"entry line that looks like a header", "[s]\n[t]=5\n", "[s]\n[t]=5\n\n"},
+        {"empty key never stored", "[s]\n=v\n", "[s]\n\n"},
+        {"value up to the line feed, '=' kept", "[s]\nk=a=b\n", "[s]\nk=a=b\n\n"},
+        {"first '=' splits", "[s]\nk==\n", "[s]\nk==\n\n"},
+        {"duplicate key: last wins", "[s]\nk=1\nk=2\n", "[s]\nk=2\n\n"},
+        {"header name up to the first ']'", "[a]b]\nk=v\n", "[a]\nk=v\n\n"},
+        {"empty header name", "[]]\nk=v\n", "[]\nk=v\n\n"},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        writeRaw(c.before);
+        cycle(0);
+        EXPECT_EQ(readRaw(), c.after) << c.what;
+    }
+}
+
+TEST_F(SettingsFileTest, NewSectionsAndEntriesGoToTheFront) {
+    SettingsFile store(path_, false);
+    store.Load();
+    store.SetString("a", "x", "1");
+    store.SetString("a", "y", "2");
+    store.SetString("b", "z", "3");
+    store.SetString("a", "x", "4");
+    store.Save();
+    EXPECT_EQ(readRaw(), "[b]\nz=3\n\n[a]\ny=2\nx=4\n\n");
+}
+
+TEST_F(SettingsFileTest, EmptySectionSurvivesScrambled) {
+    // With key 0x80 every mask is 0: "empty" scrambles to its plain codes.
+    const std::string file = "[101109112116121]\n\n";
+    writeRaw(file);
+    cycle(0x80);
+    cycle(0x80);
+    EXPECT_EQ(readRaw(), file);
+}
+
+TEST_F(SettingsFileTest, UndecodableNamesBecomeDashes) {
+    writeRaw("[12]\n1234=567\n[115]\n107=0490\n");
+    SettingsFile store(path_, false);
+    store.SetKey(0x80);  // every mask 0: the codes are plain
+    store.Load();
+    EXPECT_EQ(store.GetString("-", "-", ""), "-");
+    EXPECT_EQ(store.GetString("s", "-", ""), "-");
+    EXPECT_EQ(store.GetString("s", "k", "none"), "none");
+    store.Save();
+    // Written back scrambled: "-" is 045.
+    EXPECT_EQ(readRaw(), "[115]\n045=045\n\n[045]\n045=045\n\n");
+}
+
+TEST_F(SettingsFileTest, PlainFileReadWithAKeyGivesDefaults) {
+    writeRaw("[options]\nsoundenabled=1\n[UNLOCKED]\nP1=0\n");
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    EXPECT_EQ(store.GetFlag("options", "soundenabled", 7), 7);
+    EXPECT_EQ(store.GetFlag("UNLOCKED", "P1", 7), 7);
+    EXPECT_EQ(store.GetInt("options", "soundenabled", 5), 5);
+}
+
+TEST_F(SettingsFileTest, FlagConversions) {
+    struct Case {
+        const char* stored;
+        int expected;
+    };
+    const std::vector<Case> cases = {{"1", 1},   {"0", 0},    {"2", 9},    {"-1", 9},
+                                     {"yes", 9}, {"01", 9},   {"", 9},     {"1 ", 9},
+                                     {"10", 9},  {"1000", 9}, {"00000", 9}};
+    for (const Case& c : cases) {
+        SettingsFile store(path_, false);
+        store.SetKey(kGameKey);
+        store.SetString("s", "f", c.stored);
+        EXPECT_EQ(store.GetFlag("s", "f", 9), c.expected) << '"' << c.stored << '"';
+    }
+    SettingsFile store(path_, false);
+    EXPECT_EQ(store.GetFlag("s", "missing", 9), 9);
+    EXPECT_EQ(store.GetFlag("nosection", "f", -3), -3);
+
+    const std::vector<std::pair<int, const char*>> written = {
+        {1, "1"}, {0, "0"}, {256, "0"}, {257, "1"}, {-1, "1"}, {0x7F00, "0"}, {2, "1"}};
+    for (const auto& [value, text] : written) {
+        store.SetFlag("s", "f", value);
+        EXPECT_EQ(store.GetString("s", "f", nullptr), text) << value;
+    }
+}
+
+TEST_F(SettingsFileTest, IntConversions) {
+    struct Case {
+        const char* stored;
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases = {{"42", 42},
+                                     {"-17", -17},
+                                     {"42abc", 42},
+                                     {"abc", 0},
+                                     {"", 0},
+                                     {"  8", 8},
+                                     {"+5", 5},
+                                     {"2147483647", 2147483647},
+                                     {"-2147483648", INT32_MIN},
+                                     {"99999999999", INT32_MAX},
+                                     {"-99999999999", INT32_MIN}};
+    for (const Case& c : cases) {
+        SettingsFile store(path_, false);
+        store.SetKey(kGameKey);
+        store.SetString("s", "n", c.stored);
+        EXPECT_EQ(store.GetInt("s", "n", 77), c.expected) << '"' << c.stored << '"';
+    }
+    SettingsFile store(path_, false);
+    EXPECT_EQ(store.GetInt("s", "missing", -77), -77);
+    EXPECT_EQ(store.GetInt("s", "missing", INT32_MIN), INT32_MIN);
+    store.SetInt("s", "n", INT32_MIN);
+    EXPECT_EQ(store.GetString("s", "n", nullptr), "-2147483648");
+    EXPECT_EQ(store.GetInt("s", "n", 0), INT32_MIN);
+}
+
+TEST_F(SettingsFileTest, GetStringDefaultsAndCapacity) {
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    EXPECT_EQ(store.GetString("s", "k", nullptr), "");
+    EXPECT_EQ(store.GetString("s", "k", "dflt"), "dflt");
+    store.SetString("s", "k", "BLACKBEARD");
+    EXPECT_EQ(store.GetString("s", "k", nullptr, 4), "BLAC");
+    EXPECT_EQ(store.GetString("s", "k", nullptr, 0), "");
+    EXPECT_EQ(store.GetString("s", "k", nullptr), "BLACKBEARD");
+    EXPECT_EQ(store.GetString("s", "other", "toolongdefault", 4), "tool");
+    store.SetString("s", "k", "");
+    EXPECT_EQ(store.GetString("s", "k", "dflt"), "");  // stored empty value, not missing
+}
+
+TEST_F(SettingsFileTest, BracketsWorkOnMemoryUntilSave) {
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    store.SetInt("s", "n", 1);
+    const std::string before = readRaw();
+
+    store.Load();
+    EXPECT_TRUE(store.held());
+    store.SetInt("s", "n", 2);
+    store.SetInt("s", "m", 3);
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(store.GetInt("s", "n", 0), 2);
+    // A second Load keeps what is held instead of reading the file again.
+    store.Load();
+    EXPECT_EQ(store.GetInt("s", "n", 0), 2);
+    store.Save();
+    EXPECT_FALSE(store.held());
+    EXPECT_EQ(store.GetInt("s", "n", 0), 2);
+    EXPECT_EQ(store.GetInt("s", "m", 0), 3);
+
+    {
+        SettingsFile dropped(path_, false);
+        dropped.SetKey(kGameKey);
+        dropped.Load();
+        dropped.SetInt("s", "n", 99);
+    }  // destroyed without Save: nothing written
+    EXPECT_EQ(store.GetInt("s", "n", 0), 2);
+}
+
+TEST_F(SettingsFileTest, SaveWithoutLoadEmptiesTheFile) {
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    store.SetInt("s", "n", 1);
+    ASSERT_FALSE(readRaw().empty());
+    store.Save();
+    EXPECT_TRUE(fs::exists(path_));
+    EXPECT_EQ(readRaw(), "");
+}
+
+TEST_F(SettingsFileTest, MissingFileReadsAsDefaultsAndFirstWriteCreatesFolders) {
+    const std::string nested = (dir_ / "a" / "b" / "zindara.dat").string();
+    SettingsFile store(nested, false);
+    store.SetKey(kGameKey);
+    EXPECT_EQ(store.GetFlag("options", "soundenabled", 1), 1);
+    EXPECT_FALSE(fs::exists(nested));
+    store.SetFlag("options", "soundenabled", 0);
+    EXPECT_EQ(store.GetFlag("options", "soundenabled", 1), 0);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"a"});
+    EXPECT_EQ(fs::directory_iterator(dir_ / "a" / "b")->path().filename(), "zindara.dat");
+}
+
+TEST_F(SettingsFileTest, UnwritableFolderKeepsRunningAndSaysSoOnce) {
+    // A folder below a regular file cannot be created, not even by root.
+    writeRaw("[s]\nk=v\n");
+    const std::string blocked = path_ + "/zindara.dat";
+    SettingsFile store(blocked, false);
+    store.SetKey(kGameKey);
+    ::testing::internal::CaptureStderr();
+    store.SetInt("s", "n", 5);
+    store.Load();
+    store.SetInt("s", "n", 6);
+    store.Save();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("settings cannot be saved"), std::string::npos) << err;
+    EXPECT_NE(err.find(blocked), std::string::npos) << err;
+    EXPECT_EQ(store.GetInt("s", "n", -1), -1);
+    EXPECT_EQ(readRaw(), "[s]\nk=v\n");
+}
+
+TEST_F(SettingsFileTest, FailedTemporaryFileKeepsTheOldFile) {
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    store.SetInt("s", "n", 1);
+    const std::string before = readRaw();
+    // Occupy the temporary name with a non-empty folder: creating the file fails even for root.
+    const fs::path temp = path_ + "." + std::to_string(::getpid()) + ".tmp";
+    fs::create_directory(temp);
+    std::ofstream(temp / "x") << "x";
+    ::testing::internal::CaptureStderr();
+    store.SetInt("s", "n", 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path_), std::string::npos);
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(store.GetInt("s", "n", 0), 1);
+    fs::remove_all(temp);
+
+    // A stale temporary file of a dead run is simply replaced.
+    std::ofstream(temp) << "stale";
+    store.SetInt("s", "n", 3);
+    EXPECT_EQ(store.GetInt("s", "n", 0), 3);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"zindara.dat"});
+}
+
+TEST_F(SettingsFileTest, WriteFailingHalfwayKeepsTheOldFile) {
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    store.SetString("Names-Normal", "Pos1", "ANNE");
+    const std::string before = readRaw();
+    ASSERT_LT(before.size(), 200u);
+
+    // A file size limit makes the write fail part of the way, like a full disk.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ::testing::internal::CaptureStderr();
+    store.SetString("Names-Normal", "Pos2", std::string(300, 'X').c_str());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(err.find("settings cannot be saved"), std::string::npos);
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"zindara.dat"});
+    EXPECT_EQ(store.GetString("Names-Normal", "Pos1", ""), "ANNE");
+}
+
+TEST_F(SettingsFileTest, DamagedFilesReadWithoutCrashing) {
+    std::mt19937 rng(12345);
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i) {
+        garbage += static_cast<char>(rng() & 0xFF);
+    }
+    std::string scrambled;
+    {
+        SettingsFile store(path_, false);
+        store.SetKey(kGameKey);
+        store.SetFlag("options", "soundenabled", 0);
+        store.SetString("Names-Normal", "Pos1", "ANNE BONNY");
+        scrambled = readRaw();
+    }
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"binary garbage", garbage},
+        {"NUL bytes", std::string("\0\0\0[\0]\n=\0=\n\0", 13)},
+        {"NUL inside a line", std::string("[s]\nk\0=1\nj=1\0x\n", 15)},
+        {"truncated last line", scrambled.substr(0, scrambled.size() - 5)},
+        {"truncated header", scrambled.substr(0, 10)},
+        {"very long line", std::string(5000, '1') + "=" + std::string(5000, '2') + "\n"},
+        {"very long header", "[" + std::string(4000, '7') + "]\n"},
+        {"plain text", "Dear diary,\nthe parrot ate my map.\n\n= = =\n[[[\n]]]\n"},
+        {"CRLF lines", "[s]\r\nk=1\r\n"},
+        {"only brackets", "[\n]\n[]\n][\n"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        writeRaw(bytes);
+        SettingsFile store(path_, false);
+        store.SetKey(kGameKey);
+        const int flag = store.GetFlag("options", "soundenabled", 1);
+        EXPECT_TRUE(flag == 0 || flag == 1) << what;
+        EXPECT_LE(store.GetString("Names-Normal", "Pos1", "", 512).size(), 512u) << what;
+        store.GetInt("Save-Normal", "LEVEL", 1);
+        store.Load();
+        store.SetInt("Save-Normal", "LEVEL", 3);
+        store.Save();
+        const std::string raw = readRaw();
+        EXPECT_EQ(raw.find_first_not_of("0123456789[]=\n"), std::string::npos) << what;
+        EXPECT_EQ(store.GetInt("Save-Normal", "LEVEL", 1), 3) << what;
+    }
+}
+
+TEST_F(SettingsFileTest, LinesLongerThanTheReadLimitArriveInPieces) {
+    // 1499 characters per read: the rest of the line is a line of its own.
+    writeRaw("[s]\n" + std::string(1497, 'a') + "=b" + "c=d\n");
+    SettingsFile store(path_, false);
+    EXPECT_EQ(store.GetString("s", std::string(1497, 'a').c_str(), nullptr), "b");
+    EXPECT_EQ(store.GetString("s", "c", nullptr), "d");
+}
+
+}  // namespace
+}  // namespace zindara
