@@ -1,27 +1,185 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "board/Cell.h"
 #include "platform/Pixel.h"
 #include "platform/Rasterizer.h"
 #include "platform/SoundKit.h"
+#include "platform/Surface.h"
 
 namespace zindara {
 
 class SettingsFile;
+class SoundBank;
+class HighscoreTable;
+class ScreenFader;
+class Sea;
+class GameFloor;
+class ExplosionEngine;
+class PointsDisplay;
+class ParticleFire;
+class EndPanel;
+class GameComboBar;
+class RingEffect;
+class Coins;
+class GameLevelBoard;
+class GameTimer;
+class NameEntry;
 
-// The board of one level. (Stand-in until the board lands: it shows its background and
-// finishes at once.)
+// What findRun measured: a line of equal items (a bonus piece matching any) from one cell.
+struct RunRecord {
+    std::int16_t bonusCol = -1;
+    std::int16_t bonusRow = -1;
+    std::int16_t length = 0;
+    std::int8_t item = 0;  // the item of the first ordinary cell
+};
+
+// A picture button of the bottom panel.
+struct BoardButton {
+    std::unique_ptr<Surface> picture;
+    int x = 0;
+    int y = 0;
+    int frameWidth = 0;
+    int inset = 0;  // a pressed button is drawn this much smaller on each side
+    int frame = 1;
+    int lastFrame = 4;
+    int frameDelay = 2;
+    int delayCounter = 1;
+};
+
+// The board of one level. It is its own pixel shader: selected cells pulse toward white.
 class GameGrid : public PixelShader {
-public:
-    GameGrid() = default;
+  public:
+    GameGrid();
     ~GameGrid() override;
+    GameGrid(const GameGrid&) = delete;
+    GameGrid& operator=(const GameGrid&) = delete;
 
-    Pixel shade(Pixel source) override { return source; }
+    // SelectionGlow: blends the source toward colour by (amount >> 3) / 32.
+    Pixel shade(Pixel source) override;
+
     void updateAndDraw(Rasterizer& rasterizer);
     void stylusDown(int x, int y);
     void stylusUp();
+
+    // Set-up.
+    void fillGrid();
+    bool wouldMatch(int item, int col, int row) const;
+    void buildItemStrip(Rasterizer& rasterizer, const char* itemSet);
+
+    // Selection and exchange.
+    void swapStep(Cell& cell, int col, int row, int speed);
+    void updateGlow();
+    void drawSpeakerButton(Rasterizer& rasterizer);
+    void drawBackButton(Rasterizer& rasterizer);
+    void drawBackMenu(Rasterizer& rasterizer);
+    void setSoundEnabled(bool on);
+
+    // Falling, clearing and refilling.
+    bool scanRuns(bool probe);
+    void findRun(RunRecord& record, bool horizontal, int col, int row) const;
+    void startExplosion(Cell& cell);
+    void explosionStep(Cell& cell, int col, int row);
+    void burstAndRefill(Cell& cell, int col, int row);
+    void fallStep(Cell& cell, int col, int row, int speed);
+    void shuffleCountdown(Cell& cell, int col, int row);
+    void drawCell(Rasterizer& rasterizer, int col, int row);
+    bool anyFalling() const;
+
+    // Scoring.
+    void scoreRun(int x, int y, int count);
+    void handleBonusRun(const RunRecord& record);
+
+    // Possible moves, shuffle, bonus placement.
+    bool findMove();
+    void forceMove();
+    void drawHint(Rasterizer& rasterizer);
+    void startShuffle();
+    void finishShuffle();
+    // kind -1 picks one at random.
+    void placeBonus(int kind, bool announce);
+
+    // End of a level and the saved game.
+    void checkLevelEnd();
+    void saveGameStatus();
+
+    Cell& cell(int col, int row) { return *cells[col][row]; }
+    const Cell& cell(int col, int row) const { return *cells[col][row]; }
+    std::int32_t totalPoints() const;
+    bool nameEntryFinished() const;
+
+    // Every numbered effect the board plays passes here; tests and tools may listen.
+    std::function<void(int)> effectObserver;
+
+    // SelectionGlow.
+    std::int16_t glowLevel = 100;
+    std::uint8_t rising = 1;
+    Pixel colour = 0xFFFF;
+    int amount = 0;
+
+    std::uint8_t startPending = 1;
+    std::unique_ptr<Surface> itemStrip;
+    std::unique_ptr<Surface> bonusPicture;
+    std::unique_ptr<Surface> markerPicture;
+    std::unique_ptr<Surface> hintPicture;
+    std::unique_ptr<Surface> backgroundPicture;
+    std::unique_ptr<Surface> backMenuPicture;
+    BoardButton speakerButton;
+    std::uint8_t soundOn = 1;
+    BoardButton backButton;
+    std::int16_t BackMenuState = 0;
+    std::uint8_t inputEnabled = 1;
+    std::uint8_t fadeInAlpha = 255;
+    std::int8_t hintFrames = 6;
+    std::int8_t hintFrame = 0;
+    std::int8_t hintDelay = 0;
+    std::uint8_t lastTimerStage = 0;
+    std::int8_t savedBonusKind = -1;
+    std::int16_t savedComboValue = -1;
+    std::int16_t settleDelay = 5;
+    std::uint8_t playTimeFrames = 0;
+    std::uint32_t playTime = 0;
+    std::int32_t hintCol = -1;
+    std::int32_t hintRow = -1;
+    std::unique_ptr<ScreenFader> fader;
+    std::unique_ptr<Sea> sea;
+    SettingsFile* settings = nullptr;
+    std::unique_ptr<HighscoreTable> highscores;
+    std::vector<std::unique_ptr<Cell>> cellStore;  // owns the cells
+    std::vector<std::vector<Cell*>> cells;         // cells[col][row]: the slots
+    std::unique_ptr<GameFloor> floor;
+    std::unique_ptr<ExplosionEngine> explosions;
+    std::unique_ptr<SoundBank> sounds;
+    std::unique_ptr<PointsDisplay> points;
+    std::unique_ptr<ParticleFire> particles;
+    std::unique_ptr<EndPanel> endPanel;
+    std::unique_ptr<GameComboBar> comboBar;
+    std::unique_ptr<RingEffect> rings;
+    std::unique_ptr<Coins> coins;
+    std::unique_ptr<GameLevelBoard> levelBoard;
+    std::unique_ptr<GameTimer> timer;
+    std::unique_ptr<NameEntry> nameEntry;
+    std::uint8_t nameEntryDone = 0;  // no entry is due (also without a name-entry object)
+    std::uint8_t paused = 0;
+    std::uint8_t shuffling = 0;
+    std::int8_t cellSize = 28;
+    std::int8_t itemKinds = 7;
+    std::int8_t bonusKinds = 3;
+    std::int16_t gridCols = 8;
+    std::int16_t gridRows = 8;
+    std::int16_t gridX = 9;
+    std::int16_t gridY = 10;
+    std::int16_t cellCount = 64;
+    std::uint32_t idleFrames = 0;
+    std::string itemSet;
+    int screenWidth = 240;
+    int screenHeight = 320;
 
     // Levelfinish: what the shell reads once the board has finished.
     std::uint8_t incSteps = 0;
@@ -33,14 +191,36 @@ public:
     std::uint8_t finished = 0;
     std::uint8_t levelComplete = 0;
     std::uint8_t quitToMenu = 0;
+
+  private:
+    void playEffect(int effect);
+    void markNameEntryFinished();
+    bool inGrid(int col, int row) const {
+        return col >= 0 && col < gridCols && row >= 0 && row < gridRows;
+    }
+    void tapCell(int col, int row);
+    void tapBackMenu(int x, int y);
+    bool tapSpeakerButton(int x, int y);
+    bool tapBackButton(int x, int y);
+    void drawButton(Rasterizer& rasterizer, const BoardButton& button, int frame);
+    void burstFragments(int col, int row, int item);
+    void sparkBurst(int col, int row);
+    void finishWon();
+    void finishLost();
+    bool tryBonusAt(int col, int row, int kind);
+    void teardown();
 };
 
-std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit, std::uint8_t incSteps,
-                                   std::uint32_t maxTime, std::uint16_t comboMax,
-                                   std::uint32_t totalPoints, std::uint16_t level, Pixel colorKey,
-                                   int bonusPictureId, int markerPictureId, int hintPictureId,
-                                   int backgroundPictureId, int coinPictureId, std::int8_t cellSize,
-                                   std::int16_t gridCols, std::int16_t gridRows, std::int16_t gridX,
-                                   std::int16_t gridY, SettingsFile* settings);
+// The item set of a timed level (practice games always play "0123456").
+const char* itemSetForLevel(int level);
+
+std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
+                                   std::uint8_t incSteps, std::uint32_t maxTime,
+                                   std::uint16_t comboMax, std::uint32_t totalPoints,
+                                   std::uint16_t level, Pixel colorKey, int bonusPictureId,
+                                   int markerPictureId, int hintPictureId, int backgroundPictureId,
+                                   int coinPictureId, std::int8_t cellSize, std::int16_t gridCols,
+                                   std::int16_t gridRows, std::int16_t gridX, std::int16_t gridY,
+                                   SettingsFile* settings);
 
 }  // namespace zindara

@@ -1,0 +1,202 @@
+#include "board/Coins.h"
+#include "board/EndPanel.h"
+#include "board/ExplosionEngine.h"
+#include "board/GameComboBar.h"
+#include "board/GameFloor.h"
+#include "board/GameGrid.h"
+#include "board/GameLevelBoard.h"
+#include "board/GameTimer.h"
+#include "board/NameEntry.h"
+#include "board/ParticleFire.h"
+#include "board/PointsDisplay.h"
+#include "board/RingEffect.h"
+#include "board/ScreenFader.h"
+#include "board/Sea.h"
+#include "frontend/HighscoreTable.h"
+#include "sound/SoundBank.h"
+
+namespace zindara {
+
+namespace {
+constexpr int kFallSpeed = 15;
+constexpr int kSwapSpeed = 4;
+constexpr std::uint32_t kHintAfterFrames = 450;
+constexpr int kNameSheetId = 258;
+constexpr int kBigLettersId = 259;
+constexpr int kNameButtonsId = 260;
+constexpr int kSmallLettersId = 261;
+}  // namespace
+
+bool GameGrid::nameEntryFinished() const {
+    return nameEntryDone != 0 || (nameEntry && nameEntry->finished());
+}
+
+void GameGrid::markNameEntryFinished() {
+    nameEntryDone = 1;
+    if (nameEntry) {
+        nameEntry->markFinished();
+    }
+}
+
+void GameGrid::updateAndDraw(Rasterizer& r) {
+    if (backgroundPicture) {
+        r.blit(0, 0, *backgroundPicture);
+    }
+    drawSpeakerButton(r);
+    drawBackButton(r);
+    if (sea) {
+        sea->drawSea(r);
+    }
+    updateGlow();
+    if (floor) {
+        floor->drawFloor(r);
+    }
+
+    int resting = 0;
+    if (fadeInAlpha == 0) {
+        for (int col = 0; col < gridCols; ++col) {
+            for (int row = 0; row < gridRows; ++row) {
+                // The slot's occupant may change inside the steps: each step takes it anew.
+                if (paused == 0) {
+                    fallStep(*cells[col][row], col, row, kFallSpeed);
+                }
+                explosionStep(*cells[col][row], col, row);
+                if (paused == 0) {
+                    swapStep(*cells[col][row], col, row, kSwapSpeed);
+                    shuffleCountdown(*cells[col][row], col, row);
+                }
+                drawCell(r, col, row);
+                if (cells[col][row]->atRest()) {
+                    ++resting;
+                }
+            }
+        }
+    }
+    const bool atRest = resting == cellCount;
+    if (atRest) {
+        checkLevelEnd();
+    }
+    if (atRest && shuffling == 0) {
+        if (idleFrames > kHintAfterFrames) {
+            drawHint(r);
+        }
+        if (!findMove()) {
+            startShuffle();
+        }
+        if (comboBar && comboBar->isFull() && paused == 0) {
+            placeBonus(-1, true);
+        }
+    }
+
+    scanRuns(false);
+
+    if (explosions) {
+        explosions->drawFragments(r);
+    }
+    if (particles) {
+        particles->drawSparks(r);
+    }
+    if (rings) {
+        rings->drawRings(r);
+    }
+    if (comboBar) {
+        comboBar->draw(r);
+    }
+    if (points) {
+        points->updatePoints(r);
+    }
+    if (levelBoard) {
+        levelBoard->drawLevel(r);
+    }
+
+    finishShuffle();
+
+    if (!anyFalling()) {
+        if (startPending != 0) {
+            playEffect(5);
+            if (timer) {
+                timer->running = 1;
+            }
+        }
+        startPending = 0;
+    }
+
+    if (endPanel) {
+        endPanel->drawPanel(r);
+        const bool nameStarted = nameEntry && nameEntry->started();
+        if (levelComplete == 0 && endPanel->done()) {
+            if (!nameStarted && !nameEntryFinished()) {
+                const std::int32_t total = totalPoints();
+                if (total == 0) {
+                    markNameEntryFinished();
+                } else if (highscores &&
+                           highscores->positionFor(static_cast<std::uint32_t>(total)) < 5) {
+                    coins.reset();
+                    if (nameEntry) {
+                        nameEntry->startNameEntry(
+                            kNameSheetId, kBigLettersId, kNameButtonsId, kSmallLettersId,
+                            static_cast<std::uint32_t>(total),
+                            levelBoard ? levelBoard->level() : level, playTime);
+                    } else {
+                        markNameEntryFinished();
+                    }
+                } else {
+                    markNameEntryFinished();
+                }
+            }
+        }
+        if (levelComplete == 1 && endPanel->done()) {
+            markNameEntryFinished();
+        }
+        if (paused != 0 && endPanel->done() && nameEntryFinished()) {
+            if (fader) {
+                fader->startFade(40);
+            }
+            if (sounds) {
+                sounds->fadeVolumes(2);
+            }
+        }
+    }
+
+    if (coins) {
+        coins->drawCoins(r);
+    }
+    if (timer && BackMenuState == 0) {
+        timer->updateTimer(r);
+    }
+    if (BackMenuState == 0) {
+        ++idleFrames;
+    }
+    if (nameEntry) {
+        nameEntry->drawNameEntry(r);
+    }
+    drawBackMenu(r);
+    if (fader) {
+        fader->drawFade(r);
+        if (fader->finished()) {
+            finished = 1;
+            finalPoints = static_cast<std::uint32_t>(totalPoints());
+        }
+    }
+
+    if (fadeInAlpha > 0) {
+        r.setBlending(fadeInAlpha);
+        fadeInAlpha = fadeInAlpha > 20 ? static_cast<std::uint8_t>(fadeInAlpha - 20) : 0;
+        r.fillRect(Rect{0, 0, screenWidth, screenHeight}, kBlack);
+        r.setBlending(255);
+    }
+
+    if (quitToMenu != 0 && sounds) {
+        sounds->fadeVolumes(2);
+    }
+
+    if (quitToMenu == 0 && fadeInAlpha == 0 && BackMenuState == 0 && paused == 0 &&
+        startPending == 0) {
+        if (++playTimeFrames >= 30) {
+            playTimeFrames = 0;
+            ++playTime;
+        }
+    }
+}
+
+}  // namespace zindara

@@ -1,0 +1,115 @@
+#include <cstdio>
+
+#include "board/Coins.h"
+#include "board/EndPanel.h"
+#include "board/ExplosionEngine.h"
+#include "board/GameComboBar.h"
+#include "board/GameFloor.h"
+#include "board/GameGrid.h"
+#include "board/GameLevelBoard.h"
+#include "board/GameTimer.h"
+#include "board/NameEntry.h"
+#include "board/ParticleFire.h"
+#include "board/PointsDisplay.h"
+#include "board/RingEffect.h"
+#include "board/ScreenFader.h"
+#include "board/Sea.h"
+#include "frontend/HighscoreTable.h"
+#include "settings/SettingsFile.h"
+#include "sound/SoundBank.h"
+
+namespace zindara {
+
+void GameGrid::saveGameStatus() {
+    if (settings == nullptr || !timer || !timer->countdown()) {
+        return;
+    }
+    const char* section = timed != 0 ? "Save-Countdown" : "Save-Normal";
+    char key[32];
+    for (int col = 0; col < gridCols; ++col) {
+        for (int row = 0; row < gridRows; ++row) {
+            const Cell& c = cell(col, row);
+            std::snprintf(key, sizeof key, "P-ID-%d-%d", col, row);
+            settings->SetInt(section, key, c.item);
+            std::snprintf(key, sizeof key, "P-BONUS-%d-%d", col, row);
+            settings->SetFlag(section, key, c.isBonus);
+            std::snprintf(key, sizeof key, "P-FLOOR-%d-%d", col, row);
+            settings->SetFlag(section, key, floor ? floor->isTileRemoved(col, row) : 0);
+        }
+    }
+    settings->SetInt(section, "MAXTIME", timer->timerMax());
+    settings->SetInt(section, "INCSTEPS", incSteps);
+    settings->SetInt(section, "CURTIME", timer->elapsedTime());
+    settings->SetInt(section, "COMBOMAX", comboMax);
+    settings->SetInt(section, "COMBOVAL",
+                     comboBar ? static_cast<std::int16_t>(comboBar->value()) : 0);
+    settings->SetInt(section, "TOTPOINTS", totalPoints());
+    settings->SetInt(section, "LEVEL", level);
+    settings->SetFlag(section, "SAVED", 1);
+}
+
+GameGrid::~GameGrid() {
+    teardown();
+}
+
+void GameGrid::teardown() {
+    if (settings != nullptr) {
+        settings->Load();
+        const bool countdown = timer ? timer->countdown() : timed != 0;
+        const char* namesSection = countdown ? "Names-Countdown" : "Names-Normal";
+        const char* pointsSection = countdown ? "Points-Countdown" : "Points-Normal";
+        const char* levelSection = countdown ? "Level-Countdown" : "Level-Normal";
+        const char* timeSection = countdown ? "Time-Countdown" : "Time-Normal";
+        if (highscores) {
+            for (int i = 0; i < highscores->count(); ++i) {
+                const char* name = highscores->nameAt(static_cast<std::uint16_t>(i));
+                if (name == nullptr) {
+                    continue;
+                }
+                char key[16];
+                std::snprintf(key, sizeof key, "Pos%d", i + 1);
+                settings->SetString(namesSection, key, name);
+                settings->SetInt(pointsSection, key,
+                                 static_cast<std::int32_t>(highscores->pointsAt(i)));
+                settings->SetInt(levelSection, key, highscores->levelAt(i));
+                settings->SetInt(timeSection, key, highscores->timeAt(i));
+            }
+        }
+        const char* section = timed != 0 ? "Save-Countdown" : "Save-Normal";
+        if (quitToMenu != 0) {
+            saveGameStatus();
+        } else {
+            settings->SetFlag(section, "SAVED", 0);
+        }
+        settings->SetInt(section, "PLAYTIME", static_cast<std::int32_t>(playTime));
+        settings->Save();
+    }
+    // Released in this order: the sound bank goes after every widget that plays through it.
+    itemStrip.reset();
+    bonusPicture.reset();
+    markerPicture.reset();
+    hintPicture.reset();
+    backgroundPicture.reset();
+    backMenuPicture.reset();
+    speakerButton.picture.reset();
+    backButton.picture.reset();
+    nameEntry.reset();
+    highscores.reset();
+    timer.reset();
+    fader.reset();
+    sea.reset();
+    explosions.reset();
+    points.reset();
+    particles.reset();
+    endPanel.reset();
+    comboBar.reset();
+    rings.reset();
+    coins.reset();
+    levelBoard.reset();
+    sounds.reset();
+    cells.clear();
+    cellStore.clear();
+    floor.reset();
+}
+
+}  // namespace zindara

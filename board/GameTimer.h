@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Pixel.h"
+#include "platform/Rasterizer.h"
+#include "platform/Surface.h"
+
+namespace zindara {
+
+// The time capsule: in the timed mode it empties from the top and changes colour as the level's
+// time runs out; cleared cells give time back.
+class GameTimer {
+  public:
+    GameTimer(Rasterizer& rasterizer, bool countdown, int pictureId, int x, int y, int frameWidth,
+              std::int32_t max, Pixel colorKey);
+
+    // Advances and draws; nothing unless running and timed.
+    void updateTimer(Rasterizer& rasterizer);
+    bool isTimeUp() const { return timed_ != 0 && elapsed_ == max_; }
+    std::int32_t timerMax() const { return max_; }
+    std::int32_t elapsedTime() const { return timed_ != 0 ? elapsed_ : 0; }
+    std::int32_t rawElapsed() const { return elapsed_; }
+    void addTime(std::int32_t n);
+    void setElapsed(std::int32_t n) { elapsed_ = n; }
+    bool countdown() const { return timed_ != 0; }
+    int frame() const { return frame_; }
+
+    std::uint8_t running = 0;
+
+  private:
+    std::unique_ptr<Surface> picture_;
+    std::int16_t x_;
+    std::int16_t y_;
+    std::uint8_t frameWidth_;
+    std::uint8_t frameCount_ = 4;
+    std::int32_t max_;
+    std::int32_t elapsed_ = 0;
+    std::int32_t step_;
+    std::uint8_t timed_;
+    std::int8_t frame_ = 0;
+};
+
+}  // namespace zindara

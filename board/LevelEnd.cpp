@@ -1,0 +1,115 @@
+#include "board/Coins.h"
+#include "board/EndPanel.h"
+#include "board/ExplosionEngine.h"
+#include "board/GameFloor.h"
+#include "board/GameGrid.h"
+#include "board/GameTimer.h"
+#include "board/PointsDisplay.h"
+#include "sound/SoundBank.h"
+
+namespace zindara {
+
+namespace {
+constexpr int kWinSignId = 209;
+constexpr int kLoseSignId = 208;
+constexpr int kBannerId = 210;
+constexpr int kBannerFrames = 8;
+constexpr int kSkullId = 253;
+constexpr int kPieceSize = 10;
+constexpr int kRedStage = 3;
+}  // namespace
+
+void GameGrid::checkLevelEnd() {
+    if (timer && timer->countdown()) {
+        if (timer->frame() != lastTimerStage) {
+            playEffect(24);
+        }
+        lastTimerStage = static_cast<std::uint8_t>(timer->frame());
+        if (sounds) {
+            sounds->setMusicSpeed(timer->frame() == kRedStage ? 150 : 128);
+        }
+    }
+    const bool won = floor && floor->removedCount() == static_cast<std::uint32_t>(cellCount);
+    const bool lost = !won && timer && timer->isTimeUp();
+    if (!won && !lost) {
+        return;
+    }
+    BackMenuState = 0;
+    if (sounds) {
+        sounds->setVolumes(64, 25);
+    }
+    inputEnabled = 0;
+    if (settleDelay > 0) {
+        --settleDelay;
+    }
+    const bool coinsFlying = coins && coins->coinCount() > 0;
+    const bool fragmentsLeft = explosions && explosions->fragmentCount() > 0;
+    if (paused != 0 || coinsFlying || fragmentsLeft || settleDelay != 0) {
+        return;
+    }
+    if (won) {
+        finishWon();
+    } else {
+        finishLost();
+    }
+}
+
+void GameGrid::finishWon() {
+    levelComplete = 1;
+    paused = 1;
+    for (auto& c : cellStore) {
+        startExplosion(*c);
+        c->explodeStep = 28;
+        c->visible = 0;
+    }
+    if (points && timer) {
+        points->addPoints((timer->elapsedTime() / 30) * 10);
+    }
+    if (timer) {
+        timer->running = 0;
+    }
+    if (coins) {
+        coins->startShower();
+    }
+    if (endPanel) {
+        endPanel->setPanel(kWinSignId);
+        endPanel->shatter(kPieceSize);
+        endPanel->setBanner(kBannerId, kBannerFrames);
+    }
+    if (sounds) {
+        sounds->stopMusic();
+        sounds->playEndMusic(1);
+    }
+    playEffect(6);
+}
+
+void GameGrid::finishLost() {
+    levelComplete = 0;
+    paused = 1;
+    for (int col = 0; col < gridCols; ++col) {
+        for (int row = 0; row < gridRows; ++row) {
+            if (floor) {
+                floor->setTileVisible(col, row, false);
+            }
+            Cell& c = cell(col, row);
+            startExplosion(c);
+            c.explodeStep = 28;
+            c.visible = 0;
+        }
+    }
+    playEffect(6);
+    if (timer) {
+        timer->running = 0;
+    }
+    if (endPanel) {
+        endPanel->setPanel(kLoseSignId);
+        endPanel->shatter(kPieceSize);
+        endPanel->setZoom(kSkullId);
+    }
+    if (sounds) {
+        sounds->stopMusic();
+        sounds->playEndMusic(2);
+    }
+}
+
+}  // namespace zindara
