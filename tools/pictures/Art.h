@@ -1,0 +1,69 @@
+#pragma once
+
+// The pictures of the game, drawn by id. Every picture is drawn into an ARGB canvas, kept in the
+// studio (later pictures reuse earlier ones: the help illustrations show the board's own items) and
+// written as resources/bitmap/ID.png.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Canvas.h"
+
+namespace pictures {
+
+namespace pal {
+constexpr Rgb parchment = rgb(236, 218, 176);
+constexpr Rgb parchmentDark = rgb(196, 160, 104);
+constexpr Rgb ink = rgb(64, 36, 18);
+constexpr Rgb inkRed = rgb(128, 28, 18);
+constexpr Rgb gold = rgb(230, 180, 50);
+constexpr Rgb goldLight = rgb(255, 236, 140);
+constexpr Rgb goldDark = rgb(138, 88, 18);
+constexpr Rgb seaDeep = rgb(8, 30, 66);
+constexpr Rgb sea = rgb(20, 78, 130);
+constexpr Rgb seaLight = rgb(80, 160, 205);
+constexpr Rgb foam = rgb(226, 244, 250);
+constexpr Rgb wood = rgb(126, 80, 42);
+constexpr Rgb woodDark = rgb(70, 42, 20);
+constexpr Rgb woodLight = rgb(170, 118, 66);
+constexpr Rgb outline = rgb(34, 20, 12);
+constexpr Rgb tile = rgb(246, 241, 230);
+constexpr Rgb panel = rgb(92, 58, 30);   // the bottom panel's wood around the widgets
+constexpr Rgb inset = rgb(40, 24, 14);   // dark insets for digits
+constexpr Rgb night = rgb(10, 10, 16);   // the darkened board under overlays
+}  // namespace pal
+
+class Studio {
+public:
+    explicit Studio(std::string outDir) : out_(std::move(outDir)) {}
+    void opaque(int id, std::unique_ptr<Canvas> c, const Matte& m);
+    void keyed(int id, std::unique_ptr<Canvas> c, const Matte& m, double threshold = 0.5);
+    Canvas& get(int id) { return *kept_.at(id); }
+    bool has(int id) const { return kept_.count(id) != 0; }
+    bool ok() const { return ok_; }
+    int count() const { return static_cast<int>(kept_.size()); }
+
+private:
+    std::string out_;
+    std::map<int, std::unique_ptr<Canvas>> kept_;
+    bool ok_ = true;
+};
+
+void drawBoardPictures(Studio& s);
+void drawFrontEndPictures(Studio& s);
+void drawFontPictures(Studio& s);
+
+// Shared pieces of artwork.
+void drawItem(Canvas& c, int kind, double x, double y);   // one 28x28 item icon
+void drawTile(Canvas& c, int frame, double x, double y);  // one 28x28 floor tile frame
+void woodPlaque(cairo_t* cr, double x, double y, double w, double h, double r, int seed);
+void parchmentShape(Canvas& c, cairo_t* cr, int seed);      // fills the current path with parchment
+void tornRect(cairo_t* cr, double x, double y, double w, double h, double jag, int seed);
+void skullAndBones(cairo_t* cr, double cx, double cy, double size, Rgb bone, Rgb dark);
+void drawCoin(cairo_t* cr, int kind, double cx, double cy, double radius, double spin);
+void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOpen, double glitter, int seed);
+void nailHead(cairo_t* cr, double x, double y, double r = 1.6);
+void drawPirate(cairo_t* cr, double x, double y, double s, double sabre, double grin);
+
+}  // namespace pictures

@@ -1,0 +1,52 @@
+// zindara-pictures: draws every bitmap resource of the game into resources/bitmap/ID.png.
+//
+//   zindara-pictures [--out DIR] [--ingredients DIR]
+//
+// The ingredients (fonts and emoji artwork from the npm registry) are installed by
+// tools/pictures/setup.sh. The output is the same, byte for byte, on every run.
+// Exit status: 0 done, 1 a picture could not be written, 2 bad arguments, 3 ingredients missing.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "Art.h"
+
+#ifndef ZINDARA_PICTURES_OUTPUT
+#define ZINDARA_PICTURES_OUTPUT "resources/bitmap"
+#endif
+#ifndef ZINDARA_PICTURES_INGREDIENTS
+#define ZINDARA_PICTURES_INGREDIENTS "build-pictures/pictures-ingredients"
+#endif
+
+int main(int argc, char** argv) {
+    std::string out = ZINDARA_PICTURES_OUTPUT;
+    std::string ingredients = ZINDARA_PICTURES_INGREDIENTS;
+    if (const char* env = std::getenv("ZINDARA_PICTURES_INGREDIENTS"); env != nullptr && *env != 0) {
+        ingredients = env;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            out = argv[++i];
+        } else if (std::strcmp(argv[i], "--ingredients") == 0 && i + 1 < argc) {
+            ingredients = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--out DIR] [--ingredients DIR]\n", argv[0]);
+            return 2;
+        }
+    }
+    std::string error;
+    if (!pictures::loadFonts(ingredients, error)) {
+        std::fprintf(stderr, "zindara-pictures: %s\n", error.c_str());
+        return 3;
+    }
+    std::filesystem::create_directories(out);
+    pictures::Studio studio(out);
+    pictures::drawBoardPictures(studio);
+    pictures::drawFrontEndPictures(studio);
+    pictures::drawFontPictures(studio);
+    std::printf("zindara-pictures: %d pictures in %s\n", studio.count(), out.c_str());
+    return studio.ok() ? 0 : 1;
+}
