@@ -98,6 +98,18 @@ int EndPanel::pieceCount() const {
     return static_cast<int>(std::distance(pieces_.begin(), pieces_.end()));
 }
 
+bool EndPanel::landed() const {
+    if (!shattered_) {
+        return false;
+    }
+    for (const Piece& p : pieces_) {
+        if (p.falling || p.bursting) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void EndPanel::drawPanel(Rasterizer& rasterizer) {
     if (!shattered_ || !panel_) {
         return;
@@ -180,13 +192,8 @@ void EndPanel::drawPanel(Rasterizer& rasterizer) {
 }
 
 void EndPanel::tapPanel() {
-    if (!shattered_) {
+    if (!landed()) {
         return;
-    }
-    for (const Piece& p : pieces_) {
-        if (p.falling || p.bursting) {
-            return;
-        }
     }
     for (Piece& p : pieces_) {
         p.bursting = 1;

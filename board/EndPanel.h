@@ -36,6 +36,8 @@ class EndPanel {
     int panelX() const { return panelX_; }
     int panelY() const { return panelY_; }
     int pieceCount() const;
+    // Shattered and every piece at its home: a tap now starts the burst.
+    bool landed() const;
     int bannerY() const { return bannerY_; }
     int zoom() const { return zoom_; }
     bool shattered() const { return shattered_ != 0; }
