@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/ModuleSong.h"
+#include "platform/audio/SampleData.h"
+
+namespace zindara {
+
+// The state of one channel slot, as both threads see it.
+enum class VoiceState : std::uint8_t { Free, Playing, Paused, Stopped, Ended };
+
+// Our mixer: effect channels that resample decoded samples and module players that resample
+// libxmp's output, summed with the two master volumes. Not thread-safe on its own: the owner
+// holds the output device's lock around every call except the state queries, which read an
+// atomic. Effect channels are numbered from 0, the module players follow them.
+class AudioMixer {
+  public:
+    static constexpr int kMaxModulePlayers = 3;
+    static constexpr int kMaxEffectChannels = 16;
+
+    AudioMixer(int rate, bool stereo, int modulePlayers, int effectChannels);
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    int rate() const { return rate_; }
+    bool stereo() const { return stereo_; }
+    int effectChannels() const { return effectChannels_; }
+    int modulePlayers() const { return modulePlayers_; }
+    int channelCount() const { return static_cast<int>(voices_.size()); }
+
+    // Claim the first free effect channel / module player; -1 when none is free. Whatever the
+    // slot held before is handed back through `released` so that it can be freed outside the lock.
+    struct Released {
+        std::shared_ptr<const SampleData> sample;
+        std::unique_ptr<ModuleStream> stream;
+    };
+    int playSample(std::shared_ptr<const SampleData> sample, bool loop, Released& released);
+    int playModule(std::unique_ptr<ModuleStream>&& stream, Released& released);
+
+    // Channel operations; numbers out of range are ignored.
+    void stop(int channel);
+    void pause(int channel);
+    void resume(int channel);
+    void setSpeed(int channel, int speed128ths);
+    int speed(int channel) const;
+    VoiceState state(int channel) const;
+    // Stops every channel and hands back everything they held.
+    void stopAll(std::vector<Released>& released);
+
+    // 0..64, larger values count as 64; applied from the next frame mixed.
+    void setEffectsVolume(int volume);
+    void setMusicVolume(int volume);
+    int effectsVolume() const { return effectsVolume_; }
+    int musicVolume() const { return musicVolume_; }
+
+    // Mixes `frames` frames into `out` (interleaved stereo, or mono), replacing its contents.
+    void render(std::int16_t* out, std::size_t frames);
+
+  private:
+    struct Voice {
+        std::atomic<VoiceState> state{VoiceState::Free};
+        bool module = false;
+        bool loop = false;
+        int speed = 128;
+        std::uint64_t step = 0;      // source frames per output frame, 32.32 fixed point
+        std::uint64_t position = 0;  // 32.32 fixed point into the sample or the stream buffer
+        std::shared_ptr<const SampleData> sample;
+        std::unique_ptr<ModuleStream> stream;
+        std::vector<std::int16_t> buffer;  // rendered module frames not yet consumed
+        std::size_t bufferFrames = 0;
+    };
+
+    bool valid(int channel) const;
+    bool busy(const Voice& v) const;
+    std::uint64_t stepFor(const Voice& v, int speed) const;
+    void mixSample(Voice& v, std::int32_t* acc, std::size_t frames, int gain);
+    void mixModule(Voice& v, std::int32_t* acc, std::size_t frames, int gain);
+    bool fillModule(Voice& v, std::size_t needed);
+
+    int rate_;
+    bool stereo_;
+    int effectChannels_;
+    int modulePlayers_;
+    int effectsVolume_ = 64;
+    int musicVolume_ = 64;
+    std::vector<Voice> voices_;
+    std::vector<std::int32_t> accumulator_;
+};
+
+}  // namespace zindara

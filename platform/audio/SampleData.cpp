@@ -1,0 +1,63 @@
+#include "platform/audio/SampleData.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zindara {
+
+namespace {
+
+// The whole decoded source is converted in one pass, so no frames stay behind in a resampler.
+std::shared_ptr<const SampleData> convert(const SDL_AudioSpec& spec, const Uint8* data,
+                                          Uint32 length) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
+                          kSampleRate) < 0) {
+        return nullptr;
+    }
+    if (length > static_cast<Uint32>(SDL_MAX_SINT32 / std::max(1, cvt.len_mult))) {
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                            static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::copy(data, data + length, work.begin());
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        return nullptr;
+    }
+    const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
+    auto sample = std::make_shared<SampleData>();
+    // Whole frames only.
+    sample->samples.resize(bytes / (2 * sizeof(std::int16_t)) * 2);
+    std::memcpy(sample->samples.data(), work.data(), sample->samples.size() * sizeof(std::int16_t));
+    return sample;
+}
+
+}  // namespace
+
+std::shared_ptr<const SampleData> decodeWave(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(SDL_MAX_SINT32)) {
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        return nullptr;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
+        return nullptr;
+    }
+    std::shared_ptr<const SampleData> sample;
+    if (spec.channels >= 1 && spec.channels <= 2 && spec.freq > 0) {
+        sample = convert(spec, data, length);
+    }
+    SDL_FreeWAV(data);
+    return sample;
+}
+
+}  // namespace zindara

@@ -1,0 +1,273 @@
+#include "platform/sdl/SdlSoundKit.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/ResourceTable.h"
+#include "platform/audio/AudioMixer.h"
+
+namespace zindara {
+
+namespace {
+
+constexpr Uint16 kDeviceBufferFrames = 512;  // about 23 ms at 22050 Hz
+
+class SdlSound : public Sound {
+  public:
+    int load(int waveId) override {
+        sample_.reset();
+        const auto bytes = findResource(ResourceType::Wave, waveId);
+        return bytes ? loadBytes(*bytes) : kSoundFailed;
+    }
+    int loadBytes(std::span<const std::uint8_t> bytes) {
+        sample_ = decodeWave(bytes);
+        return sample_ ? 0 : kSoundFailed;
+    }
+    void setLoop(bool loop) override { loop_ = loop; }
+    bool empty() const override { return !sample_; }
+
+    const std::shared_ptr<const SampleData>& sample() const { return sample_; }
+    bool loop() const { return loop_; }
+
+  private:
+    std::shared_ptr<const SampleData> sample_;
+    bool loop_ = false;
+};
+
+class SdlModule : public Module {
+  public:
+    int load(int ptmodId) override {
+        song_.reset();
+        const auto bytes = findResource(ResourceType::PtMod, ptmodId);
+        return bytes ? loadBytes(*bytes) : kSoundFailed;
+    }
+    int loadBytes(std::span<const std::uint8_t> bytes) {
+        song_ = loadModuleSong(bytes);
+        return song_ ? 0 : kSoundFailed;
+    }
+    void setLoop(bool loop) override { loop_ = loop; }
+    bool empty() const override { return !song_; }
+
+    const std::shared_ptr<const ModuleSong>& song() const { return song_; }
+    bool loop() const { return loop_; }
+
+  private:
+    std::shared_ptr<const ModuleSong> song_;
+    bool loop_ = false;
+};
+
+class SdlMixer;
+
+class SdlChannel : public Channel {
+  public:
+    SdlChannel(SdlMixer& mixer, int number) : mixer_(mixer), number_(number) {}
+    void stop() override;
+    void pause() override;
+    void resume() override;
+    bool isPlaying() const override;
+    int speed() const override;
+    void setSpeed(int speed128ths) override;
+
+  private:
+    SdlMixer& mixer_;
+    int number_;
+};
+
+class SdlMixer : public Mixer {
+  public:
+    explicit SdlMixer(SdlSoundKit& kit) : kit_(kit) {}
+    ~SdlMixer() override { close(); }
+
+    int open(int rate, int bits, bool stereo, int modulePlayers, int effectChannels) override;
+    void close() override;
+    int play(Sound& sound) override;
+    int play(Module& module) override;
+    Channel* channel(int number) override;
+    void setEffectsVolume(int volume) override;
+    void setMusicVolume(int volume) override;
+    int effectsVolume() const override { return effectsVolume_; }
+    int musicVolume() const override { return musicVolume_; }
+
+    // Runs one table update with the audio thread held off.
+    template <typename F>
+    void locked(F&& update) {
+        if (!mixer_) {
+            return;
+        }
+        SDL_LockAudioDevice(device_);
+        update(*mixer_);
+        SDL_UnlockAudioDevice(device_);
+    }
+    AudioMixer* core() const { return mixer_.get(); }
+
+  private:
+    static void callback(void* self, Uint8* stream, int length);
+
+    SdlSoundKit& kit_;
+    SDL_AudioDeviceID device_ = 0;
+    std::unique_ptr<AudioMixer> mixer_;
+    std::vector<std::unique_ptr<SdlChannel>> channels_;
+    int effectsVolume_ = kMaxVolume;
+    int musicVolume_ = kMaxVolume;
+};
+
+void SdlChannel::stop() {
+    mixer_.locked([&](AudioMixer& m) { m.stop(number_); });
+}
+void SdlChannel::pause() {
+    mixer_.locked([&](AudioMixer& m) { m.pause(number_); });
+}
+void SdlChannel::resume() {
+    mixer_.locked([&](AudioMixer& m) { m.resume(number_); });
+}
+bool SdlChannel::isPlaying() const {
+    const AudioMixer* m = mixer_.core();
+    return m && m->state(number_) == VoiceState::Playing;
+}
+int SdlChannel::speed() const {
+    const AudioMixer* m = mixer_.core();
+    return m ? m->speed(number_) : kNormalSpeed;
+}
+void SdlChannel::setSpeed(int speed128ths) {
+    mixer_.locked([&](AudioMixer& m) { m.setSpeed(number_, speed128ths); });
+}
+
+void SdlMixer::callback(void* self, Uint8* stream, int length) {
+    AudioMixer& m = *static_cast<SdlMixer*>(self)->mixer_;
+    const std::size_t frameBytes = (m.stereo() ? 2 : 1) * sizeof(std::int16_t);
+    m.render(reinterpret_cast<std::int16_t*>(stream),
+             static_cast<std::size_t>(length) / frameBytes);
+}
+
+int SdlMixer::open(int rate, int bits, bool stereo, int modulePlayers, int effectChannels) {
+    if (mixer_ || bits != 16 || rate < 8000 || rate > 48000) {
+        return kSoundFailed;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        kit_.reportNoOutput(SDL_GetError());
+        return kSoundFailed;
+    }
+    auto core = std::make_unique<AudioMixer>(rate, stereo, modulePlayers, effectChannels);
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = stereo ? 2 : 1;
+    want.samples = kDeviceBufferFrames;
+    want.callback = &SdlMixer::callback;
+    want.userdata = this;
+    // With no changes allowed SDL converts to whatever the device wants.
+    mixer_ = std::move(core);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ == 0) {
+        mixer_.reset();
+        kit_.reportNoOutput(SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return kSoundFailed;
+    }
+    effectsVolume_ = kMaxVolume;
+    musicVolume_ = kMaxVolume;
+    mixer_->setEffectsVolume(effectsVolume_);
+    mixer_->setMusicVolume(musicVolume_);
+    while (static_cast<int>(channels_.size()) < mixer_->channelCount()) {
+        channels_.push_back(
+            std::make_unique<SdlChannel>(*this, static_cast<int>(channels_.size())));
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return 0;
+}
+
+void SdlMixer::close() {
+    if (!mixer_) {
+        return;
+    }
+    std::vector<AudioMixer::Released> released;
+    locked([&](AudioMixer& m) { m.stopAll(released); });
+    // Closing waits for the audio thread, so the table can go afterwards.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    mixer_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlMixer::play(Sound& sound) {
+    auto* s = dynamic_cast<SdlSound*>(&sound);
+    if (!mixer_ || !s || s->empty()) {
+        return kSoundFailed;
+    }
+    AudioMixer::Released released;
+    int number = kSoundFailed;
+    locked([&](AudioMixer& m) { number = m.playSample(s->sample(), s->loop(), released); });
+    return number < 0 ? kSoundFailed : number;
+}
+
+int SdlMixer::play(Module& module) {
+    auto* s = dynamic_cast<SdlModule*>(&module);
+    if (!mixer_ || !s || s->empty()) {
+        return kSoundFailed;
+    }
+    // The player is made here, on the game thread, so that the audio thread only renders.
+    std::unique_ptr<ModuleStream> stream =
+        ModuleStream::start(*s->song(), mixer_->rate(), s->loop());
+    if (!stream) {
+        return kSoundFailed;
+    }
+    AudioMixer::Released released;
+    int number = kSoundFailed;
+    locked([&](AudioMixer& m) { number = m.playModule(std::move(stream), released); });
+    return number < 0 ? kSoundFailed : number;
+}
+
+Channel* SdlMixer::channel(int number) {
+    if (!mixer_ || number < 0 || number >= mixer_->channelCount()) {
+        return nullptr;
+    }
+    return channels_[static_cast<std::size_t>(number)].get();
+}
+
+void SdlMixer::setEffectsVolume(int volume) {
+    effectsVolume_ = std::clamp(volume, 0, kMaxVolume);
+    locked([&](AudioMixer& m) { m.setEffectsVolume(effectsVolume_); });
+}
+
+void SdlMixer::setMusicVolume(int volume) {
+    musicVolume_ = std::clamp(volume, 0, kMaxVolume);
+    locked([&](AudioMixer& m) { m.setMusicVolume(musicVolume_); });
+}
+
+}  // namespace
+
+SdlSoundKit::SdlSoundKit() = default;
+SdlSoundKit::~SdlSoundKit() = default;
+
+std::unique_ptr<Mixer> SdlSoundKit::createMixer() {
+    return std::make_unique<SdlMixer>(*this);
+}
+std::unique_ptr<Sound> SdlSoundKit::createSound() {
+    return std::make_unique<SdlSound>();
+}
+std::unique_ptr<Module> SdlSoundKit::createModule() {
+    return std::make_unique<SdlModule>();
+}
+
+void SdlSoundKit::reportNoOutput(const char* reason) {
+    if (reported_) {
+        return;
+    }
+    reported_ = true;
+    std::fprintf(stderr, "zindara: no sound output (%s)\n", reason ? reason : "unknown");
+}
+
+int loadSoundFromBytes(Sound& sound, std::span<const std::uint8_t> bytes) {
+    auto* s = dynamic_cast<SdlSound*>(&sound);
+    return s ? s->loadBytes(bytes) : kSoundFailed;
+}
+
+int loadModuleFromBytes(Module& module, std::span<const std::uint8_t> bytes) {
+    auto* s = dynamic_cast<SdlModule*>(&module);
+    return s ? s->loadBytes(bytes) : kSoundFailed;
+}
+
+}  // namespace zindara

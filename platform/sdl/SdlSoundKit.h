@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/SoundKit.h"
+
+namespace zindara {
+
+// The game's sound kit: each open mixer is one SDL audio device, mixed by our own mixer on SDL's
+// audio thread; sounds come from WAVE resources, music modules from PTMOD resources (libxmp).
+// Sounds and modules can be loaded before any mixer is open. Without an audio device every open
+// fails and everything stays silent.
+class SdlSoundKit : public SoundKit {
+  public:
+    SdlSoundKit();
+    ~SdlSoundKit() override;
+    SdlSoundKit(const SdlSoundKit&) = delete;
+    SdlSoundKit& operator=(const SdlSoundKit&) = delete;
+
+    std::unique_ptr<Mixer> createMixer() override;
+    std::unique_ptr<Sound> createSound() override;
+    std::unique_ptr<Module> createModule() override;
+
+    // Called by the mixers: the reason sound is off is told once per kit, not once per board.
+    void reportNoOutput(const char* reason);
+
+  private:
+    bool reported_ = false;
+};
+
+// The sound and module objects of this kit also load straight from bytes (for tests and tools).
+int loadSoundFromBytes(Sound& sound, std::span<const std::uint8_t> bytes);
+int loadModuleFromBytes(Module& module, std::span<const std::uint8_t> bytes);
+
+}  // namespace zindara

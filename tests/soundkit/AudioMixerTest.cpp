@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "TestAudio.h"
+#include "platform/ResourceTable.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/ModuleSong.h"
+#include "platform/audio/SampleData.h"
+
+namespace zindara {
+namespace {
+
+std::shared_ptr<const SampleData> constant(std::size_t frames, std::int16_t value) {
+    auto s = std::make_shared<SampleData>();
+    s->samples.assign(frames * 2, value);
+    return s;
+}
+
+// A left-channel ramp 0, 1, 2, ... so the position can be read back from the output.
+std::shared_ptr<const SampleData> ramp(std::size_t frames) {
+    auto s = std::make_shared<SampleData>();
+    for (std::size_t i = 0; i < frames; ++i) {
+        s->samples.push_back(static_cast<std::int16_t>(i));
+        s->samples.push_back(0);
+    }
+    return s;
+}
+
+std::vector<std::int16_t> render(AudioMixer& m, std::size_t frames) {
+    std::vector<std::int16_t> out(frames * 2, 12345);
+    m.render(out.data(), frames);
+    return out;
+}
+
+// Frames rendered until the channel stops playing, rendering one frame at a time.
+std::size_t playingFrames(AudioMixer& m, int channel, std::size_t limit) {
+    std::int16_t frame[2];
+    std::size_t n = 0;
+    while (m.state(channel) == VoiceState::Playing && n < limit) {
+        m.render(frame, 1);
+        ++n;
+    }
+    return n;
+}
+
+struct MixerTest : ::testing::Test {
+    AudioMixer mixer{kSampleRate, true, 16, 16};
+    AudioMixer::Released released;
+};
+
+TEST_F(MixerTest, TableSizesAreCapped) {
+    EXPECT_EQ(mixer.effectChannels(), 16);
+    EXPECT_EQ(mixer.modulePlayers(), 3);
+    AudioMixer small(kSampleRate, true, 1, 40);
+    EXPECT_EQ(small.modulePlayers(), 1);
+    EXPECT_EQ(small.effectChannels(), 16);
+}
+
+TEST_F(MixerTest, SamplePlaysAtItsLevelAndEnds) {
+    ASSERT_EQ(mixer.playSample(constant(100, 10000), false, released), 0);
+    const std::vector<std::int16_t> out = render(mixer, 150);
+    for (std::size_t i = 0; i < 100; ++i) {
+        ASSERT_EQ(out[2 * i], 10000) << i;
+        ASSERT_EQ(out[2 * i + 1], 10000) << i;
+    }
+    for (std::size_t i = 100; i < 150; ++i) {
+        ASSERT_EQ(out[2 * i], 0) << i;
+    }
+    EXPECT_EQ(mixer.state(0), VoiceState::Ended);
+    // A channel that ran out is free again.
+    EXPECT_EQ(mixer.playSample(constant(10, 1), false, released), 0);
+}
+
+TEST_F(MixerTest, LoopingSampleRepeatsUntilStopped) {
+    ASSERT_EQ(mixer.playSample(ramp(10), true, released), 0);
+    const std::vector<std::int16_t> out = render(mixer, 35);
+    for (std::size_t i = 0; i < 35; ++i) {
+        ASSERT_EQ(out[2 * i], static_cast<std::int16_t>(i % 10)) << i;
+    }
+    EXPECT_EQ(mixer.state(0), VoiceState::Playing);
+    mixer.stop(0);
+    EXPECT_EQ(mixer.state(0), VoiceState::Stopped);
+    EXPECT_EQ(render(mixer, 4), std::vector<std::int16_t>(8, 0));
+}
+
+struct SpeedCase {
+    int speed;
+    std::size_t frames;  // 1500 x 128 / speed
+};
+
+TEST_F(MixerTest, SpeedShortensOrLengthensThePlayingTime) {
+    for (const SpeedCase c :
+         {SpeedCase{128, 1500}, SpeedCase{150, 1280}, SpeedCase{64, 3000}, SpeedCase{256, 750}}) {
+        AudioMixer m(kSampleRate, true, 1, 16);
+        ASSERT_EQ(m.playSample(constant(1500, 100), false, released), 0);
+        m.setSpeed(0, c.speed);
+        EXPECT_EQ(m.speed(0), c.speed);
+        const std::size_t n = playingFrames(m, 0, 10000);
+        EXPECT_NEAR(static_cast<double>(n), static_cast<double>(c.frames), 1.0) << c.speed;
+    }
+}
+
+TEST_F(MixerTest, FasterPlayIsHigherPitched) {
+    // Speed 150 reads the ramp 150/128 positions per frame: every value interpolated between.
+    ASSERT_EQ(mixer.playSample(ramp(1000), false, released), 0);
+    mixer.setSpeed(0, 150);
+    const std::vector<std::int16_t> out = render(mixer, 100);
+    EXPECT_NEAR(out[2 * 99], 99 * 150.0 / 128.0, 1.0);
+}
+
+TEST_F(MixerTest, VolumesScaleTheirChannelsAndClamp) {
+    mixer.setEffectsVolume(32);
+    EXPECT_EQ(mixer.effectsVolume(), 32);
+    ASSERT_EQ(mixer.playSample(constant(50, 10000), true, released), 0);
+    EXPECT_EQ(render(mixer, 1)[0], 5000);
+    mixer.setMusicVolume(0);  // music does not govern effects
+    EXPECT_EQ(render(mixer, 1)[0], 5000);
+    mixer.setEffectsVolume(200);
+    EXPECT_EQ(mixer.effectsVolume(), 64);
+    EXPECT_EQ(render(mixer, 1)[0], 10000);
+    mixer.setEffectsVolume(-4);
+    EXPECT_EQ(mixer.effectsVolume(), 0);
+    EXPECT_EQ(render(mixer, 1)[0], 0);
+}
+
+TEST_F(MixerTest, ChannelsSumAndClip) {
+    ASSERT_EQ(mixer.playSample(constant(10, 20000), false, released), 0);
+    ASSERT_EQ(mixer.playSample(constant(10, 20000), false, released), 1);
+    ASSERT_EQ(mixer.playSample(constant(10, -5000), false, released), 2);
+    EXPECT_EQ(render(mixer, 1)[0], 32767);
+    mixer.stop(0);
+    EXPECT_EQ(render(mixer, 1)[0], 15000);
+}
+
+TEST_F(MixerTest, MonoOutputAveragesBothSides) {
+    AudioMixer mono(kSampleRate, false, 1, 16);
+    auto s = std::make_shared<SampleData>();
+    s->samples = {1000, 3000, 1000, 3000};
+    ASSERT_EQ(mono.playSample(s, false, released), 0);
+    std::int16_t out[2] = {0, 0};
+    mono.render(out, 2);
+    EXPECT_EQ(out[0], 2000);
+    EXPECT_EQ(out[1], 2000);
+}
+
+TEST_F(MixerTest, SeventeenthEffectIsRefusedAndAStopFreesAChannel) {
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_EQ(mixer.playSample(constant(10, 1), false, released), i);
+    }
+    EXPECT_EQ(mixer.playSample(constant(10, 1), false, released), -1);
+    mixer.stop(9);
+    EXPECT_EQ(mixer.playSample(constant(10, 1), false, released), 9);
+    EXPECT_EQ(mixer.playSample(nullptr, false, released), -1);
+}
+
+TEST_F(MixerTest, PauseKeepsThePositionAndResumeGoesOn) {
+    ASSERT_EQ(mixer.playSample(ramp(100), false, released), 0);
+    render(mixer, 10);
+    mixer.pause(0);
+    EXPECT_EQ(mixer.state(0), VoiceState::Paused);
+    EXPECT_EQ(render(mixer, 5)[0], 0);
+    // A paused channel keeps its slot.
+    for (int i = 1; i < 16; ++i) {
+        ASSERT_EQ(mixer.playSample(constant(1000, 0), false, released), i);
+    }
+    EXPECT_EQ(mixer.playSample(constant(10, 0), false, released), -1);
+    mixer.resume(0);
+    EXPECT_EQ(render(mixer, 1)[0], 10);
+
+    mixer.stop(0);
+    mixer.resume(0);
+    EXPECT_EQ(mixer.state(0), VoiceState::Stopped);
+    mixer.pause(0);
+    EXPECT_EQ(mixer.state(0), VoiceState::Stopped);
+}
+
+TEST_F(MixerTest, StopAllHandsBackEverything) {
+    auto s = constant(10, 1);
+    ASSERT_EQ(mixer.playSample(s, true, released), 0);
+    ASSERT_EQ(mixer.playSample(s, true, released), 1);
+    std::vector<AudioMixer::Released> all;
+    mixer.stopAll(all);
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_EQ(mixer.state(0), VoiceState::Stopped);
+    EXPECT_EQ(render(mixer, 2), std::vector<std::int16_t>(4, 0));
+}
+
+// Module playback through libxmp.
+struct ModuleTest : MixerTest {
+    std::shared_ptr<const ModuleSong> song = loadModuleSong(testaudio::oneNoteModule());
+
+    int play(bool loop, int speed = 128) {
+        auto stream = ModuleStream::start(*song, kSampleRate, loop);
+        const int channel = mixer.playModule(std::move(stream), released);
+        mixer.setSpeed(channel, speed);
+        return channel;
+    }
+    static double rms(const std::vector<std::int16_t>& out) {
+        double sum = 0;
+        for (std::int16_t s : out) {
+            sum += static_cast<double>(s) * s;
+        }
+        return std::sqrt(sum / static_cast<double>(out.size()));
+    }
+};
+
+TEST_F(ModuleTest, ModulePlaysOnAModulePlayerUnderTheMusicVolume) {
+    ASSERT_NE(song, nullptr);
+    const int channel = play(true);
+    EXPECT_EQ(channel, 16);
+    const double loud = rms(render(mixer, 4000));
+    EXPECT_GT(loud, 100.0);
+    mixer.setMusicVolume(16);
+    const double quiet = rms(render(mixer, 4000));
+    EXPECT_NEAR(quiet, loud / 4, loud / 20);
+    mixer.setEffectsVolume(0);  // effects do not govern music
+    EXPECT_NEAR(rms(render(mixer, 4000)), quiet, loud / 20);
+    mixer.setMusicVolume(0);
+    EXPECT_EQ(rms(render(mixer, 4000)), 0.0);
+}
+
+TEST_F(ModuleTest, FourthModulePlayerIsRefused) {
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(play(true), 16);
+    EXPECT_EQ(play(true), 17);
+    EXPECT_EQ(play(true), 18);
+    EXPECT_EQ(mixer.playModule(ModuleStream::start(*song, kSampleRate, true), released), -1);
+}
+
+TEST_F(ModuleTest, OneShotModuleEndsAndSpeedShortensIt) {
+    ASSERT_NE(song, nullptr);
+    const int normal = play(false);
+    const std::size_t limit = 30 * kSampleRate;
+    const std::size_t normalFrames = playingFrames(mixer, normal, limit);
+    // One pattern at the default tempo: 7.68 s.
+    EXPECT_NEAR(static_cast<double>(normalFrames), 7.68 * kSampleRate, 0.05 * kSampleRate);
+    EXPECT_EQ(mixer.state(normal), VoiceState::Ended);
+
+    const int faster = play(false, 150);
+    const std::size_t fasterFrames = playingFrames(mixer, faster, limit);
+    EXPECT_NEAR(static_cast<double>(fasterFrames), normalFrames * 128.0 / 150.0,
+                0.01 * normalFrames);
+}
+
+TEST_F(ModuleTest, LoopingModuleRestartsAtItsEnd) {
+    ASSERT_NE(song, nullptr);
+    const int channel = play(true);
+    render(mixer, 10 * kSampleRate);
+    EXPECT_EQ(mixer.state(channel), VoiceState::Playing);
+    EXPECT_GT(rms(render(mixer, 4000)), 100.0);
+}
+
+TEST(ModuleSongTest, BytesThatAreNoModuleFail) {
+    const std::vector<std::uint8_t> junk(2000, 7);
+    EXPECT_EQ(loadModuleSong(junk), nullptr);
+    EXPECT_EQ(loadModuleSong({}), nullptr);
+}
+
+// Decoding WAVE files into the mixer's format.
+TEST(DecodeWaveTest, FormatsConvertToStereoAtTheMixerRate) {
+    const std::vector<std::int16_t> tone = testaudio::sine(22050, 440, 22050, 8000);
+    auto mono = decodeWave(testaudio::pcmWave(tone, 1, 22050));
+    ASSERT_NE(mono, nullptr);
+    EXPECT_EQ(mono->frames(), 22050u);
+    EXPECT_EQ(mono->samples[2 * 100], tone[100]);
+    EXPECT_EQ(mono->samples[2 * 100 + 1], tone[100]);
+
+    // Stereo at 44100 Hz, like effect 147: half the frames, each side kept.
+    std::vector<std::int16_t> stereo;
+    for (int i = 0; i < 4410; ++i) {
+        stereo.push_back(3000);
+        stereo.push_back(-3000);
+    }
+    auto resampled = decodeWave(testaudio::pcmWave(stereo, 2, 44100));
+    ASSERT_NE(resampled, nullptr);
+    EXPECT_NEAR(static_cast<double>(resampled->frames()), 2205.0, 4.0);
+    EXPECT_NEAR(resampled->samples[2 * 1000], 3000, 30);
+    EXPECT_NEAR(resampled->samples[2 * 1000 + 1], -3000, 30);
+
+    // 11025 Hz, like the end loops: twice the frames.
+    auto doubled =
+        decodeWave(testaudio::pcmWave(testaudio::sine(11025, 200, 11025, 5000), 1, 11025));
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_NEAR(static_cast<double>(doubled->frames()), 22050.0, 8.0);
+}
+
+TEST(DecodeWaveTest, AdpcmAndPcmGiveTheSameTone) {
+    const std::vector<std::int16_t> tone = testaudio::sine(5000, 440, 22050, 8000);
+    auto pcm = decodeWave(testaudio::pcmWave(tone, 1, 22050));
+    auto adpcm = decodeWave(testaudio::adpcmWave(tone, 22050));
+    ASSERT_NE(pcm, nullptr);
+    ASSERT_NE(adpcm, nullptr);
+    ASSERT_GE(adpcm->frames(), pcm->frames());
+    double error = 0;
+    double signal = 0;
+    for (std::size_t i = 0; i < pcm->frames(); ++i) {
+        const double d = adpcm->samples[2 * i] - pcm->samples[2 * i];
+        error += d * d;
+        signal += static_cast<double>(pcm->samples[2 * i]) * pcm->samples[2 * i];
+    }
+    // 4-bit ADPCM keeps the tone within a few per cent.
+    EXPECT_LT(std::sqrt(error / signal), 0.05);
+}
+
+TEST(DecodeWaveTest, BrokenFilesFail) {
+    std::vector<std::uint8_t> wave =
+        testaudio::pcmWave(testaudio::sine(100, 440, 22050, 100), 1, 22050);
+    EXPECT_EQ(decodeWave({}), nullptr);
+    EXPECT_EQ(decodeWave(std::span(wave).first(20)), nullptr);
+    wave[8] = 'X';  // not WAVE
+    EXPECT_EQ(decodeWave(wave), nullptr);
+    const std::vector<std::uint8_t> junk(500, 0xAB);
+    EXPECT_EQ(decodeWave(junk), nullptr);
+}
+
+// The game's own sounds, as far as they exist yet.
+TEST(ResourceSoundsTest, EveryEmbeddedSoundAndModuleLoads) {
+    int checked = 0;
+    for (const ResourceEntry& e : embeddedResources()) {
+        const std::span<const std::uint8_t> bytes(e.begin, e.end);
+        if (e.type == ResourceType::Wave) {
+            EXPECT_NE(decodeWave(bytes), nullptr) << "WAVE " << e.id;
+            ++checked;
+        } else if (e.type == ResourceType::PtMod) {
+            EXPECT_NE(loadModuleSong(bytes), nullptr) << "PTMOD " << e.id;
+            ++checked;
+        }
+    }
+    if (checked == 0) {
+        GTEST_SKIP() << "no sound resources yet";
+    }
+}
+
+}  // namespace
+}  // namespace zindara
