@@ -32,7 +32,7 @@ TEST(ScreenFader, FortyEightTilesDarkenFromTheTopLeftAndFinishInFrame51) {
         fader.drawFade(screen.rasterizer);
         EXPECT_EQ(screen.rasterizer.blending(), 255);
         if (frame == 1) {
-            EXPECT_EQ(screen.at(0, 0), kWhite);  // the first tile starts at alpha 0
+            EXPECT_EQ(screen.at(0, 0), kWhite);   // the first tile starts at alpha 0
             EXPECT_EQ(screen.at(0, 40), kWhite);  // the second at -15
         }
         if (frame == 10) {
