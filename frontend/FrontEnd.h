@@ -1,19 +1,46 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+#include "frontend/MenuButtonSet.h"
+#include "frontend/TextScroller.h"
 #include "platform/Rasterizer.h"
 #include "platform/SoundKit.h"
+#include "platform/Surface.h"
 
 namespace zindara {
 
 class SettingsFile;
 
-// The screen shown whenever no game runs. (Stand-in until the front end lands.)
+// Loads picture `id`, with the magenta colour key set when `keyed`; null when it is missing.
+using PictureLoader = std::function<std::unique_ptr<Surface>(int id, bool keyed)>;
+// The program's own pictures.
+PictureLoader programPictures();
+
+// Per sample row r of the title (picture row 5 r): the first and the last opaque column, column 0
+// never counted; a row with one opaque pixel keeps 0 as its last.
+struct TitleEdges {
+    std::array<std::uint8_t, 64> left{};
+    std::array<std::uint8_t, 64> right{};
+};
+TitleEdges computeTitleEdges(const Surface& title, int screenWidth, Pixel colorKey);
+
+// Pirate rank label from the unlocked late pieces: how many of "P9".."P16" are set (0 to 8).
+int pirateRank(SettingsFile& settings);
+
+// The screen shown whenever no game runs: opening, title, menu, continue dialog, highscores, help,
+// credits and the chest of unlocked pieces. One frame counter, `tick`, drives all of it; it stands
+// still at the hold points until a tap moves it on.
 class FrontEnd {
-public:
+  public:
     FrontEnd(Rasterizer& rasterizer, int returningFromGame, SettingsFile& settings,
              SoundKit& soundKit);
+    // The same with the pictures taken from `pictures` (tests use synthetic ones).
+    FrontEnd(Rasterizer& rasterizer, int returningFromGame, SettingsFile& settings,
+             SoundKit& soundKit, PictureLoader pictures);
     virtual ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
@@ -22,11 +49,134 @@ public:
     void onStylusDown(int x, int y);
     void onStylusUp(int x, int y);
 
+    // The button set's handlers.
+    void onButtonPress(int id);
+    void onButtonClick(int id);
+
     // Set by the front end, never cleared; read by the shell.
     std::uint8_t startGameRequested = 0;
     std::uint8_t practiceModeChosen = 0;
     std::uint8_t quitRequested = 0;
     int tick = 0;
+
+    std::uint8_t returningFromGame = 0;
+    std::uint8_t inputLocked = 0;
+    std::uint8_t ignoreNextRelease = 0;
+    std::uint8_t chestShown = 0;
+    std::uint8_t chestPressed = 0;
+    std::uint8_t chestPanelShown = 0;
+    std::uint8_t scrollUpHeld = 0;
+    std::uint8_t scrollDownHeld = 0;
+
+    struct Seagull {
+        std::uint8_t flying = 0;
+        std::uint8_t frame = 0;
+        int tick = 0;
+        int x = 0;
+        int y = 0;
+        int dx = 0;
+        int dy = 0;
+    };
+
+    // Read-only views for tests and the replay tool.
+    const MenuButtonSet& buttonSet() const { return *buttons_; }
+    const TextScroller* creditsList() const { return credits_.get(); }
+    const TextScroller* highscoreList() const { return highscores_.get(); }
+    const TextScroller* helpList() const { return help_.get(); }
+    const Surface* chestPanel() const { return chestPanel_.get(); }
+    const Seagull& seagull() const { return seagull_; }
+    const TitleEdges& titleEdges() const { return edges_; }
+    int burnRow() const { return burnRow_; }
+    int pirateFrame() const { return pirateFrame_; }
+    int pirateIdle() const { return pirateIdle_; }
+    bool helpArrowsLoaded() const { return arrows_ != nullptr; }
+    int effectsVolume() const { return mixer_ ? mixer_->effectsVolume() : 0; }
+    bool musicPlaying() const { return musicChannel_ >= 0; }
+
+  private:
+    enum SoundIndex {
+        kOpeningMusic1,
+        kOpeningMusic2,
+        kMenuMusic,
+        kCry1,
+        kCry2,
+        kCry3,
+        kBurning,
+        kPirateFrame1,
+        kPirateFrame4,
+        kClick1,
+        kClick2,
+        kClick3,
+        kButtonShown,
+        kGameStart,
+        kSoundCount
+    };
+
+    std::unique_ptr<Surface> picture(int id, bool keyed) const;
+    int play(int sound);
+    void playRandomClick();
+    void playRandomCry();
+    void startMenuMusic();
+
+    // Timeline steps, in the order of a frame.
+    void backgroundStep(Rasterizer& r);
+    void controllerActions();
+    void musicWatch();
+    void creditsStep(Rasterizer& r);
+    void highscoresStep(Rasterizer& r);
+    void helpStep(Rasterizer& r);
+    void chestAndSeagullStep(Rasterizer& r);
+    void overlayStep(Rasterizer& r);
+
+    void addMenuButtons();
+    void hideForSubScreen(int base);
+    void returnButtons(int base);
+    void drawFaded(Rasterizer& r, TextScroller& list, int fromTick);
+
+    void titleBurnIn(Rasterizer& r);
+    void pirateStep(Rasterizer& r);
+    void launchSeagull();
+    void seagullStep(Rasterizer& r);
+
+    void buildCredits();
+    void buildHighscoreList();
+    void buildHelp();
+    void buildChestPanel();
+
+    Rasterizer& display_;
+    SettingsFile& settings_;
+    PictureLoader pictures_;
+
+    std::unique_ptr<Surface> splash_;
+    std::array<std::unique_ptr<Surface>, 8> sunset_;
+    std::unique_ptr<Surface> page_;  // the title, later the menu page
+    std::unique_ptr<Surface> flames_;
+    std::unique_ptr<Surface> seagullPicture_;
+    std::unique_ptr<Surface> pirate_;
+    std::unique_ptr<Surface> dialog_;
+    std::unique_ptr<Surface> chestButton_;
+    std::unique_ptr<Surface> arrows_;
+    std::unique_ptr<Surface> chestPanel_;
+
+    std::unique_ptr<MenuButtonSet> buttons_;
+    std::unique_ptr<TextScroller> credits_;
+    std::unique_ptr<TextScroller> highscores_;
+    std::unique_ptr<TextScroller> help_;
+
+    std::unique_ptr<Mixer> mixer_;
+    std::array<std::unique_ptr<Sound>, kSoundCount> sounds_;
+    int musicChannel_ = -1;
+    int fireChannel_ = -1;
+
+    int sunsetFrame_ = 0;
+    int sunsetFrameCount_ = 8;
+    int burnRow_ = 0;
+    int flameRow_ = 0;
+    TitleEdges edges_;
+    int pirateFrame_ = 0;
+    int pirateIdle_ = 255;
+    int pirateSubTick_ = 0;
+    Seagull seagull_;
 };
 
 }  // namespace zindara
