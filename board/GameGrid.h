@@ -198,6 +198,7 @@ class GameGrid : public PixelShader {
     bool inGrid(int col, int row) const {
         return col >= 0 && col < gridCols && row >= 0 && row < gridRows;
     }
+    bool slotOf(const Cell& target, int& col, int& row) const;
     void tapCell(int col, int row);
     void tapBackMenu(int x, int y);
     bool tapSpeakerButton(int x, int y);

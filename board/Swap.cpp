@@ -137,6 +137,14 @@ void GameGrid::swapStep(Cell& c, int col, int row, int speed) {
         } else if (p.y != ty) {
             p.y = static_cast<std::int16_t>(p.y + (p.y < ty ? 1 : -1));
         } else {
+            // Both cells change slots in the same pass: a cell that a burst below has shifted
+            // may reach its place later than its partner, and the partner waits for it.
+            int pc = -1;
+            int pr = -1;
+            if (slotOf(p, pc, pr) &&
+                (c.x != gridX + cellSize * pc || c.y != gridY + cellSize * pr)) {
+                return;
+            }
             if (c.swapState == 1) {
                 c.swapState = 2;
                 cells[col][row] = &p;
@@ -150,6 +158,19 @@ void GameGrid::swapStep(Cell& c, int col, int row, int speed) {
             return;
         }
     }
+}
+
+bool GameGrid::slotOf(const Cell& target, int& col, int& row) const {
+    for (int c = 0; c < gridCols; ++c) {
+        for (int r = 0; r < gridRows; ++r) {
+            if (cells[c][r] == &target) {
+                col = c;
+                row = r;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void GameGrid::setSoundEnabled(bool on) {

@@ -9,7 +9,20 @@
 #include <vector>
 
 #include "board/Cell.h"
+#include "board/Coins.h"
+#include "board/EndPanel.h"
+#include "board/ExplosionEngine.h"
+#include "board/GameComboBar.h"
+#include "board/GameFloor.h"
 #include "board/GameGrid.h"
+#include "board/GameLevelBoard.h"
+#include "board/GameTimer.h"
+#include "board/NameEntry.h"
+#include "board/ParticleFire.h"
+#include "board/PointsDisplay.h"
+#include "board/RingEffect.h"
+#include "board/ScreenFader.h"
+#include "frontend/HighscoreTable.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/headless/HeadlessHost.h"
@@ -135,6 +148,14 @@ class BoardTest : public ::testing::Test {
                 rows[r][c] = static_cast<char>('0' + (c + 3 * r) % 7);
             }
         }
+        return rows;
+    }
+
+    // The dead board with one possible move in the bottom-right corner, so that it rests
+    // without shuffling.
+    static std::vector<std::string> quietRows() {
+        auto rows = deadRows();
+        rows[6] = "45601200";
         return rows;
     }
 

@@ -1,0 +1,289 @@
+#include "BoardFixture.h"
+
+namespace zindara::test {
+namespace {
+
+// Every slot holds exactly one cell and no cell sits in two slots.
+void expectPermutation(const GameGrid& g) {
+    std::vector<const Cell*> seen;
+    for (int c = 0; c < 8; ++c) {
+        for (int r = 0; r < 8; ++r) {
+            ASSERT_NE(g.cells[c][r], nullptr);
+            seen.push_back(g.cells[c][r]);
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+TEST_F(BoardTest, AnExchangeWithoutARunCrossesInSevenFramesAndGoesBack) {
+    build();
+    settle();
+    layout(deadRows());
+    Cell* a = grid->cells[2][3];
+    Cell* b = grid->cells[3][3];
+    const int itemA = a->item;
+    const int itemB = b->item;
+    tapCell(2, 3);
+    EXPECT_EQ(a->selected, 1);
+    EXPECT_EQ(effects, (std::vector<int>{8}));
+    tapCell(3, 3);
+    EXPECT_EQ(effects, (std::vector<int>{8, 8, 1}));
+    EXPECT_EQ(a->swapState, 1);
+    EXPECT_EQ(b->swapState, 1);
+    EXPECT_EQ(a->partner, b);
+    EXPECT_EQ(b->partner, a);
+    effects.clear();
+    for (int f = 1; f <= 7; ++f) {
+        frame();
+        EXPECT_EQ(a->x, 9 + 28 * 2 + 4 * f) << "frame " << f;
+        EXPECT_EQ(b->x, 9 + 28 * 3 - 4 * f) << "frame " << f;
+        EXPECT_EQ(a->swapState, 1);
+    }
+    frame();  // arrival: no run, so both go back with one effect 2 each
+    EXPECT_EQ(grid->cells[2][3], b);
+    EXPECT_EQ(grid->cells[3][3], a);
+    EXPECT_EQ(a->swapState, 3);
+    EXPECT_EQ(b->swapState, 3);
+    EXPECT_EQ(countEffect(2), 2);
+    expectPermutation(*grid);
+    for (int f = 0; f < 8; ++f) {
+        frame();
+    }
+    EXPECT_EQ(grid->cells[2][3], a);
+    EXPECT_EQ(grid->cells[3][3], b);
+    for (Cell* c : {a, b}) {
+        EXPECT_EQ(c->swapState, 0);
+        EXPECT_EQ(c->selected, 0);
+        EXPECT_EQ(c->partner, nullptr);
+    }
+    EXPECT_EQ(a->item, itemA);
+    EXPECT_EQ(b->item, itemB);
+    EXPECT_EQ(a->x, 9 + 56);
+    EXPECT_EQ(countEffect(2), 2);
+    expectPermutation(*grid);
+}
+
+TEST_F(BoardTest, OnlyOneCellMakingARunLeavesTheOtherInItsNewSlot) {
+    build();
+    settle();
+    auto rows = deadRows();
+    // Moving (3,3) left to (2,3) lines it up with (2,2) and (2,4) in column 2.
+    rows[2][2] = '0';
+    rows[3][3] = '0';
+    rows[3][2] = '5';
+    layout(rows);
+    ASSERT_FALSE(grid->scanRuns(true));
+    Cell* mover = grid->cells[3][3];
+    Cell* other = grid->cells[2][3];
+    grid->points->chainCounter = 9;
+    tapCell(3, 3);
+    tapCell(2, 3);
+    ASSERT_EQ(mover->swapState, 1);
+    EXPECT_EQ(grid->points->chainCounter, 0) << "a new exchange starts a new chain";
+    tapCell(3, 3);  // refused: the row is moving
+    frame(8);
+    EXPECT_EQ(mover->explodeStep, 1);
+    EXPECT_EQ(other->explodeStep, 0);
+    EXPECT_EQ(other->swapState, 0);
+    EXPECT_EQ(other->selected, 0);
+    EXPECT_EQ(other->partner, nullptr);
+    EXPECT_EQ(grid->cells[3][3], other) << "the other cell stays where the exchange took it";
+    EXPECT_EQ(countEffect(2), 0);
+    EXPECT_EQ(grid->points->total(), 10);
+    expectPermutation(*grid);
+}
+
+TEST_F(BoardTest, TapsOnABusyRowOrColumnAreRefusedAndSelectionFollowsTheRules) {
+    build();
+    settle();
+    layout(deadRows());
+    grid->cell(4, 6).falling = 1;
+    grid->cell(4, 6).y = 10 + 28 * 6 - 30;
+    tapCell(4, 0);  // same column as the falling cell
+    tapCell(0, 6);  // same row
+    EXPECT_TRUE(effects.empty());
+    EXPECT_EQ(grid->cell(4, 0).selected, 0);
+    EXPECT_EQ(grid->cell(0, 6).selected, 0);
+    grid->cell(4, 6).falling = 0;
+    grid->cell(4, 6).y = 10 + 28 * 6;
+    grid->cell(6, 1).explodeStep = 3;
+    tapCell(6, 5);
+    EXPECT_TRUE(effects.empty());
+    grid->cell(6, 1).explodeStep = 0;
+
+    tapCell(1, 1);
+    EXPECT_EQ(grid->cell(1, 1).selected, 1);
+    tapCell(1, 1);  // the selected cell again: deselected
+    EXPECT_EQ(grid->cell(1, 1).selected, 0);
+    tapCell(1, 1);
+    tapCell(2, 2);  // a diagonal neighbour takes the selection
+    EXPECT_EQ(grid->cell(1, 1).selected, 0);
+    EXPECT_EQ(grid->cell(2, 2).selected, 1);
+    EXPECT_EQ(grid->cell(2, 2).swapState, 0);
+    EXPECT_EQ(countEffect(8), 4);
+    EXPECT_EQ(countEffect(1), 0);
+
+    grid->shuffling = 1;
+    tapCell(5, 5);
+    EXPECT_EQ(grid->cell(5, 5).selected, 0);
+}
+
+TEST_F(BoardTest, HitTestIncludesTheGridEdgesButItsLastLineHitsNothing) {
+    build();
+    settle();
+    layout(deadRows());
+    const struct {
+        int x, y, col, row;
+    } cases[] = {{9, 10, 0, 0},    {232, 233, 7, 7}, {233, 100, -1, -1}, {100, 234, -1, -1},
+                 {8, 100, -1, -1}, {100, 9, -1, -1}, {36, 37, 0, 0},     {37, 38, 1, 1}};
+    for (const auto& c : cases) {
+        for (int col = 0; col < 8; ++col) {
+            for (int row = 0; row < 8; ++row) {
+                grid->cell(col, row).selected = 0;
+            }
+        }
+        effects.clear();
+        grid->stylusDown(c.x, c.y);
+        grid->stylusUp();
+        int hits = 0;
+        for (int col = 0; col < 8; ++col) {
+            for (int row = 0; row < 8; ++row) {
+                if (grid->cell(col, row).selected) {
+                    ++hits;
+                    EXPECT_EQ(col, c.col) << c.x << "," << c.y;
+                    EXPECT_EQ(row, c.row) << c.x << "," << c.y;
+                }
+            }
+        }
+        EXPECT_EQ(hits, c.col >= 0 ? 1 : 0) << c.x << "," << c.y;
+    }
+    grid->inputEnabled = 0;
+    tapCell(3, 3);
+    EXPECT_EQ(grid->cell(3, 3).selected, 0);
+}
+
+TEST_F(BoardTest, BackMenuOpensClosesAndLetsOnlyItsOwnTapsThroughWhenOpen) {
+    build();
+    settle();
+    layout(quietRows());
+    grid->stylusDown(150, 270);  // back button
+    grid->stylusUp();
+    EXPECT_EQ(grid->BackMenuState, 241);
+    EXPECT_EQ(effects, (std::vector<int>{4}));
+    const std::uint32_t idle = grid->idleFrames;
+    const int elapsed = grid->timer->rawElapsed();
+    std::vector<int> states;
+    for (int f = 0; f < 7; ++f) {
+        // Cells still take taps while the overlay opens.
+        if (f == 2) {
+            tapCell(0, 0);
+            EXPECT_EQ(grid->cell(0, 0).selected, 1);
+            tapCell(0, 0);
+        }
+        frame();
+        states.push_back(grid->BackMenuState);
+    }
+    EXPECT_EQ(states, (std::vector<int>{201, 161, 121, 81, 41, 1, 1}));
+    EXPECT_EQ(grid->idleFrames, idle);
+    EXPECT_EQ(grid->timer->rawElapsed(), elapsed) << "the timer stands while the menu is open";
+    // Open: a second back tap, a cell tap and a tap beside YES and NO change nothing.
+    effects.clear();
+    grid->stylusDown(150, 270);
+    tapCell(3, 3);
+    grid->stylusDown(120, 150);
+    EXPECT_TRUE(effects.empty());
+    EXPECT_EQ(grid->cell(3, 3).selected, 0);
+    EXPECT_EQ(grid->BackMenuState, 1);
+    // NO closes over six frames.
+    grid->stylusDown(145, 146);
+    EXPECT_EQ(grid->BackMenuState, -240);
+    EXPECT_EQ(effects, (std::vector<int>{10}));
+    states.clear();
+    for (int f = 0; f < 6; ++f) {
+        frame();
+        states.push_back(grid->BackMenuState);
+    }
+    EXPECT_EQ(states, (std::vector<int>{-200, -160, -120, -80, -40, 0}));
+    frame();
+    EXPECT_EQ(grid->idleFrames, idle + 1);
+
+    // YES leaves: paused, timer stopped, the fade runs and the board finishes.
+    grid->stylusDown(150, 270);
+    frame(7);
+    grid->stylusDown(77, 158);
+    EXPECT_EQ(grid->quitToMenu, 1);
+    EXPECT_EQ(grid->paused, 1);
+    EXPECT_EQ(grid->levelComplete, 0);
+    EXPECT_EQ(grid->timer->running, 0);
+    int frames = 0;
+    while (!grid->finished && frames < 200) {
+        frame();
+        ++frames;
+    }
+    EXPECT_EQ(grid->finished, 1);
+    EXPECT_GE(frames, 48);
+    EXPECT_EQ(grid->BackMenuState, 1) << "the overlay stays while the screen fades";
+}
+
+TEST_F(BoardTest, SpeakerButtonTogglesSoundButNotWhileTheBackMenuIsOpen) {
+    build();
+    settle();
+    layout(deadRows());
+    // The picture may not exist yet; the button is then absent.
+    if (!grid->speakerButton.picture) {
+        grid->stylusDown(120, 270);
+        EXPECT_EQ(grid->soundOn, 1);
+        return;
+    }
+    grid->stylusDown(120, 270);
+    EXPECT_EQ(grid->soundOn, 0);
+    EXPECT_EQ(grid->speakerButton.inset, 2);
+    grid->stylusUp();
+    EXPECT_EQ(grid->speakerButton.inset, 0);
+    grid->BackMenuState = 201;
+    grid->stylusDown(120, 270);
+    EXPECT_EQ(grid->soundOn, 0);
+    grid->BackMenuState = 0;
+    grid->paused = 1;
+    grid->stylusDown(120, 270);
+    EXPECT_EQ(grid->soundOn, 1);
+}
+
+TEST_F(BoardTest, SelectionGlowBlendsTowardWhiteInThirtySecondsOfTheAmountOverEight) {
+    build();
+    const struct {
+        int amount;
+        Pixel source;
+        Pixel expected;
+    } cases[] = {
+        {0, 0x0000, 0x0000},
+        {240, 0x0000, rgb565((30 * 31 / 32) << 3, (30 * 63 / 32) << 2, (30 * 31 / 32) << 3)},
+        {100, 0x1234, 0},  // filled below
+        {255, 0xF800, static_cast<Pixel>(0xF800 | ((31 * 63 / 32) << 5) | (31 * 31 / 32))},
+    };
+    for (const auto& c : cases) {
+        grid->amount = c.amount;
+        grid->colour = 0xFFFF;
+        Pixel expected = c.expected;
+        if (c.source == 0x1234) {
+            const int f = c.amount >> 3;
+            const int r = 0x1234 >> 11, g = (0x1234 >> 5) & 63, b = 0x1234 & 31;
+            expected = static_cast<Pixel>(((r + (31 - r) * f / 32) << 11) |
+                                          ((g + (63 - g) * f / 32) << 5) | (b + (31 - b) * f / 32));
+        }
+        EXPECT_EQ(grid->shade(c.source), expected) << c.amount << " " << c.source;
+    }
+    // The level runs 100 up to 240, down to 0 and back: a period of 24 frames.
+    std::vector<int> levels;
+    for (int i = 0; i < 26; ++i) {
+        grid->updateGlow();
+        levels.push_back(grid->glowLevel);
+    }
+    EXPECT_EQ(levels[6], 240);
+    EXPECT_EQ(levels[18], 0);
+    EXPECT_EQ(levels[0], levels[24]);
+}
+
+}  // namespace
+}  // namespace zindara::test
