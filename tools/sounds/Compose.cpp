@@ -22,7 +22,7 @@ void Pat::note(int ch, int row, int midi, const Inst& inst, int vol) {
     c.note = index;
     c.sample = inst.sample;
     const int v = vol < 0 ? inst.volume : vol;
-    if (v != 64 || c.effect == kFxVolume) {
+    if (v != inst.volume || c.effect == kFxVolume) {
         if (c.effect == 0 || c.effect == kFxVolume) {
             c.effect = kFxVolume;
             c.param = std::clamp(v, 0, 64);

@@ -18,34 +18,28 @@ Inst Band::add(InstKind kind, int baseMidi, bool sustained, int volume, uint32_t
 }
 
 void songStart(Pat& p, int speed, int bpm) {
-    // Stereo placement: melody a little left, counter-melody a little right, the chord voices
-    // spread, bass and drums in the middle.
-    static const int pan[kModChannels] = {0x60, 0xA0, 0x48, 0xB8, 0x80, 0x80, 0x80, 0x98};
-    for (int c = 0; c < kModChannels; ++c) {
-        ModCell& cell = p.raw().cells[0][c];
-        if (cell.effect == 0) {
-            cell.effect = kFxPan;
-            cell.param = pan[c];
-        }
-    }
-    // Speed and tempo go on row 1 when row 0 is taken; they are set before any note sounds long.
-    for (int r = 0; r < 2; ++r) {
-        for (int c = kModChannels - 1; c >= 0; --c) {
-            ModCell& cell = p.raw().cells[r][c];
-            if (cell.effect == 0 || cell.effect == kFxPan) {
-                if (r == 0 && c == kModChannels - 1) {
-                    // keep looking for two cells
-                }
-            }
-        }
-    }
+    // Speed and tempo on two free cells of row 0.
     int placed = 0;
     for (int c = kModChannels - 1; c >= 0 && placed < 2; --c) {
         ModCell& cell = p.raw().cells[0][c];
-        if (cell.effect == 0 || cell.effect == kFxPan) {
+        if (cell.effect == 0) {
             cell.effect = kFxSpeed;
             cell.param = placed == 0 ? speed : bpm;
             ++placed;
+        }
+    }
+    // Stereo placement (E8x; libxmp plays 8CHN modules with hard Amiga panning otherwise):
+    // melody a little left, counter-melody a little right, the chord voices spread, bass and
+    // drums in the middle. Each goes on the channel's first free cell.
+    static const int pan[kModChannels] = {0x6, 0x9, 0x4, 0xB, 0x8, 0x8, 0x8, 0x9};
+    for (int c = 0; c < kModChannels; ++c) {
+        for (int r = 0; r < kModRows; ++r) {
+            ModCell& cell = p.raw().cells[r][c];
+            if (cell.effect == 0) {
+                cell.effect = kFxExtended;
+                cell.param = 0x80 | pan[c];
+                break;
+            }
         }
     }
 }
@@ -209,48 +203,470 @@ ModSong songDrunkenSailor() {
     return b.song;
 }
 
-// Placeholders for the remaining pieces reuse the same arrangement until they are composed.
+namespace {
+
+// Builds the patterns of a song one by one and keeps their numbers.
+struct PatternList {
+    std::vector<Pat> pats;
+    int add(const std::function<void(Pat&)>& f) {
+        Pat p;
+        f(p);
+        pats.push_back(p);
+        return static_cast<int>(pats.size() - 1);
+    }
+    void into(ModSong& song) {
+        for (auto& p : pats) song.patterns.push_back(p.raw());
+    }
+};
+
+// Fades the held voices over the last row of a pattern, so the next attack starts from quiet.
+void fadeHeld(Pat& p, int row, std::initializer_list<int> channels, int speed = 0x0C) {
+    for (int c : channels) {
+        if (p.raw().cells[row][c].effect == 0 && p.raw().cells[row][c].note < 0) p.fx(c, row, kFxVolSlide, speed);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// PTMOD 297: "The Salt Biscuit Hornpipe" (our own), G major, 4/4; four bars a pattern.
 ModSong songHornpipe() {
-    ModSong s = songDrunkenSailor();
-    s.title = "Hornpipe";
-    s.order.clear();
-    for (int i = 0; i < 44; ++i) s.order.push_back(i % s.patterns.size());
-    return s;
+    Band b;
+    b.song.title = "Salt Biscuit Hornpipe";
+    const Inst whistle = b.add(InstKind::Whistle, 72, true, 48, 41);
+    const Inst fiddle = b.add(InstKind::Fiddle, 60, true, 42, 42);
+    const Inst accordion = b.add(InstKind::Accordion, 60, true, 26, 43);
+    const Inst guitar = b.add(InstKind::Guitar, 60, false, 32, 44);
+    const Inst bass = b.add(InstKind::Bass, 36, false, 58, 45);
+    const Inst marimba = b.add(InstKind::Marimba, 72, false, 44, 46);
+    const Kit kit = addKit(b, 200);
+    const auto drumKit = kit.list();
+
+    // The tune: A part and B part, four bars per string.
+    const std::string a1 = "g4:2 b4 d5 b4 g4 b4 d5:4 e5:2 d5 c5 e5 d5 b4 g4:4 "
+                           "a4:2 b4 c5 a4 f#4 a4 d5:4 b4:2 c5 d5 b4 g4:8";
+    const std::string a2 = "g4:2 b4 d5 g5 f#5 e5 d5:4 c5:2 e5 g5 e5 d5 c5 b4:4 "
+                           "d5:2 e5 f#5 d5 a4 c5 b4 a4 g4:4 b4:2 d5 g4:8";
+    const std::string b1 = "e5:2 f#5 g5 e5 b4 e5 g5:4 g5:2 e5 c5 e5 g5 a5 g5:4 "
+                           "f#5:2 e5 d5 f#5 a5 f#5 d5:4 b4:2 d5 g5 b5 a5:4 g5:4";
+    const std::string b2 = "e5:2 g5 b5 g5 e5 d5 b4:4 c5:2 e5 g5 e5 a5 g5 e5:4 "
+                           "d5:2 f#5 a5 f#5 e5 c5 a4 f#4 g4:4 d5:4 g4:8";
+    const std::string ca1 = "b4:8 d5 c5 e5 a4 f#4 g4 b4";
+    const std::string ca2 = "d5:8 b4 e5 g4 f#4 a4 b4 g4";
+    const std::string cb1 = "g4:8 b4 e4 g4 f#4 a4 g4 d4";
+    const std::string cb2 = "b4:8 g4 c5 e4 a4 f#4 g4:16";
+    const std::array<std::string, 4> chA1 = {"G", "C", "D", "G"};
+    const std::array<std::string, 4> chA2 = {"G", "C", "D", "G"};
+    const std::array<std::string, 4> chB1 = {"Em", "C", "D", "G"};
+    const std::array<std::string, 4> chB2 = {"Em", "C", "D", "G"};
+
+    // style: 0 light (held chords), 1 oom-pah guitar, 2 full with tambourine, 3 full with a fill
+    auto accompany = [&](Pat& p, const std::array<std::string, 4>& ch, int style) {
+        for (int bar = 0; bar < 4; ++bar) {
+            const int r = bar * 16;
+            bassOom(p, r, 16, ch[bar], bass);
+            if (style == 0) {
+                hold(p, r, ch[bar], accordion, 55, 22);
+            } else {
+                for (int beat : {4, 12}) strum(p, r + beat, ch[bar], guitar);
+                if (style >= 2) strum(p, r + 14, ch[bar], guitar);
+            }
+        }
+        std::string kick, perc;
+        for (int bar = 0; bar < 4; ++bar) {
+            kick += style == 0 ? "a.......a......." : "A...b...a...B...";
+            perc += style >= 2 ? "c.c.d.c.c.c.d.c." : "..c...c...c...c.";
+        }
+        if (style == 3) kick.replace(48, 16, "A...b...b.b.BbBb");
+        p.drums(kChDrum, 0, drumKit, kick);
+        p.drums(kChPerc, 0, drumKit, perc, 46);
+    };
+
+    PatternList pl;
+    const int intro = pl.add([&](Pat& p) {
+        accompany(p, chA2, 1);
+        p.melody(kChMelody, 48, marimba, "d5:4 e5 f#5 d5", 12);
+    });
+    struct Part { const std::string* tune; const std::string* counter; const std::array<std::string, 4>* ch; };
+    const Part parts[4] = {{&a1, &ca1, &chA1}, {&a2, &ca2, &chA2}, {&b1, &cb1, &chB1}, {&b2, &cb2, &chB2}};
+    int whistleSet[4], fiddleSet[4], bothSet[4], marimbaSet[4];
+    for (int i = 0; i < 4; ++i) {
+        whistleSet[i] = pl.add([&](Pat& p) {
+            accompany(p, *parts[i].ch, 1);
+            p.melody(kChMelody, 0, whistle, *parts[i].tune + " r:1", 12);
+            fadeHeld(p, 63, {kChMelody});
+        });
+        fiddleSet[i] = pl.add([&](Pat& p) {
+            accompany(p, *parts[i].ch, 2);
+            p.melody(kChMelody, 0, fiddle, *parts[i].tune);
+            p.melody(kChCounter, 0, accordion, *parts[i].counter, 0, 30);
+            fadeHeld(p, 63, {kChMelody, kChCounter});
+        });
+        bothSet[i] = pl.add([&](Pat& p) {
+            accompany(p, *parts[i].ch, i == 3 ? 3 : 2);
+            p.melody(kChMelody, 0, fiddle, *parts[i].tune);
+            p.melody(kChCounter, 0, whistle, *parts[i].tune, 12, 30);
+            fadeHeld(p, 63, {kChMelody, kChCounter});
+        });
+        marimbaSet[i] = pl.add([&](Pat& p) {
+            accompany(p, *parts[i].ch, 0);
+            p.melody(kChMelody, 0, marimba, *parts[i].tune, 12);
+            fadeHeld(p, 63, {kChChordA, kChChordB, kChChordC});
+        });
+    }
+    songStart(pl.pats[intro], 6, 125);
+    pl.into(b.song);
+    std::vector<int>& o = b.song.order;
+    o.push_back(intro);
+    auto set = [&](const int* s, bool repeatA, bool repeatB) {
+        o.push_back(s[0]); o.push_back(s[1]);
+        if (repeatA) { o.push_back(s[0]); o.push_back(s[1]); }
+        o.push_back(s[2]); o.push_back(s[3]);
+        if (repeatB) { o.push_back(s[2]); o.push_back(s[3]); }
+    };
+    set(whistleSet, true, true);    // 8
+    set(fiddleSet, true, true);     // 8
+    set(marimbaSet, false, false);  // 4
+    set(bothSet, true, true);       // 8
+    set(whistleSet, false, false);  // 4
+    set(fiddleSet, true, false);    // 6
+    set(bothSet, false, true);      // 6 -> 1 + 44? trimmed below
+    o.resize(44);
+    return b.song;
 }
+
+// ---------------------------------------------------------------------------------------------
+// PTMOD 298: "The Irish Washerwoman" (traditional jig; the B part as we arrange it), G major,
+// 6/8: two rows an eighth, four bars (48 rows) a pattern, then a pattern break.
 ModSong songWasherwoman() {
-    ModSong s = songDrunkenSailor();
-    s.title = "Washerwoman";
-    s.order.clear();
-    for (int i = 0; i < 26; ++i) s.order.push_back(i % s.patterns.size());
-    return s;
+    Band b;
+    b.song.title = "Irish Washerwoman";
+    const Inst whistle = b.add(InstKind::Whistle, 72, true, 48, 51);
+    const Inst fiddle = b.add(InstKind::Fiddle, 60, true, 42, 52);
+    const Inst accordion = b.add(InstKind::Accordion, 60, true, 26, 53);
+    const Inst guitar = b.add(InstKind::Guitar, 60, false, 32, 54);
+    const Inst bass = b.add(InstKind::Bass, 36, false, 58, 55);
+    const Inst marimba = b.add(InstKind::Marimba, 72, false, 44, 56);
+    const Kit kit = addKit(b, 300);
+    const auto drumKit = kit.list();
+
+    const std::string a1 = "b4:2 g4 g4 d4 g4 g4 b4 g4 b4 d5 c5 b4 c5 a4 a4 e4 a4 a4 c5 a4 c5 e5 d5 c5";
+    const std::string a2 = "b4:2 g4 g4 d4 g4 g4 b4 g4 b4 d5 c5 b4 c5 b4 c5 a4 d5 c5 b4 g4 g4 g4 d5 c5";
+    const std::string b1 = "g5:2 d5 d5 b4 d5 d5 g5 d5 g5 b5 a5 g5 f#5 d5 d5 a4 d5 d5 f#5 d5 f#5 a5 g5 f#5";
+    const std::string b2 = "g5:2 d5 d5 b4 d5 d5 g5 d5 g5 b5 a5 g5 e5 f#5 g5 d5 c5 b4 c5 a4 f#4 g4:4 d5:1 c5:1";
+    // Counter-melody: dotted-quarter notes.
+    const std::string ca1 = "d5:12 d5:6 g4:6 e5:12 e5:6 f#5:6";
+    const std::string ca2 = "d5:12 d5:6 g4:6 e5:6 a4:6 f#4:6 d5:6";
+    const std::string cb1 = "b4:12 b4:6 d5:6 a4:12 a4:6 c5:6";
+    const std::string cb2 = "b4:12 b4:6 d5:6 c5:6 g4:6 a4:6 b4:6";
+    // Chords, one per half bar (a dotted quarter).
+    const std::array<std::string, 8> chA1 = {"G", "G", "G", "G", "C", "C", "D7", "D7"};
+    const std::array<std::string, 8> chA2 = {"G", "G", "G", "G", "C", "D", "G", "D"};
+    const std::array<std::string, 8> chB1 = {"G", "G", "G", "G", "D", "D", "D", "D"};
+    const std::array<std::string, 8> chB2 = {"G", "G", "G", "G", "C", "G", "D", "G"};
+
+    auto accompany = [&](Pat& p, const std::array<std::string, 8>& ch, int style) {
+        for (int half = 0; half < 8; ++half) {
+            const int r = half * 6;
+            const int root = chordRoot(ch[half], 33);
+            p.note(kChBass, r, half % 2 ? root + 7 : root, bass, half % 2 ? 48 : -1);
+            if (style == 0) {
+                if (half % 2 == 0 || ch[half] != ch[half - 1]) hold(p, r, ch[half], accordion, 55, 22);
+            } else {
+                strum(p, r + 4, ch[half], guitar);
+            }
+        }
+        // Kick on the bar's beats; a bodhran-like hand drum on the eighths.
+        std::string kick, perc;
+        for (int bar = 0; bar < 4; ++bar) {
+            kick += style == 0 ? "a..........." : "A.....a.....";
+            perc += style == 0 ? "....c.....c." : (style >= 2 ? "..b.b...b.B." : "..b.b...b.b.");
+        }
+        p.drums(kChDrum, 0, drumKit, kick);
+        p.drums(kChPerc, 0, drumKit, perc, 30);
+    };
+    auto endPattern = [](Pat& p) { p.fx(kChPerc + 0, 47, kFxBreak, 0); };
+
+    PatternList pl;
+    const int intro = pl.add([&](Pat& p) {
+        accompany(p, chA2, 1);
+        p.melody(kChMelody, 44, whistle, "d5:2 c5:2", 12);
+    });
+    struct Part { const std::string* tune; const std::string* counter; const std::array<std::string, 8>* ch; };
+    const Part parts[4] = {{&a1, &ca1, &chA1}, {&a2, &ca2, &chA2}, {&b1, &cb1, &chB1}, {&b2, &cb2, &chB2}};
+    int whistleSet[4], fiddleSet[4], marimbaSet[4];
+    for (int i = 0; i < 4; ++i) {
+        whistleSet[i] = pl.add([&](Pat& p) {
+            accompany(p, *parts[i].ch, 1);
+            p.melody(kChMelody, 0, whistle, *parts[i].tune, 12);
+            p.melody(kChCounter, 0, accordion, *parts[i].counter, 0, 24);
+        });
+        fiddleSet[i] = pl.add([&](Pat& p) {
+            accompany(p, *parts[i].ch, 2);
+            p.melody(kChMelody, 0, fiddle, *parts[i].tune);
+            p.melody(kChCounter, 0, whistle, *parts[i].counter, 12, 28);
+        });
+        marimbaSet[i] = pl.add([&](Pat& p) {
+            accompany(p, *parts[i].ch, 0);
+            p.melody(kChMelody, 0, marimba, *parts[i].tune, 12);
+        });
+    }
+    for (auto& p : pl.pats) {
+        // The kick line's row 47 is free in every pattern: end each pattern there.
+        p.fx(kChDrum, 47, kFxBreak, 0);
+    }
+    (void)endPattern;
+    songStart(pl.pats[intro], 4, 125);
+    pl.into(b.song);
+    std::vector<int>& o = b.song.order;
+    o = {intro,
+         whistleSet[0], whistleSet[1], whistleSet[0], whistleSet[1],
+         whistleSet[2], whistleSet[3], whistleSet[2], whistleSet[3],
+         fiddleSet[0], fiddleSet[1], fiddleSet[0], fiddleSet[1],
+         fiddleSet[2], fiddleSet[3], fiddleSet[2], fiddleSet[3],
+         marimbaSet[0], marimbaSet[1], marimbaSet[2], marimbaSet[3],
+         fiddleSet[0], fiddleSet[1], fiddleSet[2], fiddleSet[3], intro};
+    return b.song;
 }
+
+// ---------------------------------------------------------------------------------------------
+// PTMOD 299: "Harbour Night" (our own), one pattern: four quiet bars in C that repeat.
 ModSong songHarbourNight() {
-    ModSong s = songDrunkenSailor();
-    s.title = "Harbour Night";
-    s.order = {0};
-    s.patterns.resize(1);
-    return s;
+    Band b;
+    b.song.title = "Harbour Night";
+    const Inst whistle = b.add(InstKind::Whistle, 72, true, 36, 61);
+    const Inst accordion = b.add(InstKind::Accordion, 60, true, 22, 62);
+    const Inst guitar = b.add(InstKind::Guitar, 60, false, 30, 63);
+    const Inst bass = b.add(InstKind::Bass, 36, false, 50, 64);
+    const Inst bell = b.add(InstKind::Bell, 72, false, 20, 65);
+    const Inst kick = b.add(InstKind::Kick, 36, false, 30, 66, 12);
+    Pat p;
+    const char* chords[4] = {"C", "Am", "F", "G"};
+    for (int bar = 0; bar < 4; ++bar) {
+        const int r = bar * 16;
+        const std::vector<int> n = chordNotes(chords[bar], 55);
+        // Guitar arpeggio up and down the chord.
+        const int arp[8] = {n[0], n[1], n[2], n[1] + 12 > 79 ? n[1] : n[0] + 12, n[2], n[1], n[0], n[1]};
+        for (int i = 0; i < 8; ++i) p.note(kChChordA + (i % 2), r + 2 * i, arp[i], guitar);
+        p.note(kChChordC, r, n[1], accordion);
+        p.note(kChBass, r, chordRoot(chords[bar], 36), bass);
+        p.note(kChBass, r + 8, chordRoot(chords[bar], 36) + 7, bass, 40);
+        p.note(kChDrum, r, 36, kick);
+    }
+    p.melody(kChMelody, 0, whistle, "e5:12 g5:4 e5:8 c5:8 a4:12 c5:4 b4:8 d5:4 r:4", 0);
+    p.note(kChCounter, 0, 84, bell);
+    p.note(kChCounter, 32, 81, bell);
+    fadeHeld(p, 63, {kChChordC});
+    songStart(p, 6, 100);
+    b.song.patterns.push_back(p.raw());
+    b.song.order = {0};
+    return b.song;
 }
+
+// ---------------------------------------------------------------------------------------------
+// WAVE 288 (rendered): "Sea Mist" (our own): surf, a low drone, the ship's bell and a distant
+// whistle calling the first notes of the Drunken Sailor; 64 rows, about 7.7 s.
 ModSong songOpeningSwell() {
-    ModSong s = songDrunkenSailor();
-    s.order = {0};
-    return s;
+    Band b;
+    b.song.title = "Sea Mist";
+    const Inst surf = b.add(InstKind::SeaWash, 60, true, 40, 71);
+    const Inst pad = b.add(InstKind::Pad, 48, true, 30, 72);
+    const Inst bell = b.add(InstKind::Bell, 72, false, 30, 73);
+    const Inst whistle = b.add(InstKind::Whistle, 72, true, 40, 74);
+    const Inst timpani = b.add(InstKind::Timpani, 36, false, 40, 75);
+    const Inst bass = b.add(InstKind::Bass, 36, false, 40, 76);
+    Pat p;
+    // The surf rolls in and stays.
+    p.note(kChPerc, 0, 60, surf, 16);
+    for (int r = 1; r < 16; r += 2) p.fx(kChPerc, r, kFxVolSlide, 0x20);
+    // A low D minor chord swells under it.
+    p.note(kChChordA, 0, 50, pad, 6);
+    p.note(kChChordB, 0, 57, pad, 6);
+    p.note(kChChordC, 0, 62, pad, 6);
+    for (int c : {kChChordA, kChChordB, kChChordC}) {
+        for (int r = 1; r < 20; ++r) p.fx(c, r, kFxVolSlide, 0x10);
+    }
+    p.note(kChBass, 0, 38, bass);
+    p.note(kChBass, 32, 38, bass, 30);
+    p.note(kChCounter, 4, 81, bell);
+    p.note(kChCounter, 36, 81, bell, 24);
+    // The call, from across the water.
+    p.melody(kChMelody, 12, whistle, "a4:2 a4:1 a4 a4:2 a4:1 a4 a4:2 d4 f4 a4:8 g4:2 e4:2 d4:12", 12, 38);
+    for (int r = 44; r < 56; ++r) p.fx(kChMelody, r, kFxVolSlide, 0x01);
+    // Distant thunder grows into the fanfare's drum roll.
+    const int rolls[] = {44, 50, 54, 57, 59, 61, 62, 63};
+    int v = 12;
+    for (int r : rolls) {
+        p.note(kChDrum, r, 38, timpani, v);
+        v += 5;
+    }
+    songStart(p, 6, 125);
+    b.song.patterns.push_back(p.raw());
+    b.song.order = {0};
+    return b.song;
 }
+
+// ---------------------------------------------------------------------------------------------
+// WAVE 287 (rendered): "Colours Aloft" (our own fanfare on the Drunken Sailor's chorus): a
+// timpani roll, horns and drums in D, while the title burns in; about 9.6 s.
 ModSong songOpeningFanfare() {
-    ModSong s = songDrunkenSailor();
-    s.order = {2};
-    return s;
+    Band b;
+    b.song.title = "Colours Aloft";
+    const Inst horn = b.add(InstKind::Brass, 60, true, 48, 81);
+    const Inst horn2 = b.add(InstKind::Brass, 60, true, 36, 82);
+    const Inst timpani = b.add(InstKind::Timpani, 36, false, 56, 83);
+    const Inst bass = b.add(InstKind::Bass, 36, false, 56, 84);
+    const Inst crash = b.add(InstKind::Crash, 60, false, 40, 85, 35);
+    const Inst snare = b.add(InstKind::Snare, 60, false, 40, 86, 24);
+    const Inst fiddle = b.add(InstKind::Fiddle, 60, true, 36, 87);
+    Pat p;
+    // Half a bar of roll (rows 0..7), then three bars of the call (rows 8..55).
+    for (int r = 0; r < 8; ++r) p.note(kChDrum, r, 38, timpani, 20 + r * 4);
+    for (int r = 0; r < 8; r += 2) p.note(kChPerc, r, 60, snare, 14 + r * 4);
+    // "Way hay, and up she rises" on two horns in thirds, in D major.
+    p.melody(kChMelody, 8, horn, "a4:4 a4 a4:2 d4 f#4 a4 g4:4 g4 g4:2 c#4 e4 g4 a4:4 a4 a4:2 b4 c#5 c#5");
+    p.melody(kChCounter, 8, horn2, "f#4:4 f#4 f#4:2 a3 d4 f#4 e4:4 e4 e4:2 a3 c#4 e4 f#4:4 f#4 f#4:2 g4 a4 a4");
+    const char* chords[3] = {"D", "A", "D"};
+    for (int bar = 0; bar < 3; ++bar) {
+        const int r = 8 + bar * 16;
+        hold(p, r, bar == 2 ? "A" : chords[bar], fiddle, 50, 28);
+        p.note(kChBass, r, chordRoot(chords[bar], 33), bass);
+        p.note(kChBass, r + 8, chordRoot(chords[bar], 33) + 7, bass);
+        p.note(kChDrum, r, 38, timpani, 50);
+        p.note(kChDrum, r + 8, 33, timpani, 40);
+        p.drums(kChPerc, r, {snare}, bar == 2 ? "..a...a...a.aaaa" : "..a...a...a.a.a.", 36);
+    }
+    p.fx(kChBass, 55, kFxBreak, 0);
+    // The final chord rings out: 24 rows.
+    Pat tail;
+    tail.note(kChMelody, 0, 74, horn);
+    tail.note(kChCounter, 0, 66, horn2);
+    hold(tail, 0, "D", fiddle, 50, 30);
+    tail.note(kChPerc, 0, 60, crash);
+    tail.note(kChDrum, 0, 38, timpani);
+    tail.note(kChBass, 0, 38, bass);
+    for (int r = 8; r < 24; ++r) {
+        for (int c : {kChMelody, kChCounter, kChChordA, kChChordB, kChChordC}) tail.fx(c, r, kFxVolSlide, 0x01);
+    }
+    tail.fx(kChDrum, 23, kFxBreak, 0);
+    songStart(p, 6, 125);
+    b.song.patterns.push_back(p.raw());
+    b.song.patterns.push_back(tail.raw());
+    b.song.order = {0, 1};
+    return b.song;
 }
+
+// ---------------------------------------------------------------------------------------------
+// WAVE 286 (rendered, looping): "Lantern on the Mast" (our own), a waltz in D major: 3/4,
+// four rows a beat, four bars (48 rows) a pattern.
 ModSong songMenu() {
-    ModSong s = songDrunkenSailor();
-    s.order = {1, 2, 3, 4};
-    return s;
+    Band b;
+    b.song.title = "Lantern on the Mast";
+    const Inst accordion = b.add(InstKind::Accordion, 60, true, 44, 91);
+    const Inst whistle = b.add(InstKind::Whistle, 72, true, 30, 92);
+    const Inst guitar = b.add(InstKind::Guitar, 60, false, 30, 93);
+    const Inst bass = b.add(InstKind::Bass, 36, false, 54, 94);
+    const Inst marimba = b.add(InstKind::Marimba, 72, false, 36, 95);
+    const Inst shaker = b.add(InstKind::Shaker, 60, false, 20, 96, 35);
+    const Inst kick = b.add(InstKind::Kick, 36, false, 36, 97, 12);
+    const Inst bell = b.add(InstKind::Bell, 72, false, 20, 98);
+    const std::string m1 = "a4:8 f#4:4 d5:8 c#5:2 b4:2 b4:8 g4:4 e5:8 d5:2 c#5:2";
+    const std::string m2 = "d5:4 f#5:4 a5:4 g5:8 e5:4 c#5:4 e5:4 a4:4 d5:12";
+    const std::string m3 = "f#5:8 e5:4 d5:8 b4:4 g5:8 f#5:2 e5:2 e5:8 c#5:4";
+    const std::string m4 = "a5:8 f#5:4 g5:4 f#5:4 e5:4 d5:4 c#5:4 e5:4 d5:12";
+    const std::string c1 = "f#4:12 f#4:12 g4:12 a4:12";
+    const std::string c2 = "a4:12 b4:12 a4:12 f#4:12";
+    const std::string c3 = "d5:12 b4:12 b4:12 a4:12";
+    const std::string c4 = "c#5:12 b4:12 a4:12 f#4:12";
+    const std::array<std::array<const char*, 4>, 4> ch = {{{"D", "D", "G", "A"}, {"D", "G", "A", "D"},
+                                                            {"Bm", "G", "Em", "A"}, {"D", "G", "A", "D"}}};
+    auto accompany = [&](Pat& p, const std::array<const char*, 4>& chords, bool full) {
+        for (int bar = 0; bar < 4; ++bar) {
+            const int r = bar * 12;
+            const int root = chordRoot(chords[bar], 33);
+            p.note(kChBass, r, root, bass);
+            if (full) p.note(kChBass, r + 8, root + 7, bass, 36);
+            strum(p, r + 4, chords[bar], guitar);
+            strum(p, r + 8, chords[bar], guitar);
+            p.note(kChDrum, r, 36, kick, full ? 36 : 26);
+            if (full) {
+                for (int s : {2, 4, 6, 8, 10}) p.note(kChPerc, r + s, 60, shaker, s % 4 == 0 ? 20 : 12);
+            }
+        }
+    };
+    const std::string* tunes[4] = {&m1, &m2, &m3, &m4};
+    const std::string* counters[4] = {&c1, &c2, &c3, &c4};
+    PatternList pl;
+    const int intro = pl.add([&](Pat& p) {
+        accompany(p, ch[3], false);
+        p.melody(kChMelody, 0, marimba, "d5:4 f#5 a5 g5:8 e5:4 c#5:4 e5 a4 d5:12", 12);
+        p.note(kChCounter, 0, 86, bell);
+    });
+    int first[4], second[4];
+    for (int i = 0; i < 4; ++i) {
+        first[i] = pl.add([&](Pat& p) {
+            accompany(p, ch[i], i >= 2);
+            p.melody(kChMelody, 0, accordion, *tunes[i]);
+            fadeHeld(p, 47, {kChMelody});
+        });
+        second[i] = pl.add([&](Pat& p) {
+            accompany(p, ch[i], true);
+            p.melody(kChMelody, 0, accordion, *tunes[i]);
+            p.melody(kChCounter, 0, whistle, *counters[i], 12);
+            fadeHeld(p, 47, {kChMelody, kChCounter});
+        });
+    }
+    for (auto& p : pl.pats) p.fx(kChChordC, 47, kFxBreak, 0);
+    songStart(pl.pats[intro], 6, 110);
+    pl.into(b.song);
+    b.song.order = {intro, first[0], first[1], second[2], second[3], second[0], second[1]};
+    return b.song;
 }
+
+// ---------------------------------------------------------------------------------------------
+// WAVE 289 (rendered, looping): the Salt Biscuit Hornpipe's A part in full cry, eight bars at
+// 128 beats a minute: 15.0 s.
 ModSong songVictoryLoop() {
-    ModSong s = songDrunkenSailor();
-    s.order = {2, 4};
-    return s;
+    Band b;
+    b.song.title = "Victory Hornpipe";
+    const Inst whistle = b.add(InstKind::Whistle, 72, true, 44, 101);
+    const Inst fiddle = b.add(InstKind::Fiddle, 60, true, 40, 102);
+    const Inst guitar = b.add(InstKind::Guitar, 60, false, 32, 103);
+    const Inst bass = b.add(InstKind::Bass, 36, false, 58, 104);
+    const Kit kit = addKit(b, 400);
+    const auto drumKit = kit.list();
+    const std::string a1 = "g4:2 b4 d5 b4 g4 b4 d5:4 e5:2 d5 c5 e5 d5 b4 g4:4 "
+                           "a4:2 b4 c5 a4 f#4 a4 d5:4 b4:2 c5 d5 b4 g4:8";
+    const std::string a2 = "g4:2 b4 d5 g5 f#5 e5 d5:4 c5:2 e5 g5 e5 d5 c5 b4:4 "
+                           "d5:2 e5 f#5 d5 a4 c5 b4 a4 g4:4 b4:2 d5 g4:8";
+    const std::array<std::string, 4> chords = {"G", "C", "D", "G"};
+    PatternList pl;
+    for (int i = 0; i < 2; ++i) {
+        pl.add([&](Pat& p) {
+            for (int bar = 0; bar < 4; ++bar) {
+                const int r = bar * 16;
+                bassOom(p, r, 16, chords[bar], bass);
+                for (int beat : {4, 12, 14}) strum(p, r + beat, chords[bar], guitar);
+            }
+            std::string kick, perc;
+            for (int bar = 0; bar < 4; ++bar) {
+                kick += "A...b...a...B...";
+                perc += "c.c.d.c.c.c.d.c.";
+            }
+            if (i == 1) kick.replace(48, 16, "A...b...b.b.BbBb");
+            p.drums(kChDrum, 0, drumKit, kick);
+            p.drums(kChPerc, 0, drumKit, perc, 46);
+            p.melody(kChMelody, 0, fiddle, i == 0 ? a1 : a2);
+            p.melody(kChCounter, 0, whistle, i == 0 ? a1 : a2, 12, 30);
+            fadeHeld(p, 63, {kChMelody, kChCounter});
+        });
+    }
+    songStart(pl.pats[0], 6, 128);
+    pl.into(b.song);
+    b.song.order = {0, 1};
+    return b.song;
 }
+
 // WAVE 290 (rendered): "The Empty Hold" (our own), A minor, a slow lament of four bars that
 // loops for as long as the lost board stays.
 ModSong songLostLoop() {

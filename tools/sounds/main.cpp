@@ -6,6 +6,7 @@
 
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -117,8 +118,16 @@ bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
     o.rate = rate;
     o.stereo = stereo;
     if (!renderMod(encodeMod(song), o, 1, r) || r.loopStart <= 0) return false;
-    out.assign(r.samples.begin(), r.samples.begin() + static_cast<long>(r.loopStart) * r.channels);
-    const int n = r.loopStart;
+    // Up to the end of the song, less any silence at its end.
+    int n = r.loopStart;
+    while (n > 0) {
+        float m = 0;
+        for (int c = 0; c < r.channels; ++c) m = std::max(m, std::fabs(r.samples[static_cast<size_t>(n - 1) * r.channels + c]));
+        if (m > 0.002f) break;
+        --n;
+    }
+    n = std::min(r.loopStart, n + rate / 20);
+    out.assign(r.samples.begin(), r.samples.begin() + static_cast<long>(n) * r.channels);
     const int fade = std::min(n, rate / 10);
     for (int i = 0; i < fade; ++i) {
         const float g = static_cast<float>(i) / fade;
