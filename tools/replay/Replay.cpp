@@ -62,6 +62,13 @@ void Replay::runFrames(long long count) {
     }
 }
 
+void Replay::queueTap(int x, int y) {
+    events_.push_back({true, x, y, frame_});
+    events_.push_back({false, x, y, frame_ + 1});
+}
+
+void Replay::queueStylus(bool down, int x, int y) { events_.push_back({down, x, y, frame_}); }
+
 std::string Replay::dump() const { return stateToJson(*app_, frame_, host_.isShutDown()); }
 
 bool Replay::execute(const std::string& line, std::string& error) {
@@ -103,12 +110,25 @@ bool Replay::execute(const std::string& line, std::string& error) {
         const int ix = static_cast<int>(x);
         const int iy = static_cast<int>(y);
         if (cmd == "tap") {
-            // The press before the next frame, the release before the frame after it.
-            events_.push_back({true, ix, iy, frame_});
-            events_.push_back({false, ix, iy, frame_ + 1});
+            queueTap(ix, iy);
         } else {
-            events_.push_back({cmd == "down", ix, iy, frame_});
+            queueStylus(cmd == "down", ix, iy);
         }
+        return true;
+    }
+    if (cmd == "play") {
+        long long n = 0;
+        if (!needArgs(1)) {
+            return false;
+        }
+        if (!toInt(w[1], n) || n < 0) {
+            error = "'play' needs a whole number of frames, not '" + w[1] + "'";
+            return false;
+        }
+        if (!autoplay_) {
+            autoplay_ = std::make_unique<Autoplay>(*this);
+        }
+        autoplay_->play(n);
         return true;
     }
     if (cmd == "dump") {

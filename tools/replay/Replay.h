@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "tools/replay/Autoplay.h"
+
 #include "app/PuzzleApp.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/RecordingSoundKit.h"
@@ -36,6 +38,9 @@ public:
     HeadlessHost& host() { return host_; }
     std::uint64_t frame() const { return frame_; }
     void runFrames(long long count);
+    // A press before the next frame and its release before the frame after.
+    void queueTap(int x, int y);
+    void queueStylus(bool down, int x, int y);
 
 private:
     struct StylusEvent {
@@ -51,6 +56,7 @@ private:
     std::ostream& out_;
     std::deque<StylusEvent> events_;
     std::uint64_t frame_ = 0;
+    std::unique_ptr<Autoplay> autoplay_;
 };
 
 bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::string& error);
