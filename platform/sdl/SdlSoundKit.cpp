@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -14,6 +17,35 @@ namespace zindara {
 namespace {
 
 constexpr Uint16 kDeviceBufferFrames = 512;  // about 23 ms at 22050 Hz
+
+// Audio back ends (ALSA above all) print several lines of their own for every device that fails
+// to open; the kit reports the failure once, in its own words, instead.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
 
 class SdlSound : public Sound {
   public:
@@ -146,11 +178,7 @@ int SdlMixer::open(int rate, int bits, bool stereo, int modulePlayers, int effec
     if (mixer_ || bits != 16 || rate < 8000 || rate > 48000) {
         return kSoundFailed;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        kit_.reportNoOutput(SDL_GetError());
-        return kSoundFailed;
-    }
-    auto core = std::make_unique<AudioMixer>(rate, stereo, modulePlayers, effectChannels);
+    mixer_ = std::make_unique<AudioMixer>(rate, stereo, modulePlayers, effectChannels);
     SDL_AudioSpec want{};
     want.freq = rate;
     want.format = AUDIO_S16SYS;
@@ -158,23 +186,28 @@ int SdlMixer::open(int rate, int bits, bool stereo, int modulePlayers, int effec
     want.samples = kDeviceBufferFrames;
     want.callback = &SdlMixer::callback;
     want.userdata = this;
-    // With no changes allowed SDL converts to whatever the device wants.
-    mixer_ = std::move(core);
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    bool initialised = false;
+    {
+        QuietStderr quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        // No changes allowed: SDL converts to whatever the device wants.
+        device_ = initialised ? SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0) : 0;
+    }
     if (device_ == 0) {
-        mixer_.reset();
         kit_.reportNoOutput(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (initialised) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        mixer_.reset();
         return kSoundFailed;
     }
     effectsVolume_ = kMaxVolume;
     musicVolume_ = kMaxVolume;
-    mixer_->setEffectsVolume(effectsVolume_);
-    mixer_->setMusicVolume(musicVolume_);
     while (static_cast<int>(channels_.size()) < mixer_->channelCount()) {
         channels_.push_back(
             std::make_unique<SdlChannel>(*this, static_cast<int>(channels_.size())));
     }
+    // Devices open paused; mixing starts now.
     SDL_PauseAudioDevice(device_, 0);
     return 0;
 }
