@@ -134,7 +134,7 @@ void pearl(cairo_t* cr, double x, double y) {
     setColor(cr, pal::outline);
     cairo_stroke_preserve(cr);
     fillWith(cr, radial(x + 14, y + 13, 0.5, 10.5,
-                        {{0, rgb(255, 255, 255)}, {0.45, rgb(238, 236, 226)}, {0.85, rgb(190, 196, 206)}, {1, rgb(150, 156, 176)}},
+                        {{0, rgb(255, 255, 255)}, {0.4, rgb(234, 230, 238)}, {0.8, rgb(166, 168, 196)}, {1, rgb(112, 116, 150)}},
                         x + 10.5, y + 9));
     // iridescent rim light
     cairo_arc(cr, x + 14, y + 13, 8.3, 0.2, 1.9);
@@ -220,14 +220,14 @@ void drawItem(Canvas& c, int kind, double x, double y) {
         case 6:  // fire opal star (orange)
             starGem(cr, x, y);
             break;
-        case 7:  // compass (red)
-            emojiItem(c, "1f9ed", x, y);
+        case 7:  // red coral
+            emojiItem(c, "1fab8", x, y);
             break;
         case 8:  // anchor (blue)
             emojiItem(c, "2693", x, y);
             break;
-        case 9:  // bottle of rum (green)
-            emojiItem(c, "1f37e", x, y);
+        case 9:  // parrot (green)
+            emojiItem(c, "1f99c", x, y);
             break;
         case 10:  // crown (yellow)
             emojiItem(c, "1f451", x, y);
@@ -241,8 +241,26 @@ void drawItem(Canvas& c, int kind, double x, double y) {
         case 13:  // money bag (orange)
             emojiItem(c, "1f4b0", x, y);
             break;
-        case 14:  // ring (red)
+        case 14: {  // gold ring with a ruby (the emoji's blue stone turned red)
             emojiItem(c, "1f48d", x, y);
+            c.flush();
+            for (int py = 0; py < 28; ++py) {
+                for (int px = 0; px < 28; ++px) {
+                    double r, g, b, a;
+                    c.get(static_cast<int>(x) + px, static_cast<int>(y) + py, r, g, b, a);
+                    if (a > 0 && b > r + 0.08 && b > g - 0.05) {
+                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py, std::min(1.0, b * 1.05), g * 0.25,
+                              r * 0.3, a);
+                    } else if (a > 0 && std::fabs(r - g) < 0.06 && std::fabs(g - b) < 0.08 && r > 0.35) {
+                        // grey band to gold
+                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py, std::min(1.0, r * 1.15), r * 0.85,
+                              r * 0.3, a);
+                    }
+                }
+            }
+            c.dirty();
+            break;
+        }
             break;
         default:  // diamond (blue)
             emojiItem(c, "1f48e", x, y);
@@ -257,69 +275,90 @@ void drawTile(Canvas& c, int frame, double x, double y) {
     }
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    Rng rng(71 + frame);
     auto tileBody = [&]() {
+        // white marble with a thin gold border
         cairo_rectangle(cr, x, y, 28, 28);
-        setColor(cr, pal::goldDark);
+        setColor(cr, rgb(150, 104, 30));
         cairo_fill(cr);
-        cairo_rectangle(cr, x + 1, y + 1, 26, 26);
-        fillWith(cr, linear(x, y, x + 28, y + 28, {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
-        cairo_rectangle(cr, x + 3, y + 3, 22, 22);
-        setColor(cr, pal::goldDark);
-        cairo_fill(cr);
-        cairo_rectangle(cr, x + 3.5, y + 3.5, 21, 21);
-        fillWith(cr, linear(x, y, x + 28, y + 28, {{0, rgb(255, 253, 246)}, {1, rgb(228, 220, 204)}}));
-        // faint marble veins
-        setColor(cr, rgb(200, 190, 172), 0.5);
+        cairo_rectangle(cr, x + 0.8, y + 0.8, 26.4, 26.4);
+        fillWith(cr, linear(x, y, x + 28, y + 28, {{0, pal::goldLight}, {0.5, rgb(236, 192, 80)}, {1, rgb(170, 120, 36)}}));
+        cairo_rectangle(cr, x + 2.2, y + 2.2, 23.6, 23.6);
+        fillWith(cr, linear(x, y, x + 28, y + 28, {{0, rgb(255, 254, 250)}, {0.6, rgb(244, 240, 231)}, {1, rgb(226, 219, 204)}}));
+        setColor(cr, rgb(212, 202, 186), 0.55);
         cairo_set_line_width(cr, 0.6);
-        cairo_move_to(cr, x + 5, y + 20);
-        cairo_curve_to(cr, x + 10, y + 15, x + 16, y + 18, x + 23, y + 8);
+        cairo_move_to(cr, x + 4, y + 21);
+        cairo_curve_to(cr, x + 10, y + 16, x + 15, y + 19, x + 24, y + 7);
+        cairo_move_to(cr, x + 12, y + 17.5);
+        cairo_curve_to(cr, x + 14, y + 22, x + 18, y + 23, x + 22, y + 24);
         cairo_stroke(cr);
     };
     if (frame == 0) {
         tileBody();
-    } else {
-        // the tile breaks into shards that fall apart and fade
-        const double t = frame / 3.0;
-        const int n = 6;
-        const P c0{x + 14 + rng.range(-2, 2), y + 14 + rng.range(-2, 2)};
-        std::vector<P> rim;
-        for (int i = 0; i < n * 2; ++i) {
-            const double a = i * kPi / n;
-            const double r = 20;
-            rim.push_back({c0.x + r * std::cos(a), c0.y + r * std::sin(a)});
+        cairo_restore(cr);
+        return;
+    }
+    // the tile cracks (frame 1), breaks into pieces that drop and shrink (2) and crumbles away (3)
+    const P hub{x + 15, y + 13};
+    const std::vector<P> rim = {{x, y},           {x + 9, y},       {x + 21, y},      {x + 28, y},
+                                {x + 28, y + 10}, {x + 28, y + 20}, {x + 28, y + 28}, {x + 17, y + 28},
+                                {x + 6, y + 28},  {x, y + 28},      {x, y + 17},      {x, y + 7}};
+    // pieces: hub plus consecutive rim points (corners stay with their piece)
+    const std::vector<std::vector<int>> pieces = {{0, 1}, {1, 2}, {2, 3, 4}, {4, 5}, {5, 6, 7}, {7, 8}, {8, 9, 10}, {10, 11, 0}};
+    Rng rng(128);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<P> poly = {hub};
+        for (int k : pieces[i]) {
+            poly.push_back(rim[k]);
         }
-        for (int i = 0; i < n * 2; ++i) {
-            const double a = (i + 0.5) * kPi / n;
-            const double push = 2.5 + 6.0 * t * t + rng.range(0, 2) * t;
-            const double sh = 1.0 - 0.35 * t;
-            cairo_save(cr);
-            cairo_rectangle(cr, x, y, 28, 28);
-            cairo_clip(cr);
-            cairo_translate(cr, c0.x + std::cos(a) * push, c0.y + std::sin(a) * push + 4 * t * t);
-            cairo_scale(cr, sh, sh);
-            cairo_rotate(cr, (i % 2 ? 1 : -1) * 0.25 * t);
-            cairo_translate(cr, -c0.x, -c0.y);
-            polygon(cr, {c0, rim[i], rim[(i + 1) % (n * 2)]});
-            cairo_clip(cr);
-            cairo_push_group(cr);
-            tileBody();
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, 1.0 - 0.25 * t);
-            cairo_restore(cr);
+        double cx = 0, cy = 0;
+        for (auto& q : poly) {
+            cx += q.x;
+            cy += q.y;
         }
-        // dark cracks
+        cx /= poly.size();
+        cy /= poly.size();
+        const double jitter = rng.range(0.8, 1.2);
+        double sc = 1.0, dx = 0, dy = 0, alpha = 1.0;
+        if (frame == 2) {
+            sc = 0.84;
+            dx = (cx - hub.x) * 0.12 * jitter;
+            dy = (cy - hub.y) * 0.12 * jitter + 1.5;
+        } else if (frame == 3) {
+            if (i % 3 == 1) {
+                continue;  // some pieces are gone already
+            }
+            sc = 0.5 * jitter;
+            dx = (cx - hub.x) * 0.3;
+            dy = (cy - hub.y) * 0.3 + 4;
+            alpha = 0.85;
+        }
         cairo_save(cr);
         cairo_rectangle(cr, x, y, 28, 28);
         cairo_clip(cr);
-        setColor(cr, pal::outline, 0.6 * (1 - t * 0.6));
-        cairo_set_line_width(cr, 0.8);
-        for (int i = 0; i < n * 2; i += 2) {
-            cairo_move_to(cr, c0.x, c0.y);
-            cairo_line_to(cr, rim[i].x, rim[i].y);
-        }
-        cairo_stroke(cr);
+        cairo_translate(cr, cx + dx, cy + dy);
+        cairo_scale(cr, sc, sc);
+        cairo_rotate(cr, frame == 1 ? 0 : (i % 2 ? 0.12 : -0.12) * (frame - 1));
+        cairo_translate(cr, -cx, -cy);
+        polygon(cr, poly);
+        cairo_clip(cr);
+        cairo_push_group(cr);
+        tileBody();
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
+    }
+    if (frame == 1) {
+        // dark cracks from the point of impact
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const P r = rim[pieces[i][0]];
+            cairo_move_to(cr, hub.x, hub.y);
+            cairo_line_to(cr, (hub.x * 2 + r.x) / 3 + 1, (hub.y * 2 + r.y) / 3 - 1);
+            cairo_line_to(cr, r.x, r.y);
+        }
+        setColor(cr, rgb(70, 50, 40), 0.85);
+        cairo_set_line_width(cr, 1.1);
+        cairo_stroke(cr);
     }
     cairo_restore(cr);
 }
@@ -499,13 +538,13 @@ void drawBoardPictures(Studio& s) {
         for (int f = 0; f < 4; ++f) {
             const double x = 28 * f;
             const double pulse = 0.5 + 0.5 * std::cos(f * kPi / 2);
-            roundedRect(cr, x + 1, 1, 26, 26, 4);
-            setColor(cr, pal::outline);
-            cairo_set_line_width(cr, 3.2);
+            roundedRect(cr, x + 1.5, 1.5, 25, 25, 4);
+            setColor(cr, rgb(60, 0, 0));
+            cairo_set_line_width(cr, 3.6);
             cairo_stroke(cr);
-            roundedRect(cr, x + 1, 1, 26, 26, 4);
-            setColor(cr, mix(rgb(200, 20, 20), rgb(255, 120, 80), pulse));
-            cairo_set_line_width(cr, 1.8);
+            roundedRect(cr, x + 1.5, 1.5, 25, 25, 4);
+            setColor(cr, mix(rgb(220, 16, 16), rgb(255, 90, 60), pulse));
+            cairo_set_line_width(cr, 2.2);
             cairo_stroke(cr);
             // corner brackets, moving in and out
             const double d = 1 + (1 - pulse) * 1.2;

@@ -43,16 +43,15 @@ void commonGlyphs(Canvas& c) {
         const double sx = b.w > maxW ? maxW / b.w : 1.0;
         const double baseline = 12.2;
         cairo_save(cr);
-        cairo_rectangle(cr, left, 1, w, 14);
+        cairo_rectangle(cr, left, 1, w, 13);
         cairo_clip(cr);
+        cairo_new_path(cr);
+        cairo_save(cr);
         cairo_translate(cr, left + w / 2, baseline);
         cairo_scale(cr, sx, 1);
         cairo_move_to(cr, -b.x - b.w / 2, 0);
         cairo_text_path(cr, t.c_str());
         cairo_restore(cr);
-        cairo_save(cr);
-        cairo_rectangle(cr, left, 1, w, 14);
-        cairo_clip(cr);
         fillWith(cr, linear(0, 2, 0, 13, {{0, rgb(110, 50, 22)}, {1, rgb(44, 22, 10)}}));
         cairo_restore(cr);
     }
@@ -245,7 +244,7 @@ void helpIllustration(Studio& s, Canvas& c, int which, double x0) {
                 cairo_stroke(cr);
             }
             cairo_new_path(cr);
-            textPathCentred(cr, Face::CinzelBlack, 11, "COMBO  \xE2\x86\x92  BONUS", x0 + 75, 84, 140);
+            textPathCentred(cr, Face::CinzelBlack, 11, "COMBO  FILLS  BONUS", x0 + 75, 84, 140);
             setColor(cr, pal::inkRed);
             cairo_fill(cr);
             break;

@@ -1,0 +1,469 @@
+// Checks of the committed pictures (resources/bitmap/ID.png) against the specification: sizes,
+// font markers and glyph tables, key colour hygiene, the hit areas drawn on the dialogs, the
+// menu strip's hit rectangles, and that the drawing tool reproduces the files byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zindara::Pixel;
+using zindara::Surface;
+
+constexpr Pixel kKey = 0xF81F;
+constexpr Pixel kMarker = 0xF800;
+
+fs::path bitmapDir() { return fs::path(ZINDARA_SOURCE_DIR) / "resources" / "bitmap"; }
+
+std::vector<std::uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::unique_ptr<Surface> picture(int id) {
+    const auto bytes = readBytes(bitmapDir() / (std::to_string(id) + ".png"));
+    return zindara::decodePicture(bytes);
+}
+
+struct Spec {
+    int id;
+    int w;
+    int h;
+    bool keyed;
+};
+
+// Every picture of the specification (Parts 2.1 to 2.11 and 3.1 to 3.7) with its size.
+const std::vector<Spec> kPictures = {
+    {310, 28, 448, true},    {255, 224, 84, true},   {140, 112, 28, true},   {172, 168, 45, true},
+    {222, 240, 320, false},  {128, 140, 28, true},   {220, 2912, 224, true}, {157, 35, 72, true},
+    {228, 68, 39, true},     {216, 86, 24, true},    {205, 130, 18, true},   {204, 152, 24, true},
+    {129, 231, 162, true},   {196, 364, 140, true},  {198, 650, 62, true},   {256, 135, 28, true},
+    {278, 27, 28, false},    {277, 148, 140, true},  {209, 140, 150, true},  {208, 140, 140, true},
+    {210, 960, 146, true},   {258, 240, 200, true},  {259, 1482, 300, true}, {260, 110, 100, true},
+    {261, 520, 17, true},    {183, 240, 320, false}, {174, 240, 320, false}, {175, 240, 320, false},
+    {177, 240, 320, false},  {178, 240, 320, false}, {179, 240, 320, false}, {180, 240, 320, false},
+    {181, 240, 320, false},  {182, 240, 320, false}, {184, 240, 320, true},  {193, 240, 80, true},
+    {189, 560, 140, true},   {213, 1092, 91, true},  {280, 140, 110, true},  {273, 1150, 640, true},
+    {279, 240, 320, true},   {311, 46, 35, true},    {319, 42, 84, true},    {312, 234, 321, true},
+    {315, 197, 252, true},   {318, 1701, 100, true}, {300, 810, 28, true},   {301, 820, 60, true},
+};
+
+bool nearKey(Pixel p) {
+    const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    return p != kKey && r >= 26 && g <= 16 && b >= 26;
+}
+
+int opaqueIn(const Surface& s, int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = t; y <= b; ++y) {
+        for (int x = l; x <= r; ++x) {
+            n += s.pixel(x, y) != kKey ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(Pictures, EveryIdExistsWithItsSize) {
+    for (const Spec& spec : kPictures) {
+        SCOPED_TRACE(spec.id);
+        auto s = picture(spec.id);
+        ASSERT_NE(s, nullptr) << "missing or unreadable";
+        EXPECT_EQ(s->width(), spec.w);
+        EXPECT_EQ(s->height(), spec.h);
+    }
+}
+
+TEST(Pictures, SkullForTheZoomExists) {
+    auto s = picture(253);
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(s->width(), 8);
+    EXPECT_GT(s->height(), 8);
+}
+
+TEST(Pictures, NoPinkFringes) {
+    std::vector<int> ids;
+    for (const Spec& spec : kPictures) {
+        ids.push_back(spec.id);
+    }
+    ids.push_back(253);
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        auto s = picture(id);
+        ASSERT_NE(s, nullptr);
+        int fringe = 0;
+        for (int y = 0; y < s->height(); ++y) {
+            for (int x = 0; x < s->width(); ++x) {
+                fringe += nearKey(s->pixel(x, y)) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(fringe, 0) << "pixels near but not exactly magenta";
+    }
+}
+
+TEST(Pictures, OpaquePicturesHoldNoKeyColour) {
+    for (const Spec& spec : kPictures) {
+        if (spec.keyed) {
+            continue;
+        }
+        SCOPED_TRACE(spec.id);
+        auto s = picture(spec.id);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(opaqueIn(*s, 0, 0, s->width() - 1, s->height() - 1), s->width() * s->height());
+    }
+}
+
+TEST(Pictures, KeyedPicturesHaveTransparentParts) {
+    for (const Spec& spec : kPictures) {
+        if (!spec.keyed || spec.id == 220) {
+            continue;  // the sea is keyed by the board but covers its whole area
+        }
+        SCOPED_TRACE(spec.id);
+        auto s = picture(spec.id);
+        ASSERT_NE(s, nullptr);
+        const int opaque = opaqueIn(*s, 0, 0, s->width() - 1, s->height() - 1);
+        EXPECT_GT(opaque, 0);
+        EXPECT_LT(opaque, s->width() * s->height());
+    }
+}
+
+// ---- fonts ---------------------------------------------------------------------------------------------
+
+const std::vector<int> kCommonMarkers = {
+    10,  19,  29,  41,  50,  58,  69,  80,  86,  93,  104, 113, 127, 138, 150, 159, 171, 181, 190,
+    200, 211, 223, 237, 247, 257, 266, 274, 281, 289, 297, 305, 313, 320, 328, 335, 343, 347, 354,
+    362, 370, 383, 394, 402, 407, 413, 422, 429, 437, 442, 446, 451, 455, 461, 468, 478, 489, 492};
+
+std::string commonCharset() {
+    std::string cs;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        cs += c;
+    }
+    for (char c = '0'; c <= '9'; ++c) {
+        cs += c;
+    }
+    const unsigned char signs[] = {0x21, 0x22, 0xA3, 0x24, 0x25, 0x26, 0x2F, 0x28, 0x29, 0x3D,
+                                   0x3F, 0x5E, 0x3B, 0x3A, 0x2C, 0x2E, 0x2D, 0x5F, 0x40};
+    for (unsigned char c : signs) {
+        cs += static_cast<char>(c);
+    }
+    cs += ' ';
+    cs += 's';
+    return cs;
+}
+
+struct FontSpec {
+    int id;
+    std::string extra;
+    std::vector<int> widths;  // widths of the picture glyphs, in charset order
+};
+
+const std::vector<FontSpec> kFonts = {
+    {318, "abcdefgh", {150, 150, 150, 150, 150, 150, 150, 150}},
+    {300, "bcgxmlj", {}},  // icons 14 to 29 wide, l 180 wide
+    {301, "abcdepmn", {28, 28, 28, 28, 28, 148}},
+};
+
+// Part 3.5's glyph table: right = marker - 1, left = previous marker (0 for the first).
+std::map<unsigned char, std::pair<int, int>> glyphTable(const Surface& s, const std::string& charset) {
+    std::map<unsigned char, std::pair<int, int>> table;
+    int prev = 0;
+    std::size_t next = 0;
+    for (int x = 0; x < s.width() && next < charset.size(); ++x) {
+        if (s.pixel(x, 0) == kMarker) {
+            table[static_cast<unsigned char>(charset[next++])] = {prev, x - 1};
+            prev = x;
+        }
+    }
+    return table;
+}
+
+TEST(PictureFonts, MarkersStandAtTheListedColumns) {
+    for (const FontSpec& font : kFonts) {
+        SCOPED_TRACE(font.id);
+        auto s = picture(font.id);
+        ASSERT_NE(s, nullptr);
+        std::vector<int> found;
+        for (int x = 0; x < s->width(); ++x) {
+            const Pixel p = s->pixel(x, 0);
+            if (p == kMarker) {
+                found.push_back(x);
+            } else {
+                EXPECT_EQ(p, kKey) << "top row, column " << x;
+            }
+        }
+        ASSERT_EQ(found.size(), 57 + font.extra.size());
+        for (std::size_t i = 0; i < 57; ++i) {
+            EXPECT_EQ(found[i], kCommonMarkers[i]) << "marker " << i;
+        }
+        EXPECT_EQ(found.back(), s->width() - 1) << "the last glyph ends at the picture's edge";
+    }
+}
+
+TEST(PictureFonts, GlyphTablesGiveTheListedAdvances) {
+    for (const FontSpec& font : kFonts) {
+        SCOPED_TRACE(font.id);
+        auto s = picture(font.id);
+        ASSERT_NE(s, nullptr);
+        const std::string charset = commonCharset() + font.extra;
+        auto table = glyphTable(*s, charset);
+        ASSERT_EQ(table.size(), charset.size());
+        auto advance = [&](unsigned char c) { return table[c].second - table[c].first + 1; };
+        EXPECT_EQ(advance(' '), 11);
+        EXPECT_EQ(advance('s'), 3);
+        EXPECT_EQ(advance('A'), 10);
+        EXPECT_EQ(advance('M'), 14);
+        EXPECT_EQ(advance(0xA3), 8);
+        for (std::size_t i = 0; i < font.widths.size(); ++i) {
+            EXPECT_EQ(advance(static_cast<unsigned char>(font.extra[i])), font.widths[i] + 1) << font.extra[i];
+        }
+        if (font.id == 300) {
+            for (char c : std::string("bcgxmj")) {
+                EXPECT_GE(advance(c) - 1, 14) << c;
+                EXPECT_LE(advance(c) - 1, 29) << c;
+            }
+            EXPECT_EQ(advance('l') - 1, 180);
+        }
+        if (font.id == 301) {
+            for (char c : std::string("abcde")) {
+                EXPECT_EQ(advance(c) - 1, 28) << c;
+            }
+        }
+    }
+}
+
+TEST(PictureFonts, CommonGlyphsAreThirteenPixelsTallAndDrawn) {
+    const std::string charset = commonCharset();
+    for (const FontSpec& font : kFonts) {
+        SCOPED_TRACE(font.id);
+        auto s = picture(font.id);
+        ASSERT_NE(s, nullptr);
+        auto table = glyphTable(*s, charset);
+        for (unsigned char c : charset) {
+            const auto [left, right] = table[c];
+            const int ink = opaqueIn(*s, left + 1, 1, right, 13);
+            if (c == ' ' || c == 's') {
+                EXPECT_EQ(ink, 0) << "blank glyph " << c;
+            } else {
+                EXPECT_GT(ink, 3) << "glyph " << c;
+            }
+            EXPECT_EQ(opaqueIn(*s, left + 1, 14, right, s->height() - 1), 0) << "below the 13 rows: " << c;
+        }
+        // column 0 is never drawn
+        EXPECT_EQ(opaqueIn(*s, 0, 0, 0, s->height() - 1), 0);
+    }
+}
+
+TEST(PictureFonts, PictureGlyphsAreDrawn) {
+    for (const FontSpec& font : kFonts) {
+        SCOPED_TRACE(font.id);
+        auto s = picture(font.id);
+        ASSERT_NE(s, nullptr);
+        auto table = glyphTable(*s, commonCharset() + font.extra);
+        for (unsigned char c : font.extra) {
+            const auto [left, right] = table[c];
+            EXPECT_GT(opaqueIn(*s, left + 1, 1, right, s->height() - 1), 20) << c;
+        }
+    }
+}
+
+// ---- hit areas drawn on the dialogs -------------------------------------------------------------------
+
+// The area (screen coordinates, edges included) lies on the drawn field of a picture placed at (px, py).
+void expectFieldUnder(const Surface& s, int px, int py, int l, int t, int r, int b) {
+    const int area = (r - l + 1) * (b - t + 1);
+    EXPECT_EQ(opaqueIn(s, l - px, t - py, r - px, b - py), area);
+}
+
+TEST(PictureDialogs, BackMenuYesAndNoLieUnderTheirAreas) {
+    auto s = picture(277);
+    ASSERT_NE(s, nullptr);
+    expectFieldUnder(*s, 50, 50, 77, 145, 104, 158);   // YES
+    expectFieldUnder(*s, 50, 50, 145, 146, 170, 158);  // NO
+    // the two fields are buttons of their own colour: green YES at the left, red NO at the right
+    const Pixel yes = s->pixel(28, 108), no = s->pixel(96, 108);
+    EXPECT_GT((yes >> 5) & 63, 2 * ((yes >> 11) & 31)) << "YES field is green";
+    EXPECT_GT((no >> 11) & 31, (no >> 5) & 63) << "NO field is red";
+}
+
+TEST(PictureDialogs, ContinueNewAndLoadLieUnderTheirAreas) {
+    auto s = picture(280);
+    ASSERT_NE(s, nullptr);
+    expectFieldUnder(*s, 50, 20, 63, 99, 108, 112);   // NEW
+    expectFieldUnder(*s, 50, 20, 121, 99, 175, 113);  // LOAD
+}
+
+TEST(PictureDialogs, ChestPanelSlotsAndCorners) {
+    auto s = picture(312);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pixel(0, 0), kKey);
+    EXPECT_EQ(s->pixel(233, 0), kKey);
+    EXPECT_EQ(s->pixel(0, 320), kKey);
+    EXPECT_EQ(s->pixel(233, 320), kKey);
+    // slots are opaque (the panel is composed opaque)
+    EXPECT_EQ(opaqueIn(*s, 20, 32, 187, 59), 168 * 28);
+    EXPECT_EQ(opaqueIn(*s, 20, 60, 159, 115), 140 * 56);
+}
+
+// ---- floor, marker and widgets ------------------------------------------------------------------------
+
+TEST(PictureBoard, FloorTileFramesAndMarker) {
+    auto floor = picture(128);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(opaqueIn(*floor, 0, 0, 27, 27), 28 * 28) << "intact tile is whole";
+    EXPECT_EQ(opaqueIn(*floor, 112, 0, 139, 27), 0) << "frame 4 fully transparent";
+    const int f1 = opaqueIn(*floor, 28, 0, 55, 27), f3 = opaqueIn(*floor, 84, 0, 111, 27);
+    EXPECT_LT(f1, 28 * 28);
+    EXPECT_LT(f3, f1) << "the tile crumbles away";
+    auto marker = picture(140);
+    ASSERT_NE(marker, nullptr);
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(opaqueIn(*marker, 28 * f + 7, 7, 28 * f + 20, 20), 0) << "marker inside transparent";
+        EXPECT_GT(opaqueIn(*marker, 28 * f, 0, 28 * f + 27, 27), 60);
+    }
+}
+
+TEST(PictureBoard, ItemKindsHaveDistinctSilhouettes) {
+    auto items = picture(310);
+    ASSERT_NE(items, nullptr);
+    std::vector<std::vector<bool>> masks(16, std::vector<bool>(28 * 28));
+    for (int k = 0; k < 16; ++k) {
+        for (int y = 0; y < 28; ++y) {
+            for (int x = 0; x < 28; ++x) {
+                masks[k][y * 28 + x] = items->pixel(x, 28 * k + y) != kKey;
+            }
+        }
+        EXPECT_GT(std::count(masks[k].begin(), masks[k].end(), true), 200) << "kind " << k;
+    }
+    for (int a = 0; a < 16; ++a) {
+        for (int b = a + 1; b < 16; ++b) {
+            int diff = 0;
+            for (int i = 0; i < 28 * 28; ++i) {
+                diff += masks[a][i] != masks[b][i] ? 1 : 0;
+            }
+            EXPECT_GT(diff, 40) << "kinds " << a << " and " << b << " share a silhouette";
+        }
+    }
+}
+
+TEST(PictureBoard, SeaFramesDiffer) {
+    auto sea = picture(220);
+    ASSERT_NE(sea, nullptr);
+    for (int f = 0; f < 13; ++f) {
+        int same = 0;
+        const int g = (f + 1) % 13;
+        for (int y = 0; y < 224; y += 4) {
+            for (int x = 0; x < 224; x += 4) {
+                same += sea->pixel(224 * f + x, y) == sea->pixel(224 * g + x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_LT(same, 56 * 56 * 9 / 10) << "frames " << f << " and " << g;
+    }
+}
+
+// ---- menu strip ----------------------------------------------------------------------------------------
+
+TEST(PictureMenu, CaptionsGiveUsableHitRectangles) {
+    auto strip = picture(273);
+    ASSERT_NE(strip, nullptr);
+    struct Button {
+        int row, x;
+    };
+    // main-menu buttons and their positions (Part 3.1): the caption should stand centred on screen
+    const Button centred[] = {{8, 15}, {10, 10}, {2, 34}, {4, 25}, {0, 60}, {12, 75}, {6, 75}};
+    for (int row = 0; row < 16; ++row) {
+        int minCol = 999, maxCol = 0, maxOff = 0;
+        for (int off = 0; off < 40; ++off) {
+            for (int x = 0; x < 230; ++x) {
+                if (strip->pixel(x, 40 * row + off) != kKey) {
+                    minCol = std::min(minCol, x);
+                    maxCol = std::max(maxCol, x);
+                    maxOff = std::max(maxOff, off);
+                }
+            }
+        }
+        SCOPED_TRACE(row);
+        EXPECT_LT(minCol, maxCol);
+        EXPECT_GE(maxOff, 32) << "letters reach well below the 20th row";
+        for (const Button& b : centred) {
+            if (b.row == row || b.row + 1 == row) {
+                const double centre = b.x + (minCol + maxCol) / 2.0;
+                EXPECT_NEAR(centre, 120.0, 12.0);
+                EXPECT_LE(b.x + maxCol, 239) << "caption fits on the screen";
+            }
+        }
+        // every frame of the row is drawn
+        for (int f = 0; f < 5; ++f) {
+            EXPECT_GT(opaqueIn(*strip, 230 * f, 40 * row + 20, 230 * f + 229, 40 * row + 39), 200);
+        }
+    }
+}
+
+TEST(PictureTitle, TitleShapeGivesTheFlameBandAWidth) {
+    auto title = picture(184);
+    ASSERT_NE(title, nullptr);
+    int rowsWithShape = 0;
+    for (int r = 0; r < 64; ++r) {
+        int left = 0, right = 0;
+        for (int x = 1; x < 240; ++x) {
+            if (title->pixel(x, 5 * r) != kKey) {
+                (left == 0 ? left : right) = x;
+            }
+        }
+        if (right > left + 100) {
+            ++rowsWithShape;
+        }
+    }
+    EXPECT_GE(rowsWithShape, 50);
+}
+
+// ---- the tool reproduces the committed files ----------------------------------------------------------
+
+TEST(PictureTool, RedrawsTheSameBytes) {
+    const fs::path tool = fs::path(ZINDARA_BINARY_DIR) / "tools" / "pictures" / "zindara-pictures";
+    if (!fs::exists(tool)) {
+        GTEST_SKIP() << "zindara-pictures not built (configure with -DZINDARA_TOOLS=ON)";
+    }
+    const fs::path out = fs::temp_directory_path() / ("zindara-pictures-test-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string command = "\"" + tool.string() + "\" --out \"" + out.string() + "\" >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) {
+        fs::remove_all(out);
+        GTEST_SKIP() << "the tool's ingredients are not installed (tools/pictures/setup.sh)";
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::set<std::string> drawn;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        drawn.insert(entry.path().filename().string());
+        const auto committed = readBytes(bitmapDir() / entry.path().filename());
+        EXPECT_EQ(readBytes(entry.path()), committed) << entry.path().filename() << " differs from the committed file";
+    }
+    std::set<std::string> committed;
+    for (const auto& entry : fs::directory_iterator(bitmapDir())) {
+        if (entry.path().extension() == ".png") {
+            committed.insert(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(drawn, committed);
+    fs::remove_all(out);
+}
+
+}  // namespace
