@@ -233,11 +233,11 @@ constexpr std::array<const char*, 76> kCreditsLines = {
     "         LIBXMP",        // 45
     "",
     "",
-    "",                       // 46 to 48
-    "     gGRAPHIC BY",       // 49
-    "   ZINDARA DEVELOPERS",  // 50
-    "",                       // 51
-    "",                       // 52
+    "",                         // 46 to 48
+    "     gGRAPHIC BY",         // 49
+    "   ZINDARA DEVELOPERS",    // 50
+    "  CINZEL, IM FELL (OFL)",  // 51: the fonts of every picture
+    "   TWEMOJI (CC-BY 4.0)",   // 52: icon artwork
     "",
     "",
     "",                       // 53 to 55
