@@ -392,27 +392,39 @@ Buffer fxGull(int rate, int variant) {
 }
 
 Buffer fxFire(int rate) {
-    // The title catches fire: a rising whoosh, a roar and crackles that die away.
+    // The title catches fire: a whoosh of ignition, a flickering roar and a shower of crackles
+    // that thins out as the flames die down.
     const double len = 3.4;
-    Buffer b = noiseBand(rate, len, 2411, 0.7,
-                         [len](double t) { return 0.7 * std::min(1.0, t / 0.25) * std::min(1.0, (len - t) / 1.2); },
-                         [](double t) { return 500.0 + 400.0 * std::sin(t * 3.0) + 300.0 * std::min(1.0, t / 0.3); });
-    Buffer roar = noiseBand(rate, len, 2412, 0.5,
-                            [len](double t) { return 1.2 * std::min(1.0, t / 0.4) * std::min(1.0, (len - t) / 1.5); },
-                            [](double) { return 160.0; });
+    Rng flick(2414);
+    OnePole flickLp;
+    flickLp.setCutoff(9.0, rate);
+    Buffer flicker(secondsToFrames(len, rate));
+    for (auto& v : flicker) v = static_cast<float>(1.0 + 2.5 * flickLp.process(flick.bipolar()));
+    Buffer b = noiseBand(rate, len, 2411, 0.8,
+                         [len](double t) { return 0.9 * std::min(1.0, t / 0.12) * std::exp(-t / 0.35) + 0.0 * len; },
+                         [](double t) { return 350.0 + 1400.0 * std::min(1.0, t / 0.3); });
+    Buffer roar = noiseBand(rate, len, 2412, 0.6,
+                            [len](double t) { return 0.55 * std::min(1.0, t / 0.3) * std::min(1.0, (len - t) / 2.0); },
+                            [](double) { return 260.0; });
+    for (size_t i = 0; i < roar.size(); ++i) roar[i] *= flicker[i];
     mixInto(b, roar, 0, 1.0);
     Rng rng(2413);
-    for (int i = 0; i < 70; ++i) {
-        const double at = rng.range(0.05, len - 0.4);
-        const double fade = std::min(1.0, (len - at) / 1.5);
-        Buffer c = noiseBand(rate, 0.02, rng.next(), 2.0,
-                             [](double t) { return std::exp(-t / 0.003); },
-                             [&rng](double) { return 2500.0; });
-        (void)c;
-        mixInto(b, modal(rate, 0.03, rng.range(1500, 4500), {1.0}, {0.3}, {0.004}, 1.2,
-                         rng.range(2000, 6000), 0.002, rng.next()),
-                secondsToFrames(at, rate), rng.range(0.2, 0.7) * fade);
+    Biquad bp;
+    bp.set(Biquad::Kind::BandPass, 3200, 0.9, rate);
+    Buffer crackle(b.size(), 0.0f);
+    double t = 0.08;
+    while (t < len - 0.2) {
+        const double density = 60.0 * std::exp(-t / 1.6) + 8.0;  // crackles a second
+        const int at = secondsToFrames(t, rate);
+        const double u = rng.uniform();
+        const double amp = (0.25 + 1.5 * u * u * u) * std::min(1.0, (len - t) / 1.2);
+        const int width = 1 + static_cast<int>(rng.next() % 3);
+        const float sign = (rng.next() & 1) ? 1.0f : -1.0f;
+        for (int k = 0; k < width && at + k < static_cast<int>(crackle.size()); ++k) crackle[at + k] += sign * static_cast<float>(amp);
+        t += -std::log(1.0 - rng.uniform() * 0.999) / density;
     }
+    for (auto& v : crackle) v = static_cast<float>(bp.process(v));
+    mixInto(b, crackle, 0, 1.6);
     b.resize(secondsToFrames(len, rate));
     finishOneShot(b, rate, 0.3);
     return b;

@@ -327,11 +327,11 @@ ModSong songHornpipe() {
     set(whistleSet, true, true);    // 8
     set(fiddleSet, true, true);     // 8
     set(marimbaSet, false, false);  // 4
+    o.push_back(intro);             // a breath before the full band
     set(bothSet, true, true);       // 8
     set(whistleSet, false, false);  // 4
-    set(fiddleSet, true, false);    // 6
-    set(bothSet, false, true);      // 6 -> 1 + 44? trimmed below
-    o.resize(44);
+    set(fiddleSet, false, false);   // 4
+    set(bothSet, false, true);      // 6: 44 positions in all
     return b.song;
 }
 

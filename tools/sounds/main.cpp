@@ -94,31 +94,54 @@ Buffer resamplePeriodic(const Buffer& in, int channels, int frames) {
     return out;
 }
 
+// Songs are rendered at this rate and then filtered and resampled to the WAVE's rate, so that
+// the bright drum samples do not fold back into the audible band.
+constexpr int kRenderRate = 44100;
+
+// A 4th-order low-pass (two Butterworth biquads) over each channel. Periodic: the filter runs
+// twice around the loop and keeps the second turn, so the result loops as the input does.
+void lowpass(Buffer& b, int channels, int rate, double cutoff, bool periodic) {
+    const size_t frames = b.size() / channels;
+    for (int c = 0; c < channels; ++c) {
+        Biquad f1, f2;
+        f1.set(Biquad::Kind::LowPass, cutoff, 0.5412, rate);
+        f2.set(Biquad::Kind::LowPass, cutoff, 1.3066, rate);
+        if (periodic) {
+            for (size_t i = 0; i < frames; ++i) f2.process(f1.process(b[i * channels + c]));
+        }
+        for (size_t i = 0; i < frames; ++i) {
+            float& v = b[i * channels + c];
+            v = static_cast<float>(f2.process(f1.process(v)));
+        }
+    }
+}
+
 // One whole period of a song as it loops (from the second pass, so the ringing of the end is
-// heard at the start), resampled to `frames` frames (0: keep its length).
+// heard at the start), at `rate`, resampled to exactly `frames` frames (0: the natural length).
 bool renderLoop(ModSong song, int rate, bool stereo, int frames, Buffer& out) {
     levelSong(song, 0.8);
     Rendered r;
     RenderOptions o;
-    o.rate = rate;
+    o.rate = kRenderRate;
     o.stereo = stereo;
     if (!renderMod(encodeMod(song), o, 3, r) || r.loopStart < 0 || r.loopEnd <= r.loopStart) return false;
     Buffer period(r.samples.begin() + static_cast<long>(r.loopStart) * r.channels,
                   r.samples.begin() + static_cast<long>(r.loopEnd) * r.channels);
-    out = frames > 0 ? resamplePeriodic(period, r.channels, frames) : period;
+    lowpass(period, r.channels, kRenderRate, 0.42 * rate, true);
+    if (frames <= 0) frames = static_cast<int>(std::lround(static_cast<double>(r.loopEnd - r.loopStart) * rate / kRenderRate));
+    out = resamplePeriodic(period, r.channels, frames);
     return true;
 }
 
-// The first pass of a song, played once (its last pattern lets the final notes ring), with a
-// short fade at the very end.
+// The first pass of a song, played once (its last pattern lets the final notes ring), less the
+// silence at its end, with a short fade at the very end.
 bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
     levelSong(song, 0.8);
     Rendered r;
     RenderOptions o;
-    o.rate = rate;
+    o.rate = kRenderRate;
     o.stereo = stereo;
     if (!renderMod(encodeMod(song), o, 1, r) || r.loopStart <= 0) return false;
-    // Up to the end of the song, less any silence at its end.
     int n = r.loopStart;
     while (n > 0) {
         float m = 0;
@@ -126,12 +149,15 @@ bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
         if (m > 0.002f) break;
         --n;
     }
-    n = std::min(r.loopStart, n + rate / 20);
-    out.assign(r.samples.begin(), r.samples.begin() + static_cast<long>(n) * r.channels);
-    const int fade = std::min(n, rate / 10);
+    n = std::min(r.loopStart, n + kRenderRate / 20);
+    Buffer once(r.samples.begin(), r.samples.begin() + static_cast<long>(n) * r.channels);
+    lowpass(once, r.channels, kRenderRate, 0.42 * rate, false);
+    const int frames = static_cast<int>(std::lround(static_cast<double>(n) * rate / kRenderRate));
+    out = resamplePeriodic(once, r.channels, frames);
+    const int fade = std::min(frames, rate / 10);
     for (int i = 0; i < fade; ++i) {
         const float g = static_cast<float>(i) / fade;
-        for (int c = 0; c < r.channels; ++c) out[static_cast<size_t>(n - 1 - i) * r.channels + c] *= g * g;
+        for (int c = 0; c < r.channels; ++c) out[static_cast<size_t>(frames - 1 - i) * r.channels + c] *= g * g;
     }
     return true;
 }
@@ -217,6 +243,7 @@ int main(int argc, char** argv) {
         Buffer period;
         ok &= renderLoop(songMenu(), r22, true, 0, period);
         const int frames = static_cast<int>(std::lround(static_cast<double>(period.size() / 2) / block)) * block;
+        // (one period at its natural length, then again at a whole number of ADPCM blocks)
         ok &= renderLoop(songMenu(), r22, true, frames, music) &&
               writeLevelled(wav(286), music, 2, r22, WaveFormat::MsAdpcm, kMusicPeak);
     }
