@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace zindara {
+
+// The game's millisecond clock on SDL's tick counter.
+class SdlClock : public Clock {
+  public:
+    std::uint32_t millis() override;
+    void sleep(std::uint32_t ms) override;
+};
+
+}  // namespace zindara

@@ -1,0 +1,416 @@
+#include "platform/sdl/SdlFrame.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/SingleInstance.h"
+
+namespace zindara {
+
+namespace {
+
+constexpr Uint32 kSuspendedWaitMs = 100;  // how often a suspended frame looks for raise requests
+
+enum StylusKind { kDown, kMove, kUp };
+
+}  // namespace
+
+Viewport letterbox(int outputWidth, int outputHeight) {
+    Viewport v;
+    if (outputWidth <= 0 || outputHeight <= 0) {
+        return v;
+    }
+    const int scale = std::min(outputWidth / kScreenWidth, outputHeight / kScreenHeight);
+    if (scale >= 1) {
+        v.w = kScreenWidth * scale;
+        v.h = kScreenHeight * scale;
+    } else if (outputWidth * kScreenHeight <= outputHeight * kScreenWidth) {
+        v.w = outputWidth;
+        v.h = std::max(1, outputWidth * kScreenHeight / kScreenWidth);
+    } else {
+        v.h = outputHeight;
+        v.w = std::max(1, outputHeight * kScreenWidth / kScreenHeight);
+    }
+    v.x = (outputWidth - v.w) / 2;
+    v.y = (outputHeight - v.h) / 2;
+    return v;
+}
+
+bool windowToLogical(const Viewport& view, int wx, int wy, int& x, int& y) {
+    if (view.w <= 0 || view.h <= 0) {
+        x = 0;
+        y = 0;
+        return false;
+    }
+    const bool inside =
+        wx >= view.x && wx < view.x + view.w && wy >= view.y && wy < view.y + view.h;
+    const int cx = std::clamp(wx - view.x, 0, view.w - 1);
+    const int cy = std::clamp(wy - view.y, 0, view.h - 1);
+    x = static_cast<int>(static_cast<long long>(cx) * kWindowWidth / view.w);
+    y = static_cast<int>(static_cast<long long>(cy) * kWindowHeight / view.h);
+    return inside;
+}
+
+SdlFrame::SdlDisplay::SdlDisplay(SdlFrame& frame)
+    : frame_(frame), backBuffer_(kScreenWidth, kScreenHeight), rasterizer_(backBuffer_) {}
+
+Rasterizer& SdlFrame::SdlDisplay::lock() {
+    rasterizer_.setRenderTarget(nullptr);
+    return rasterizer_;
+}
+
+void SdlFrame::SdlDisplay::present() {
+    frame_.show();
+}
+
+SdlFrame::SdlFrame(std::string title, SoundKit& soundKit)
+    : title_(std::move(title)), soundKit_(soundKit), display_(*this) {}
+
+SdlFrame::~SdlFrame() {
+    closeWindow();
+}
+
+bool SdlFrame::startVideo(std::string& error) {
+    // Without a display SDL would fall back to its invisible drivers (or print the complaints of
+    // the libraries it tries first); those count only when somebody asked for them by name.
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const bool asked = chosen != nullptr && chosen[0] != '\0';
+    if (!asked && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!asked && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display, only SDL's invisible video driver";
+        return false;
+    }
+    return true;
+}
+
+bool SdlFrame::displayAvailable() {
+    std::string error;
+    if (!startVideo(error)) {
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+bool SdlFrame::openWindow() {
+    if (!startVideo(lastError_)) {
+        return false;
+    }
+    videoStarted_ = true;
+    // The first click on an inactive window is also a tap on the game.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Touches arrive as finger events of their own; their mouse copies would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    window_ =
+        SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (window_ == nullptr) {
+        lastError_ = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
+    // No vsync: the game paces itself.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        lastError_ = SDL_GetError();
+        return false;
+    }
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+    if (texture_ == nullptr) {
+        lastError_ = SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void SdlFrame::closeWindow() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted_ = false;
+    }
+}
+
+int SdlFrame::run(Game& game) {
+    if (!openWindow()) {
+        const bool noDisplay = !videoStarted_;
+        closeWindow();
+        return noDisplay ? kNoDisplay : kNoWindow;
+    }
+    game_ = &game;
+    shutDown_ = false;
+    suspended_ = false;
+    stylusDown_ = false;
+    swallowReturnUp_ = false;
+    // Until the first frame is drawn the window shows black, not whatever was under it.
+    show();
+    if (!game.onInit()) {
+        game_ = nullptr;
+        closeWindow();
+        return kInitFailed;
+    }
+    running_ = !shutDown_;
+    while (running_) {
+        if (instance_ != nullptr && instance_->raiseRequested()) {
+            raise();
+        }
+        SDL_Event event;
+        if (SDL_PollEvent(&event) != 0) {
+            handle(event);
+            continue;
+        }
+        if (suspended_) {
+            if (SDL_WaitEventTimeout(&event, kSuspendedWaitMs) != 0) {
+                handle(event);
+            }
+            continue;
+        }
+        game.onFrame();
+    }
+    game_ = nullptr;
+    closeWindow();
+    return kEnded;
+}
+
+void SdlFrame::shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    running_ = false;
+    if (game_ != nullptr) {
+        game_->onShutdown();
+    }
+    closeWindow();
+}
+
+void SdlFrame::show() {
+    if (renderer_ == nullptr || texture_ == nullptr) {
+        return;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+        const Surface& buffer = display_.backBuffer();
+        const auto rowBytes = static_cast<std::size_t>(buffer.width()) * sizeof(Pixel);
+        for (int y = 0; y < buffer.height(); ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                        buffer.row(y), rowBytes);
+        }
+        SDL_UnlockTexture(texture_);
+    }
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Viewport v = letterbox(outW, outH);
+    const SDL_Rect dest{v.x, v.y, v.w, v.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlFrame::handle(const SDL_Event& event) {
+    if (game_ == nullptr || shutDown_) {
+        return;
+    }
+    switch (event.type) {
+        case SDL_QUIT:
+            shutdown();
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event);
+            break;
+        case SDL_KEYDOWN:
+            handleKey(event, true);
+            break;
+        case SDL_KEYUP:
+            handleKey(event, false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+                !stylusDown_) {
+                stylusFinger_ = -1;
+                stylus(kDown, event.button.x, event.button.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (stylusDown_ && stylusFinger_ == -1 && event.motion.which != SDL_TOUCH_MOUSEID) {
+                stylus(kMove, event.motion.x, event.motion.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && stylusDown_ && stylusFinger_ == -1 &&
+                event.button.which != SDL_TOUCH_MOUSEID) {
+                stylus(kUp, event.button.x, event.button.y);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Fingers come normalised to the window; the first finger down is the stylus.
+            const auto finger = static_cast<long long>(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN ? stylusDown_
+                                             : (!stylusDown_ || finger != stylusFinger_)) {
+                break;
+            }
+            int w = kWindowWidth;
+            int h = kWindowHeight;
+            if (window_ != nullptr) {
+                SDL_GetWindowSize(window_, &w, &h);
+            }
+            const int wx = static_cast<int>(event.tfinger.x * static_cast<float>(w));
+            const int wy = static_cast<int>(event.tfinger.y * static_cast<float>(h));
+            stylusFinger_ = finger;
+            stylus(event.type == SDL_FINGERDOWN ? kDown
+                   : event.type == SDL_FINGERUP ? kUp
+                                                : kMove,
+                   wx, wy);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlFrame::stylus(int kind, int wx, int wy) {
+    int w = kWindowWidth;
+    int h = kWindowHeight;
+    if (window_ != nullptr) {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    int x = 0;
+    int y = 0;
+    const bool inside = windowToLogical(letterbox(w, h), wx, wy, x, y);
+    switch (kind) {
+        case kDown:
+            // A press on the bars beside the picture is no tap on the game.
+            if (inside) {
+                stylusDown_ = true;
+                game_->onStylusDown(x, y);
+            }
+            break;
+        case kMove:
+            game_->onStylusMove(x, y);
+            break;
+        default:
+            stylusDown_ = false;
+            game_->onStylusUp(x, y);
+            break;
+    }
+}
+
+void SdlFrame::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            shutdown();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            suspend();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            resume();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // While suspended no frame repaints the window; show the last picture again.
+            show();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlFrame::suspend() {
+    if (suspended_) {
+        return;
+    }
+    suspended_ = true;
+    game_->onSuspend();
+}
+
+void SdlFrame::resume() {
+    if (!suspended_) {
+        return;
+    }
+    suspended_ = false;
+    game_->onResume();
+}
+
+void SdlFrame::handleKey(const SDL_Event& event, bool down) {
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if (key == SDLK_F11 || (down && enter && (event.key.keysym.mod & KMOD_ALT) != 0)) {
+        if (down && event.key.repeat == 0) {
+            toggleFullscreen();
+        }
+        swallowReturnUp_ = enter;
+        return;
+    }
+    if (!down && enter && swallowReturnUp_) {
+        swallowReturnUp_ = false;
+        return;
+    }
+    if (down) {
+        game_->onKeyDown(key);
+    } else {
+        game_->onKeyUp(key);
+    }
+}
+
+void SdlFrame::toggleFullscreen() {
+    if (window_ == nullptr) {
+        return;
+    }
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    show();
+}
+
+void SdlFrame::raise() {
+    if (window_ == nullptr) {
+        return;
+    }
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & SDL_WINDOW_HIDDEN) != 0) {
+        SDL_ShowWindow(window_);
+    }
+    // Restoring a window that is not minimised would drop it out of fullscreen.
+    if ((flags & SDL_WINDOW_MINIMIZED) != 0) {
+        SDL_RestoreWindow(window_);
+    }
+    SDL_RaiseWindow(window_);
+}
+
+}  // namespace zindara

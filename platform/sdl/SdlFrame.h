@@ -1,0 +1,125 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Game.h"
+#include "platform/Rasterizer.h"
+#include "platform/Surface.h"
+#include "platform/sdl/SdlClock.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace zindara {
+
+class SingleInstance;
+
+// Where the 240 x 320 back buffer shows inside a window or output of the given size: the largest
+// whole multiple that fits, centred; a window smaller than the buffer gets it shrunk to fit.
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool operator==(const Viewport&) const = default;
+};
+Viewport letterbox(int outputWidth, int outputHeight);
+
+// The logical window size the game sees, and the stylus coordinates it gets.
+constexpr int kWindowWidth = 480;
+constexpr int kWindowHeight = 640;
+
+// A window point in the 480 x 640 space. False when the point lies in the bars beside the
+// picture; (x, y) is then the nearest edge point.
+bool windowToLogical(const Viewport& view, int wx, int wy, int& x, int& y);
+
+// The game frame on an SDL window.
+class SdlFrame : public Host {
+  public:
+    // What run returns.
+    static constexpr int kEnded = 0;
+    static constexpr int kNoDisplay = 2;   // SDL could not open a display: nothing was shown
+    static constexpr int kNoWindow = 3;    // the window or its renderer could not be made
+    static constexpr int kInitFailed = 4;  // the game's onInit returned false
+
+    // The sound kit is not owned; it must outlive the frame.
+    SdlFrame(std::string title, SoundKit& soundKit);
+    ~SdlFrame() override;
+    SdlFrame(const SdlFrame&) = delete;
+    SdlFrame& operator=(const SdlFrame&) = delete;
+
+    // Whether SDL can open a display at all (tries and closes it again). SDL's invisible
+    // drivers count only when SDL_VIDEODRIVER names them.
+    static bool displayAvailable();
+    // SDL's reason for the last failure of run.
+    const std::string& lastError() const { return lastError_; }
+
+    // Second starts that ask for the window are served from this lock; not owned, may be null.
+    void watchInstance(SingleInstance* instance) { instance_ = instance; }
+
+    // Opens the window, calls onInit and runs the message loop until the window closes or the
+    // game shuts the frame down.
+    int run(Game& game);
+
+    Display& display() override { return display_; }
+    ScreenMetrics screenMetrics() const override {
+        return ScreenMetrics{kWindowWidth, kWindowHeight};
+    }
+    Clock& clock() override { return clock_; }
+    SoundKit& soundKit() override { return soundKit_; }
+    void shutdown() override;
+
+    bool suspended() const { return suspended_; }
+    SDL_Window* window() { return window_; }
+    const Surface& backBuffer() const { return display_.backBuffer(); }
+
+  private:
+    class SdlDisplay : public Display {
+      public:
+        explicit SdlDisplay(SdlFrame& frame);
+        Rasterizer& lock() override;
+        void present() override;
+        const Surface& backBuffer() const { return backBuffer_; }
+
+      private:
+        SdlFrame& frame_;
+        Surface backBuffer_;
+        Rasterizer rasterizer_;
+    };
+
+    static bool startVideo(std::string& error);
+    bool openWindow();
+    void closeWindow();
+    void show();
+    void handle(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
+    void handleKey(const SDL_Event& event, bool down);
+    void stylus(int kind, int wx, int wy);
+    void suspend();
+    void resume();
+    void toggleFullscreen();
+    void raise();
+
+    std::string title_;
+    SoundKit& soundKit_;
+    SdlClock clock_;
+    SdlDisplay display_;
+    SingleInstance* instance_ = nullptr;
+    Game* game_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::string lastError_;
+    bool videoStarted_ = false;
+    bool running_ = false;
+    bool shutDown_ = false;
+    bool suspended_ = false;
+    bool stylusDown_ = false;
+    long long stylusFinger_ = -1;  // the finger that is the stylus, -1 for the mouse
+    bool swallowReturnUp_ = false;
+};
+
+}  // namespace zindara

@@ -1,0 +1,373 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/SingleInstance.h"
+#include "platform/sdl/SdlFrame.h"
+
+// On a real X display SDL's D-Bus connection keeps a buffer past SDL_Quit, on a thread of its own.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so";
+}
+
+namespace zindara {
+namespace {
+
+// SDL keeps some of what its video start-up loads (its D-Bus connection) until SDL_Quit.
+class SdlQuitAtExit : public ::testing::Environment {
+  public:
+    void TearDown() override { SDL_Quit(); }
+};
+[[maybe_unused]] ::testing::Environment* const sdlQuitAtExit =
+    ::testing::AddGlobalTestEnvironment(new SdlQuitAtExit);
+
+class NoSoundKit : public SoundKit {
+  public:
+    std::unique_ptr<Mixer> createMixer() override { return nullptr; }
+    std::unique_ptr<Sound> createSound() override { return nullptr; }
+    std::unique_ptr<Module> createModule() override { return nullptr; }
+};
+
+TEST(Letterbox, WholeMultiplesCentredAndShrinkBelowOne) {
+    struct Case {
+        int w, h;
+        Viewport expected;
+    };
+    const Case cases[] = {
+        {480, 640, {0, 0, 480, 640}},       // the default window: scale 2, no bars
+        {240, 320, {0, 0, 240, 320}},       // scale 1
+        {1920, 1080, {600, 60, 720, 960}},  // landscape fullscreen: scale 3
+        {500, 700, {10, 30, 480, 640}},     // not a multiple: the bars take the rest
+        {479, 639, {119, 159, 240, 320}},   // just short of 2 stays at 1
+        {120, 320, {0, 80, 120, 160}},      // narrower than the picture: shrunk, aspect kept
+        {240, 100, {82, 0, 75, 100}},      {0, 640, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(letterbox(c.w, c.h), c.expected) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Letterbox, ClicksLandWhereThePictureShows) {
+    struct Case {
+        Viewport view;
+        int wx, wy;
+        bool inside;
+        int x, y;
+    };
+    const Case cases[] = {
+        {{0, 0, 480, 640}, 200, 300, true, 200, 300},  // default window: identity
+        {{0, 0, 480, 640}, 479, 639, true, 479, 639},
+        {{600, 60, 720, 960}, 600, 60, true, 0, 0},       // fullscreen 3x: top-left pixel
+        {{600, 60, 720, 960}, 960, 540, true, 240, 320},  // centre of the screen
+        {{600, 60, 720, 960}, 1319, 1019, true, 479, 639},
+        {{600, 60, 720, 960}, 10, 540, false, 0, 320},  // in the left bar: nearest edge
+        {{600, 60, 720, 960}, 1900, 1070, false, 479, 639},
+        {{0, 0, 240, 320}, 120, 160, true, 240, 320},  // scale 1: window pixels doubled
+    };
+    for (const Case& c : cases) {
+        int x = -1;
+        int y = -1;
+        EXPECT_EQ(windowToLogical(c.view, c.wx, c.wy, x, y), c.inside) << c.wx << "," << c.wy;
+        EXPECT_EQ(x, c.x) << c.wx << "," << c.wy;
+        EXPECT_EQ(y, c.y) << c.wx << "," << c.wy;
+    }
+}
+
+// Records the callbacks and acts through a script of per-frame steps.
+class ScriptedGame : public Game {
+  public:
+    explicit ScriptedGame(Host& host) : Game(host) {}
+
+    bool onInit() override {
+        log.push_back("init");
+        return initResult;
+    }
+    void onShutdown() override { log.push_back("shutdown"); }
+    void onFrame() override {
+        const std::size_t n = frames++;
+        host().display().lock().fillRect(Rect{0, 0, 240, 320}, rgb565(255, 0, 0));
+        host().display().present();
+        if (n < script.size()) {
+            script[n]();
+        } else {
+            pushQuit();
+        }
+    }
+    void onSuspend() override {
+        log.push_back("suspend");
+        // Nothing else wakes the frame in this test; come back by ourselves.
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    void onResume() override { log.push_back("resume"); }
+    void onKeyDown(int key) override { log.push_back("keydown " + std::to_string(key)); }
+    void onKeyUp(int key) override { log.push_back("keyup " + std::to_string(key)); }
+    void onStylusDown(int x, int y) override { log.push_back(point("down", x, y)); }
+    void onStylusMove(int x, int y) override { log.push_back(point("move", x, y)); }
+    void onStylusUp(int x, int y) override { log.push_back(point("up", x, y)); }
+
+    static std::string point(const char* what, int x, int y) {
+        return std::string(what) + " " + std::to_string(x) + "," + std::to_string(y);
+    }
+    static void pushQuit() {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    static void pushWindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+    static void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    static void pushKey(Uint32 type, SDL_Keycode key, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    static void pushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    bool initResult = true;
+    std::vector<std::function<void()>> script;
+    std::vector<std::string> log;
+    std::size_t frames = 0;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        old_ = hadOld_ ? old : "";
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (hadOld_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    bool hadOld_;
+    std::string old_;
+};
+
+// The frame loop on SDL's dummy video driver: no display needed, and no window manager sends
+// events of its own between the scripted ones.
+class SdlFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!SdlFrame::displayAvailable()) {
+            GTEST_SKIP() << "SDL's dummy video driver is missing";
+        }
+    }
+    ScopedEnv driver{"SDL_VIDEODRIVER", "dummy"};
+    NoSoundKit kit;
+};
+
+TEST_F(SdlFrameTest, InputReachesTheGameInThe480x640Space) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    game.script = {
+        [] {
+            ScriptedGame::pushMouse(SDL_MOUSEBUTTONDOWN, 200, 300);
+            ScriptedGame::pushMouse(SDL_MOUSEMOTION, 210, 310);
+            ScriptedGame::pushMouse(SDL_MOUSEBUTTONUP, 220, 320);
+            ScriptedGame::pushMouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT);  // not the stylus
+            ScriptedGame::pushMouse(SDL_MOUSEMOTION, 1, 1);  // no button held: no drag
+        },
+        [] {
+            ScriptedGame::pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+            ScriptedGame::pushFinger(SDL_FINGERDOWN, 8, 0.1f, 0.1f);  // a second finger is ignored
+            ScriptedGame::pushFinger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+        },
+        [] {
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_a);
+            ScriptedGame::pushKey(SDL_KEYUP, SDLK_a);
+        },
+    };
+    EXPECT_EQ(frame.screenMetrics().width, 480);
+    EXPECT_EQ(frame.screenMetrics().height, 640);
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    const std::vector<std::string> expected = {
+        "init",
+        "down 200,300",
+        "move 210,310",
+        "up 220,320",
+        "down 240,160",
+        "up 240,320",
+        "keydown " + std::to_string(SDLK_a),
+        "keyup " + std::to_string(SDLK_a),
+        "shutdown",
+    };
+    EXPECT_EQ(game.log, expected);
+    EXPECT_EQ(game.frames, 4u);
+    EXPECT_EQ(frame.backBuffer().pixel(0, 0), rgb565(255, 0, 0));
+}
+
+TEST_F(SdlFrameTest, FullscreenKeysBelongToTheFrame) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    game.script = {[] {
+        ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_F11);
+        ScriptedGame::pushKey(SDL_KEYUP, SDLK_F11);
+        ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+        ScriptedGame::pushKey(SDL_KEYUP, SDLK_RETURN);
+        ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    }};
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    const std::vector<std::string> expected = {"init", "keydown " + std::to_string(SDLK_RETURN),
+                                               "shutdown"};
+    EXPECT_EQ(game.log, expected);
+}
+
+TEST_F(SdlFrameTest, NoFramesWhileSuspended) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    std::size_t framesAtSuspend = 0;
+    game.script = {
+        [&] {
+            framesAtSuspend = game.frames;
+            ScriptedGame::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            ScriptedGame::pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);  // already suspended
+        },
+        [&] { EXPECT_FALSE(frame.suspended()); },
+    };
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    const std::vector<std::string> expected = {"init", "suspend", "resume", "shutdown"};
+    EXPECT_EQ(game.log, expected);
+    EXPECT_EQ(framesAtSuspend, 1u);
+    EXPECT_EQ(game.frames, 3u);
+}
+
+TEST_F(SdlFrameTest, ShutdownFromAFrameEndsTheLoopOnce) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    game.script = {[&] {
+        frame.shutdown();
+        frame.shutdown();
+        frame.display().present();  // a present after shutdown shows nothing and is harmless
+    }};
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    const std::vector<std::string> expected = {"init", "shutdown"};
+    EXPECT_EQ(game.log, expected);
+    EXPECT_EQ(game.frames, 1u);
+    EXPECT_EQ(frame.window(), nullptr);
+}
+
+TEST_F(SdlFrameTest, CloseMessageShutsDown) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    game.script = {[] { ScriptedGame::pushWindowEvent(SDL_WINDOWEVENT_CLOSE); }};
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    const std::vector<std::string> expected = {"init", "shutdown"};
+    EXPECT_EQ(game.log, expected);
+}
+
+TEST_F(SdlFrameTest, FailedInitClosesWithoutFramesOrShutdown) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    game.initResult = false;
+    EXPECT_EQ(frame.run(game), SdlFrame::kInitFailed);
+    const std::vector<std::string> expected = {"init"};
+    EXPECT_EQ(game.log, expected);
+    EXPECT_EQ(game.frames, 0u);
+}
+
+TEST_F(SdlFrameTest, RaiseRequestOfASecondStartIsServed) {
+    const std::string name = "ZINDARA_TEST_FRAME_" + std::to_string(getpid());
+    auto lock = SingleInstance::acquire(name);
+    ASSERT_NE(lock, nullptr);
+    SdlFrame frame("Zindara", kit);
+    frame.watchInstance(lock.get());
+    ScriptedGame game(frame);
+    game.script = {[&] { EXPECT_EQ(SingleInstance::acquire(name), nullptr); },
+                   // The loop took the request before this frame, so none is left.
+                   [&] { EXPECT_FALSE(lock->raiseRequested()); }};
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+}
+
+// On a real X display (xvfb-run): the window has the title and the default size.
+TEST(SdlFrameX11, WindowTitleAndSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The X extension libraries that SDL loads and unloads again leave records behind that the
+    // leak checker cannot attribute; the frame's own logic runs under it on the dummy driver.
+    GTEST_SKIP() << "not under the leak checker";
+#endif
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    if (std::getenv("DISPLAY") == nullptr || !SdlFrame::displayAvailable()) {
+        GTEST_SKIP() << "no X display";
+    }
+    NoSoundKit kit;
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    std::string title;
+    int w = 0;
+    int h = 0;
+    game.script = {[&] {
+        title = SDL_GetWindowTitle(frame.window());
+        SDL_GetWindowSize(frame.window(), &w, &h);
+    }};
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    EXPECT_EQ(title, "Zindara");
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 640);
+}
+
+TEST(SdlFrameNoDisplay, RunSaysSoWithoutAWindow) {
+    struct Case {
+        const char* driver;
+        const char* display;
+    };
+    // A driver that does not exist; no driver chosen and no display; SDL's invisible fallback.
+    const Case cases[] = {{"no-such-driver", nullptr}, {nullptr, nullptr}, {nullptr, ":12345"}};
+    for (const Case& c : cases) {
+        ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+        ScopedEnv display("DISPLAY", c.display);
+        ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+        NoSoundKit kit;
+        SdlFrame frame("Zindara", kit);
+        ScriptedGame game(frame);
+        EXPECT_FALSE(SdlFrame::displayAvailable());
+        EXPECT_EQ(frame.run(game), SdlFrame::kNoDisplay);
+        EXPECT_FALSE(frame.lastError().empty());
+        EXPECT_TRUE(game.log.empty());
+    }
+}
+
+}  // namespace
+}  // namespace zindara
