@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace zindara {
 
@@ -13,7 +14,7 @@ constexpr int kNormalSpeed = 128;  // channel speed in 128ths of the recorded ra
 // A sample loaded from a WAVE resource. A new sound is empty: full volume, centred, normal speed,
 // no loop.
 class Sound {
-public:
+  public:
     virtual ~Sound() = default;
     // Releases the previous sample first; on failure the sound stays empty.
     virtual int load(int waveId) = 0;
@@ -23,7 +24,7 @@ public:
 
 // A music module loaded from a PTMOD resource.
 class Module {
-public:
+  public:
     virtual ~Module() = default;
     virtual int load(int ptmodId) = 0;
     virtual void setLoop(bool loop) = 0;
@@ -32,7 +33,7 @@ public:
 
 // One playing sound or module. Stop frees it; pause and resume act only while not stopped.
 class Channel {
-public:
+  public:
     virtual ~Channel() = default;
     virtual void stop() = 0;
     virtual void pause() = 0;
@@ -44,7 +45,7 @@ public:
 };
 
 class Mixer {
-public:
+  public:
     virtual ~Mixer() = default;
     // 0 on success; a second open of an open mixer fails. At most 3 module players are granted.
     virtual int open(int rate, int bits, bool stereo, int modulePlayers, int effectChannels) = 0;
@@ -64,11 +65,14 @@ public:
 
 // Makes the kit's objects: the SDL kit for the game, a recording kit for tests and replays.
 class SoundKit {
-public:
+  public:
     virtual ~SoundKit() = default;
     virtual std::unique_ptr<Mixer> createMixer() = 0;
     virtual std::unique_ptr<Sound> createSound() = 0;
     virtual std::unique_ptr<Module> createModule() = 0;
+    // A remark for kits that keep a log of their calls, such as which numbered effect a play
+    // stands for; kits that play sound ignore it.
+    virtual void note(const std::string& text) { (void)text; }
 };
 
 }  // namespace zindara

@@ -1,6 +1,7 @@
 #include "sound/SoundBank.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/Random.h"
 
@@ -117,6 +118,8 @@ void SoundBank::play(Sound* sound) {
 }
 
 void SoundBank::playEffect(std::int32_t effect) {
+    // Logging kits show which effect the plays below stand for.
+    kit_.note("bank: effect " + std::to_string(effect));
     if (effect == 5) {
         musicChannel_ = mixer_->channel(mixer_->play(*music_));
         if (enabled == 0 && musicChannel_) {
@@ -138,6 +141,7 @@ void SoundBank::playEffect(std::int32_t effect) {
 }
 
 void SoundBank::playCoinSound() {
+    kit_.note("bank: coin sound");
     if (enabled == 0) {
         return;
     }
@@ -173,6 +177,7 @@ void SoundBank::setMusicSpeed(int speed) {
 }
 
 void SoundBank::playEndMusic(int kind) {
+    kit_.note("bank: end music " + std::to_string(kind));
     // The end module only replaces the level's song; it is never played.
     music_->load(kEndModule);
 

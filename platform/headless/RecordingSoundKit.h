@@ -97,6 +97,8 @@ class RecordingSoundKit : public SoundKit {
     std::unique_ptr<Mixer> createMixer() override;
     std::unique_ptr<Sound> createSound() override;
     std::unique_ptr<Module> createModule() override;
+    // Recorded as it is.
+    void note(const std::string& text) override { record(text); }
 
     // The frame that prefixes the following calls; advancing it advances every live mixer.
     void setFrame(std::uint64_t frame);

@@ -34,9 +34,14 @@ struct SoundBankTest : ::testing::Test {
 
     RecordingMixer& mixer() { return *kit.lastMixer(); }
 
-    // The texts recorded since the last call.
+    // The kit calls recorded since the last call, without the bank's own notes.
     std::vector<std::string> takeCalls() {
-        std::vector<std::string> out = kit.texts();
+        std::vector<std::string> out;
+        for (const std::string& t : kit.texts()) {
+            if (t.rfind("bank: ", 0) != 0) {
+                out.push_back(t);
+            }
+        }
         kit.clearCalls();
         return out;
     }
@@ -127,6 +132,20 @@ TEST_F(SoundBankTest, EachNumberedEffectPlaysItsSample) {
         bank.playEffect(unused);
         EXPECT_TRUE(takeCalls().empty()) << "effect " << unused;
     }
+}
+
+TEST_F(SoundBankTest, LogsNameTheEffectBeforeItsPlays) {
+    SoundBank bank(kit);
+    kit.clearCalls();
+    bank.playEffect(10);
+    bank.playCoinSound();
+    bank.playEndMusic(2);
+    const std::vector<std::string> texts = kit.texts();
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(texts[0], "bank: effect 10");
+    EXPECT_EQ(texts[1], "mixer 1: play sound 281 -> 0");
+    EXPECT_EQ(texts[2], "bank: coin sound");
+    EXPECT_EQ(texts[6], "bank: end music 2");
 }
 
 TEST_F(SoundBankTest, ExplosionsVaryOverAllFiveSamples) {
