@@ -327,9 +327,12 @@ TEST(PictureBoard, FloorTileFramesAndMarker) {
     ASSERT_NE(floor, nullptr);
     EXPECT_EQ(opaqueIn(*floor, 0, 0, 27, 27), 28 * 28) << "intact tile is whole";
     EXPECT_EQ(opaqueIn(*floor, 112, 0, 139, 27), 0) << "frame 4 fully transparent";
-    const int f1 = opaqueIn(*floor, 28, 0, 55, 27), f3 = opaqueIn(*floor, 84, 0, 111, 27);
-    EXPECT_LT(f1, 28 * 28);
-    EXPECT_LT(f3, f1) << "the tile crumbles away";
+    const int f1 = opaqueIn(*floor, 28, 0, 55, 27), f2 = opaqueIn(*floor, 56, 0, 83, 27);
+    const int f3 = opaqueIn(*floor, 84, 0, 111, 27);
+    EXPECT_GT(f1, 28 * 28 * 3 / 4) << "the tile cracks";
+    EXPECT_LT(f2, f1) << "the pieces part";
+    EXPECT_LT(f3, f2) << "the tile crumbles away";
+    EXPECT_GT(f3, 0);
     auto marker = picture(140);
     ASSERT_NE(marker, nullptr);
     for (int f = 0; f < 4; ++f) {

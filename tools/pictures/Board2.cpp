@@ -86,15 +86,19 @@ void drawPirate(cairo_t* cr, double x, double y, double s, double sabre, double 
         cairo_stroke_preserve(cr);
         fillWith(cr, p);
     };
-    // sword arm (behind the body when raised): shoulder at (88, 84)
+    // sword arm: shoulder at (88, 84); raise 0 holds the sabre down at the side, 1 holds it up,
+    // swing tilts the raised forearm from -1 (over the head) to 1 (out to the right)
+    const double raise = std::clamp(sabre, 0.0, 1.0);
+    const double swing = sabre > 1.0 ? std::sin((sabre - 1.0) * 2.2) : 0.0;
     const double sx = 88, sy = 84;
-    const double armA = -kPi / 2 + 0.5 - sabre;  // direction of the upper arm
-    const double ex = sx + 26 * std::cos(armA + 1.2 - sabre * 0.2), ey = sy + 26 * std::sin(armA + 1.2 - sabre * 0.2);
-    const double hx = ex + 22 * std::cos(armA + 0.4), hy = ey + 22 * std::sin(armA + 0.4);
-    // sabre blade from the hand
-    const double bladeA = armA - 0.1;
+    const double a1 = (kPi / 2 - 0.25) * (1 - raise) + (-kPi / 2 + 0.75) * raise;  // upper arm
+    const double a2 = (kPi / 2 - 0.6) * (1 - raise) + (-kPi / 2 + (swing > 0 ? 0.2 : 0.9) * swing) * raise;  // forearm
+    const double ex = sx + 24 * std::cos(a1), ey = sy + 24 * std::sin(a1);
+    const double hx = ex + 20 * std::cos(a2), hy = ey + 20 * std::sin(a2);
+    const double bladeA = a2 - 0.15 * raise - 0.35 * (1 - raise);
     {
-        const double tx = hx + 52 * std::cos(bladeA), ty = hy + 52 * std::sin(bladeA);
+        const double len = 44;
+        const double tx = hx + len * std::cos(bladeA), ty = hy + len * std::sin(bladeA);
         const double nx = -std::sin(bladeA), ny = std::cos(bladeA);
         cairo_move_to(cr, hx + nx * 2.5, hy + ny * 2.5);
         cairo_curve_to(cr, hx + (tx - hx) * 0.5 + nx * 6, hy + (ty - hy) * 0.5 + ny * 6, tx + nx * 3, ty + ny * 3, tx, ty);
@@ -331,12 +335,12 @@ void drawBoardPicturesLate(Studio& s) {
         auto c = canvas(140, 150);
         cairo_t* cr = c->cr();
         signBoard(*c, 1, 1, 138, 148, 50);
-        for (int i = 0; i < 5; ++i) {
-            drawCoin(cr, i % 3 + 2, 30 + i * 20, 104 + (i % 2) * 6, 9, 0.3 * i);
+        drawChest(cr, 44, 74, 52, 44, 1, 0.8, 51);
+        for (int i = 0; i < 4; ++i) {
+            drawCoin(cr, i % 3 + 2, i < 2 ? 24 + i * 12 : 104 + (i - 2) * 12, 110 - (i % 2) * 5, 7.5, 0.4 * i);
         }
-        drawChest(cr, 45, 70, 50, 42, 1, 0.8, 51);
         fancyText(cr, Face::DecoBlack, 30, "YOU", 70, 28, pal::goldLight, rgb(220, 130, 10), pal::outline, 2.2, 110);
-        fancyText(cr, Face::DecoBlack, 30, "WIN!", 70, 56, pal::goldLight, rgb(220, 130, 10), pal::outline, 2.2, 110);
+        fancyText(cr, Face::DecoBlack, 30, "WIN!", 70, 57, pal::goldLight, rgb(220, 130, 10), pal::outline, 2.2, 110);
         fancyText(cr, Face::CinzelBlack, 11, "TAP TO GO ON", 70, 132, rgb(120, 40, 20), rgb(80, 20, 10), pal::parchment, 0.0, 110);
         s.keyed(209, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
     }
@@ -353,7 +357,7 @@ void drawBoardPicturesLate(Studio& s) {
     // 210: pirate waving a sabre, 8 frames of 120 x 146 (frame 0 at rest)
     {
         auto c = canvas(960, 146);
-        const double angles[8] = {0.0, 0.9, 1.7, 2.3, 2.0, 2.5, 1.8, 1.0};
+        const double angles[8] = {0.0, 0.9, 1.0, 1.35, 1.7, 2.4, 2.9, 2.4};
         for (int f = 0; f < 8; ++f) {
             cairo_save(c->cr());
             cairo_rectangle(c->cr(), 120 * f, 0, 120, 146);
@@ -366,7 +370,7 @@ void drawBoardPicturesLate(Studio& s) {
     // 253: skull for the zoom (stretched)
     {
         auto c = canvas(96, 96);
-        emojiOutlined(*c, "1f480", 4, 4, 88, pal::outline, 2.0);
+        skullAndBones(c->cr(), 48, 50, 88, rgb(250, 248, 236), pal::outline);
         s.keyed(253, std::move(c), solid(pal::night));
     }
     // 258: WELL DONE sheet with a skull and a line inviting the player to write a name

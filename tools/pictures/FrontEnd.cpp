@@ -32,52 +32,63 @@ Rgb flameColour(double v) {
 constexpr int kHorizon = 196;
 constexpr double kSunX = 160, kSunY = 192, kSunR = 26;
 
+Rgb sunsetPixel(double x, double y, double t) {
+    Rgb col;
+    if (y < kHorizon) {
+        const double v = y / kHorizon;
+        if (v < 0.45) {
+            col = mix(rgb(28, 24, 78), rgb(120, 50, 104), v / 0.45);
+        } else if (v < 0.8) {
+            col = mix(rgb(120, 50, 104), rgb(236, 110, 60), (v - 0.45) / 0.35);
+        } else {
+            col = mix(rgb(236, 110, 60), rgb(255, 196, 100), (v - 0.8) / 0.2);
+        }
+        const double d = std::hypot(x - kSunX, (y - kSunY) * 1.3);
+        col = mix(col, rgb(255, 226, 150), 0.75 * std::exp(-d / 34.0));
+        const double n = fbm(x / 70.0, y / 9.0, 5, 4);
+        const double band = smooth(0.55, 0.75, n) * smooth(20, 60, y) * (1 - smooth(170, 192, y));
+        const Rgb cloud = mix(rgb(80, 30, 70), rgb(255, 150, 90), smooth(0, 1, (y - 40) / 150.0));
+        col = mix(col, cloud, band * 0.85);
+        if (y < 70 && noise(std::floor(x) * 0.9, std::floor(y) * 0.9, 77) > 0.965) {
+            col = mix(col, rgb(255, 250, 230), 0.5 * (1 - y / 70.0));
+        }
+        return col;
+    }
+    const double d = (y - kHorizon) / (320.0 - kHorizon);  // 0 far .. 1 near
+    col = mix(rgb(132, 60, 84), rgb(10, 28, 64), std::pow(d, 0.45));
+    // swell: rows of waves, wider and taller toward the viewer, rolling with the frame
+    const double depth = 1.0 / (0.05 + d);                 // perspective distance
+    const double row = depth * 5.0;                         // wave rows
+    const double wob = std::sin(x / (10 + 30 * d) + std::sin(row * 0.7) * 3) * 1.1;
+    const double wv = std::sin(row * 2 * kPi / 3.0 + wob - t);
+    const double crest = std::pow(std::max(0.0, wv), 3.0);
+    const double trough = std::max(0.0, -wv);
+    col = mix(col, rgb(250, 150, 100), crest * (0.35 - 0.15 * d));
+    col = mix(col, rgb(4, 8, 30), trough * 0.28);
+    // the sun's path of glitter on the water
+    const double width = 12 + 80 * d;
+    const double near = std::exp(-std::pow((x - kSunX) / width, 2.0));
+    const double glint = crest * (0.6 + 0.4 * std::sin(x / (2 + 2.5 * d) + 2 * t + row));
+    col = mix(col, rgb(255, 236, 170), std::min(1.0, near * glint * 1.3));
+    col = mix(col, rgb(255, 170, 110), near * 0.22 * (1 - d));
+    return col;
+}
+
 void paintSunset(Canvas& c, int frame) {
     const double t = 2 * kPi * frame / 8.0;
     c.flush();
     for (int y = 0; y < 320; ++y) {
         for (int x = 0; x < 240; ++x) {
-            Rgb col;
-            if (y < kHorizon) {
-                const double v = static_cast<double>(y) / kHorizon;
-                if (v < 0.45) {
-                    col = mix(rgb(28, 24, 78), rgb(120, 50, 104), v / 0.45);
-                } else if (v < 0.8) {
-                    col = mix(rgb(120, 50, 104), rgb(236, 110, 60), (v - 0.45) / 0.35);
-                } else {
-                    col = mix(rgb(236, 110, 60), rgb(255, 196, 100), (v - 0.8) / 0.2);
+            Rgb sum;
+            for (int sy = 0; sy < 2; ++sy) {
+                for (int sx = 0; sx < 2; ++sx) {
+                    Rgb p = sunsetPixel(x + 0.25 + 0.5 * sx, y + 0.25 + 0.5 * sy, t);
+                    sum.r += p.r / 4;
+                    sum.g += p.g / 4;
+                    sum.b += p.b / 4;
                 }
-                // glow of the sun
-                const double d = std::hypot(x - kSunX, (y - kSunY) * 1.3);
-                col = mix(col, rgb(255, 226, 150), 0.75 * std::exp(-d / 34.0));
-                // long clouds, lit from below
-                const double n = fbm(x / 70.0, y / 9.0, 5, 4);
-                const double band = smooth(0.55, 0.75, n) * smooth(20, 60, y) * (1 - smooth(170, 192, y));
-                const Rgb cloud = mix(rgb(80, 30, 70), rgb(255, 150, 90), smooth(0, 1, (y - 40) / 150.0));
-                col = mix(col, cloud, band * 0.85);
-                // a few stars high up
-                if (y < 70 && noise(x * 0.9, y * 0.9, 77) > 0.965) {
-                    col = mix(col, rgb(255, 250, 230), 0.5 * (1 - y / 70.0));
-                }
-            } else {
-                const double d = (y - kHorizon) / static_cast<double>(320 - kHorizon);  // 0 far .. 1 near
-                col = mix(rgb(120, 50, 80), rgb(10, 26, 60), std::pow(d, 0.5));
-                // waves: bands that get larger toward the viewer, moving with the frame
-                const double k = 1.6 / (0.06 + d);
-                const double wv = std::sin(y * k * 0.35 + std::sin(x * 0.045 * (1.2 - d) + t) * 1.6 - t) *
-                                  std::sin(x * 0.11 / (0.25 + d) + y * 0.3 + 2 * t);
-                col = mix(col, rgb(250, 140, 90), std::max(0.0, wv) * 0.18 * (1 - d * 0.6));
-                col = mix(col, rgb(0, 0, 20), std::max(0.0, -wv) * 0.25);
-                // the sun's path of glitter on the water
-                const double width = 14 + 70 * d;
-                const double near = std::exp(-std::pow((x - kSunX) / width, 2.0));
-                const double glint = std::sin(x * 0.9 + y * 2.1 - 2 * t) * std::sin(x * 0.37 - y * 1.3 + t);
-                if (glint > 0.45) {
-                    col = mix(col, rgb(255, 236, 170), near * smooth(0.45, 0.9, glint) * (1 - 0.5 * d));
-                }
-                col = mix(col, rgb(255, 180, 110), near * 0.25 * (1 - d));
             }
-            c.put(x, y, col.r, col.g, col.b, 1.0);
+            c.put(x, y, sum.r, sum.g, sum.b, 1.0);
         }
     }
     c.dirty();
@@ -240,14 +251,20 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, double wi
     const int W = 230, H = 40;
     Canvas mask(W, H);
     cairo_t* m = mask.cr();
-    useFont(m, Face::DecoBlack, 30);
+    const Face fontFace = Face::CinzelBlack;
+    useFont(m, fontFace, 30);
     TextBox b = measure(m, text);
-    const double capTop = 14, capBottom = 35;
-    const double sy = (capBottom - capTop) / b.h;
+    const double capBottom = 35;
+    // as tall as the letters can be without squeezing them by more than 15 %
+    double capH = 21;
+    const double natural = (width - 4) / b.w * b.h;  // the height at which no squeeze is needed
+    capH = std::clamp(natural / 0.85, 15.0, 21.0);
+    const double capTop = capBottom - capH;
+    const double sy = capH / b.h;
     const double sx = (width - 4) / b.w;
     auto path = [&](cairo_t* cr, double dx, double dy) {
         cairo_new_path(cr);
-        useFont(cr, Face::DecoBlack, 30);
+        useFont(cr, fontFace, 30);
         cairo_save(cr);
         cairo_translate(cr, dx + 2, dy + capTop);
         cairo_scale(cr, sx, sy);
@@ -288,7 +305,7 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, double wi
             continue;
         }
         const double n = fbm(x / 5.0, frame * 1.7, 404, 3);
-        const double h = (4 + 13 * n * n * 1.6) * strength;
+        const double h = (5 + 16 * n * n * 1.5) * strength;
         for (int y = 0; y < H; ++y) {
             const double above = t + 3 - y;
             if (above < 0 || above > h) {
@@ -298,7 +315,7 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, double wi
             const double flick = fbm(x / 3.0, (y + frame * 6) / 4.0, 405, 2);
             const double a = smooth(0.0, 0.35, v) * (0.55 + 0.6 * flick);
             const Rgb col = flameColour(v * (0.75 + 0.35 * flick));
-            flames.put(static_cast<int>(x0) + 0 - static_cast<int>(x0) + x, y, col.r, col.g, col.b, std::min(1.0, a));
+            flames.put(x, y, col.r, col.g, col.b, std::min(1.0, a));
         }
     }
     flames.dirty();
@@ -506,7 +523,7 @@ void drawFrontEndPictures(Studio& s) {
         auto c = canvas(1092, 91);
         cairo_t* cr = c->cr();
         const double lid[12] = {0, 0.25, 0.5, 0.8, 1, 1, 1, 1, 1, 0.7, 0.4, 0.15};
-        const double arm[12] = {0, 0.3, 0.6, 0.9, 2.0, 2.4, 2.1, 2.4, 2.0, 1.0, 0.5, 0.2};
+        const double arm[12] = {0, 0, 0, 0.9, 1.0, 1.35, 1.7, 2.4, 1.0, 0.9, 0, 0};
         for (int f = 0; f < 12; ++f) {
             const double x = 91 * f;
             cairo_save(cr);
@@ -623,14 +640,18 @@ void drawFrontEndPictures(Studio& s) {
                 roundedRect(cr, x + 2 + in, y + 2 + in, 17 - 2 * in, 38 - 2 * in, 8);
                 fillWith(cr, linear(x, 0, x + 21, 0, row ? std::vector<std::pair<double, Rgb>>{{0, pal::goldDark}, {1, rgb(90, 50, 10)}}
                                                           : std::vector<std::pair<double, Rgb>>{{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
-                const double d = col == 0 ? -1 : 1;
+                const double d = col == 0 ? -1 : 1;  // -1 points up, 1 down
                 const double cx = x + 10.5, cy = y + 21;
-                cairo_move_to(cr, cx - 6, cy - d * 3);
-                cairo_line_to(cr, cx, cy + d * 8);
-                cairo_line_to(cr, cx + 6, cy - d * 3);
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, cy + d * 10);
+                cairo_line_to(cr, cx + 6.5, cy + d * 1);
+                cairo_line_to(cr, cx + 2.5, cy + d * 1);
+                cairo_line_to(cr, cx + 2.5, cy - d * 9);
+                cairo_line_to(cr, cx - 2.5, cy - d * 9);
+                cairo_line_to(cr, cx - 2.5, cy + d * 1);
+                cairo_line_to(cr, cx - 6.5, cy + d * 1);
                 cairo_close_path(cr);
-                cairo_rectangle(cr, cx - 2.5, col == 0 ? cy - 3 : cy - 10, 5, 13);
-                setColor(cr, row ? rgb(250, 200, 120) : rgb(90, 40, 10));
+                setColor(cr, row ? rgb(250, 210, 130) : rgb(80, 36, 8));
                 cairo_fill(cr);
             }
         }
