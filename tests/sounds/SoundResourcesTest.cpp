@@ -4,11 +4,13 @@
 // on every run.
 
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <xmp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -322,6 +324,75 @@ TEST_F(SoundResources, ModulesLoopSeamlesslyAndDoNotClip) {
             const int seam = std::abs(pcm[wrap * 2 + c] - pcm[(wrap - 1) * 2 + c]);
             EXPECT_LE(seam, ordinaryStep(pcm, 2, c)) << "channel " << c;
         }
+    }
+}
+
+// The power-weighted spectral centroid of the first channel, in Hz.
+double spectralCentroid(const std::vector<int16_t>& pcm, int channels, int rate) {
+    constexpr int kN = 1024;
+    const size_t frames = pcm.size() / channels;
+    double num = 0, den = 0;
+    std::vector<std::complex<double>> a(kN);
+    for (size_t f = 0; f + kN <= frames; f += kN / 2) {
+        for (int i = 0; i < kN; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / kN);
+            a[i] = pcm[(f + i) * channels] * w;
+        }
+        for (size_t i = 1, j = 0; i < kN; ++i) {
+            size_t bit = kN >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(a[i], a[j]);
+        }
+        for (size_t len = 2; len <= kN; len <<= 1) {
+            const std::complex<double> wl(std::cos(-2 * M_PI / len), std::sin(-2 * M_PI / len));
+            for (size_t i = 0; i < kN; i += len) {
+                std::complex<double> w(1);
+                for (size_t j = 0; j < len / 2; ++j) {
+                    const auto u = a[i + j], v = a[i + j + len / 2] * w;
+                    a[i + j] = u + v;
+                    a[i + j + len / 2] = u - v;
+                    w *= wl;
+                }
+            }
+        }
+        for (int i = 1; i < kN / 2; ++i) {
+            const double p = std::norm(a[i]);
+            num += p * i * rate / kN;
+            den += p;
+        }
+    }
+    return den > 0 ? num / den : 0;
+}
+
+// Spectral sanity: booms are low, coins are bright, gulls sit in a gull's range, nothing
+// carries a DC offset.
+TEST_F(SoundResources, EffectsHaveTheirCharacter) {
+    struct Band {
+        int id;
+        double lo, hi;
+    };
+    const Band bands[] = {{267, 60, 1500}, {268, 60, 1500}, {269, 60, 1500}, {270, 60, 1500},
+                          {271, 60, 1500}, {252, 100, 1500}, {244, 2000, 6000}, {245, 2000, 6000},
+                          {246, 2000, 6000}, {247, 2000, 6000}, {248, 2000, 6000}, {238, 1000, 4000},
+                          {239, 1000, 4000}, {240, 1000, 4000}, {272, 500, 3000}, {249, 500, 4000}};
+    for (const Band& b : bands) {
+        SCOPED_TRACE("WAVE " + std::to_string(b.id));
+        SDL_AudioSpec spec{};
+        std::vector<int16_t> pcm;
+        ASSERT_TRUE(sdlDecode(readFile(wavePath(b.id)), spec, pcm));
+        const double c = spectralCentroid(pcm, spec.channels, spec.freq);
+        EXPECT_GE(c, b.lo);
+        EXPECT_LE(c, b.hi);
+    }
+    for (const WaveSpec& w : kWaves) {
+        SCOPED_TRACE("WAVE " + std::to_string(w.id));
+        SDL_AudioSpec spec{};
+        std::vector<int16_t> pcm;
+        ASSERT_TRUE(sdlDecode(readFile(wavePath(w.id)), spec, pcm));
+        double sum = 0;
+        for (int16_t v : pcm) sum += v;
+        EXPECT_LT(std::fabs(sum / pcm.size()), 0.01 * 32768);
     }
 }
 

@@ -92,6 +92,8 @@ Buffer boom(int rate, double seconds, double pitch, double crack, double tail, u
     Buffer b = silence(seconds, rate);
     Rng rng(seed);
     OnePole lpCrack, lpRumble, lpRumble2;
+    Biquad crunchBand;
+    crunchBand.set(Biquad::Kind::BandPass, 650, 0.6, rate);
     lpCrack.setCutoff(3500, rate);
     lpRumble.setCutoff(260, rate);
     lpRumble2.setCutoff(420, rate);
@@ -103,7 +105,9 @@ Buffer boom(int rate, double seconds, double pitch, double crack, double tail, u
         const double thump = std::sin(ph) * adEnv(t, 0.002, 0.09);
         const double c = lpCrack.process(rng.bipolar()) * crack * adEnv(t, 0.0005, 0.012);
         const double r = lpRumble2.process(lpRumble.process(rng.bipolar())) * 3.0 * tail * adEnv(t, 0.006, 0.12);
-        b[i] = static_cast<float>(softClip(1.4 * (thump + c + r)));
+        // The crunch of the blast, in the middle of the spectrum where small speakers carry it.
+        const double k = crunchBand.process(rng.bipolar()) * 1.3 * crack * adEnv(t, 0.001, 0.045);
+        b[i] = static_cast<float>(softClip(1.4 * (thump + c + r + k)));
     }
     return b;
 }
@@ -328,7 +332,7 @@ Buffer fxTimeUp(int rate, int frames) {
     const double starts[4] = {0.0, 0.38, 0.76, 1.14};
     const double lens[4] = {0.34, 0.34, 0.34, 1.2};
     for (int n = 0; n < 4; ++n) {
-        const double f0 = midiToHz(notes[n] - 12);
+        const double f0 = midiToHz(notes[n]);
         const int at = secondsToFrames(starts[n], rate);
         const int len = secondsToFrames(lens[n], rate);
         for (int i = 0; i < len && at + i < frames; ++i) {

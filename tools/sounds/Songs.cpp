@@ -691,7 +691,7 @@ ModSong songLostLoop() {
     }
     p.note(kChPerc, 0, 81, bell);
     // Let the held voices fade over the last row so the wrap re-attacks from quiet.
-    for (int c : {kChMelody, kChCounter, kChChordA, kChChordB, kChChordC}) p.fx(c, 63, kFxVolSlide, 0x0C);
+    for (int c : {kChMelody, kChCounter, kChChordA, kChChordB, kChChordC}) p.fx(c, 63, kFxVolSlide, 0x05);
     songStart(p, 6, 89);
     b.song.patterns.push_back(p.raw());
     b.song.order = {0};
