@@ -56,7 +56,7 @@ PictureLoader SyntheticPictures::loader() const {
                 return nullptr;
             }
             picture = std::make_unique<Surface>(it->second.width, it->second.height);
-            picture->fill(rgb565(90, 60, 30));
+            picture->fill(colourOf(id));
         }
         if (keyed) {
             picture->setColorKey(kMagenta);

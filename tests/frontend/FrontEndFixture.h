@@ -35,6 +35,10 @@ class SyntheticPictures {
   public:
     explicit SyntheticPictures(std::set<int> ids = {}) : ids_(std::move(ids)) {}
     PictureLoader loader() const;
+    // The one colour that fills picture `id` (never magenta).
+    static Pixel colourOf(int id) {
+        return rgb565((id * 37) & 0xF0, (id * 91) & 0xFC, ((id * 53) & 0xF8) | 0x08);
+    }
 
   private:
     std::set<int> ids_;
