@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "frontend/ScreenDraw.h"
 #include "platform/Picture.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
@@ -10,9 +11,6 @@
 namespace zindara {
 
 namespace {
-
-constexpr int kScreenW = 240;
-constexpr int kScreenH = 320;
 
 // WAVE ids by sound slot, in the order of FrontEnd::SoundIndex.
 constexpr std::array<int, 14> kWaveIds = {288, 287, 286, 238, 239, 240, 241,
@@ -44,12 +42,6 @@ constexpr std::array<ButtonPlace, 9> kMenuButtons = {{
 // Ticks that stand still until a tap moves them on: one past each hold.
 bool isHoldBreach(int tick) {
     return tick == 542 || tick == 592 || tick == 701 || tick == 928 || tick == 2028 || tick == 4028;
-}
-
-void fillBlack(Rasterizer& r, int opacity) {
-    r.setBlending(opacity);
-    r.fillRect(Rect{0, 0, kScreenW, kScreenH}, kBlack);
-    r.setBlending(255);
 }
 
 }  // namespace
@@ -102,7 +94,7 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
     }
 
     if (!returningFromGame && page_) {
-        edges_ = computeTitleEdges(*page_, kScreenW, kMagenta);
+        edges_ = computeTitleEdges(*page_, kScreenWidth, kMagenta);
     }
     // Started paused; only an opening that counts through tick 243 lets it burn.
     fireChannel_ = play(kBurning);
@@ -284,7 +276,7 @@ void FrontEnd::returnButtons(int base) {
 void FrontEnd::overlayStep(Rasterizer& r) {
     if ((tick >= 600 && tick <= 699) || (tick >= 800 && tick <= 899)) {
         const int since = tick >= 800 ? tick - 800 : tick - 600;
-        fillBlack(r, 10 * since);
+        fillScreenBlack(r, 10 * since);
         if (mixer_ && mixer_->effectsVolume() > 5) {
             mixer_->setEffectsVolume(64 - 3 * since);
         }
@@ -297,11 +289,9 @@ void FrontEnd::overlayStep(Rasterizer& r) {
     }
     if (tick >= 700 && tick <= 799) {
         r.setBlending(200);
-        r.fillRect(Rect{0, 18, kScreenW, 130}, kBlack);
+        r.fillRect(Rect{0, 18, kScreenWidth, 130}, kBlack);  // the dialog's height plus 20
         r.setBlending(255);
-        if (dialog_) {
-            r.blit(50, 20, *dialog_);
-        }
+        blitAt(r, 50, 20, dialog_.get(), 255);
     }
     if (tick >= 899 && tick <= 926) {
         hideForSubScreen(899);

@@ -1,33 +1,17 @@
 // The opening: splash, sunset sea, the title burning in, the pirate, the fade to the menu page,
 // and the seagull that crosses every screen from the title on.
 #include "frontend/FrontEnd.h"
+#include "frontend/ScreenDraw.h"
 #include "platform/Random.h"
 
 namespace zindara {
 
 namespace {
 
-constexpr int kScreenW = 240;
-constexpr int kScreenH = 320;
 constexpr int kPirateX = 150;
 constexpr int kPirateY = 220;
 constexpr int kPirateFrameSize = 91;
 constexpr int kSeagullSize = 70;
-
-void fillBlack(Rasterizer& r, int opacity) {
-    r.setBlending(opacity);
-    r.fillRect(Rect{0, 0, kScreenW, kScreenH}, kBlack);
-    r.setBlending(255);
-}
-
-void blitAt(Rasterizer& r, const Surface* picture, int opacity) {
-    if (!picture) {
-        return;
-    }
-    r.setBlending(opacity);
-    r.blit(0, 0, *picture);
-    r.setBlending(255);
-}
 
 }  // namespace
 
@@ -50,54 +34,50 @@ TitleEdges computeTitleEdges(const Surface& title, int screenWidth, Pixel colorK
 
 void FrontEnd::backgroundStep(Rasterizer& r) {
     if (tick >= 2 && tick <= 49) {
-        blitAt(r, splash_.get(), 255);
-        fillBlack(r, 255 - 5 * (tick - 1));
+        blitAt(r, 0, 0, splash_.get(), 255);
+        fillScreenBlack(r, 255 - 5 * (tick - 1));
         return;
     }
     if (tick >= 50 && tick <= 90) {
         return;  // the back buffer keeps the splash
     }
     if (tick >= 91 && tick <= 141) {
-        blitAt(r, splash_.get(), 255);
-        fillBlack(r, 5 * (tick - 90));
+        blitAt(r, 0, 0, splash_.get(), 255);
+        fillScreenBlack(r, 5 * (tick - 90));
         return;
     }
     if (tick < 142) {
         return;
     }
-    blitAt(r, sunset_[sunsetFrame_].get(), 255);
+    blitAt(r, 0, 0, sunset_[sunsetFrame_].get(), 255);
     if (++sunsetFrame_ >= sunsetFrameCount_) {
         sunsetFrame_ = 0;
     }
     if (tick <= 191) {
-        fillBlack(r, 255 - 5 * (tick - 142));
+        fillScreenBlack(r, 255 - 5 * (tick - 142));
     } else if (tick >= 243 && tick <= 340) {
         titleBurnIn(r);
     } else if (tick >= 341 && tick <= 559) {
-        blitAt(r, page_.get(), 255);
+        blitAt(r, 0, 0, page_.get(), 255);
         if (tick <= 390) {
-            if (pirate_) {
-                const Rect frame0{0, 0, kPirateFrameSize, kPirateFrameSize};
-                r.setBlending(5 * (tick - 340));
-                r.blit(kPirateX, kPirateY, *pirate_, &frame0);
-                r.setBlending(255);
-            }
+            const Rect frame0{0, 0, kPirateFrameSize, kPirateFrameSize};
+            blitAt(r, kPirateX, kPirateY, pirate_.get(), 5 * (tick - 340), &frame0);
         } else {
             pirateStep(r);
         }
     } else if (tick >= 560 && tick <= 574) {
-        blitAt(r, page_.get(), 241 - 15 * (tick - 560));
+        blitAt(r, 0, 0, page_.get(), 241 - 15 * (tick - 560));
     } else if (tick >= 576 && tick <= 589) {
-        blitAt(r, page_.get(), 15 * (tick - 575));
+        blitAt(r, 0, 0, page_.get(), 15 * (tick - 575));
     } else if (tick >= 590) {
-        blitAt(r, page_.get(), 255);
+        blitAt(r, 0, 0, page_.get(), 255);
     }
 }
 
 void FrontEnd::titleBurnIn(Rasterizer& r) {
     ++burnRow_;
     if (page_ && flames_) {
-        const Rect uncovered{0, 0, kScreenW, 5 * burnRow_};
+        const Rect uncovered{0, 0, kScreenWidth, 5 * burnRow_};
         r.blit(0, 0, *page_, &uncovered);
         if (burnRow_ < 64) {
             const Rect flameRow{0, 20 * flameRow_, flames_->width(), 20 * flameRow_ + 20};
@@ -132,7 +112,7 @@ void FrontEnd::pirateStep(Rasterizer& r) {
         }
     }
     if (pirate_) {
-        const Rect frame{kPirateFrameSize * pirateFrame_, 0, kPirateFrameSize * pirateFrame_ + 91,
+        const Rect frame{kPirateFrameSize * pirateFrame_, 0, kPirateFrameSize * (pirateFrame_ + 1),
                          kPirateFrameSize};
         r.blit(kPirateX, kPirateY, *pirate_, &frame);
     }
@@ -147,9 +127,9 @@ void FrontEnd::launchSeagull() {
         seagull_.x = randomRange(200, 400);
         seagull_.dx = -randomRange(1, 4);
     }
-    seagull_.y = randomRange(0, kScreenH);
+    seagull_.y = randomRange(0, kScreenHeight);
     // Always one pixel a frame, drifting towards the middle.
-    seagull_.dy = seagull_.y > kScreenH / 2 ? -randomRange(1, 2) : randomRange(1, 2);
+    seagull_.dy = seagull_.y > kScreenHeight / 2 ? -randomRange(1, 2) : randomRange(1, 2);
     seagull_.tick = 0;
 }
 
@@ -171,7 +151,7 @@ void FrontEnd::seagullStep(Rasterizer& r) {
     if (++seagull_.frame >= 8) {
         seagull_.frame = 0;
     }
-    if ((seagull_.dx > 0 && seagull_.x > kScreenW + kSeagullSize) ||
+    if ((seagull_.dx > 0 && seagull_.x > kScreenWidth + kSeagullSize) ||
         (seagull_.dx < 0 && seagull_.x < -kSeagullSize)) {
         launchSeagull();
     }
