@@ -37,17 +37,18 @@ void commonGlyphs(Canvas& c) {
             continue;
         }
         const double w = right - left + 1;
-        useFont(cr, Face::CinzelBlack, 14.5);
+        useFont(cr, Face::CinzelBlack, 16.2);
         TextBox b = measure(cr, t);
-        const double maxW = w - 0.4;
-        const double sx = b.w > maxW ? maxW / b.w : 1.0;
-        const double baseline = 12.2;
+        // fill the cell (one pixel of air on the right), stretching narrow letters a little
+        const double target = w - 1.0;
+        const double sx = std::min(1.4, target / b.w);
+        const double baseline = 12.7;
         cairo_save(cr);
         cairo_rectangle(cr, left, 1, w, 13);
         cairo_clip(cr);
         cairo_new_path(cr);
         cairo_save(cr);
-        cairo_translate(cr, left + w / 2, baseline);
+        cairo_translate(cr, left + (w - 1) / 2.0, baseline);
         cairo_scale(cr, sx, 1);
         cairo_move_to(cr, -b.x - b.w / 2, 0);
         cairo_text_path(cr, t.c_str());
