@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 #include "FrontEndFixture.h"
 #include "frontend/FrontEndJson.h"
@@ -244,6 +246,72 @@ TEST_F(TimelineTest, DumpsItsStateAsOneLineOfJson) {
                            "\"lines\":76}"),
               std::string::npos)
         << credits;
+}
+
+}  // namespace
+}  // namespace zindara::test
+
+namespace zindara::test {
+namespace {
+
+// Every screen, entered and left through the button handlers, with the pictures given.
+void visitEveryScreen(FrontEnd& fe, const std::function<void()>& frame) {
+    auto runTo = [&](int tick) {
+        for (int i = 0; i < 3000 && fe.tick != tick; ++i) {
+            frame();
+        }
+        ASSERT_EQ(fe.tick, tick);
+    };
+    runTo(541);
+    fe.onButtonClick(0);
+    runTo(591);
+    for (const auto& [open, hold, leave] :
+         {std::tuple{3, 2027, 7}, std::tuple{4, 4027, 9}, std::tuple{5, 927, -1}}) {
+        fe.onButtonClick(open);
+        runTo(hold);
+        if (open == 3) {
+            fe.onButtonClick(8);
+            for (int i = 0; i < 30; ++i) {
+                frame();
+            }
+        }
+        if (leave < 0) {
+            fe.onStylusDown(1, 1);
+            fe.onStylusUp(1, 1);
+        } else {
+            fe.onButtonClick(leave);
+        }
+        runTo(591);
+    }
+    fe.onStylusDown(200, 300);
+    fe.onStylusUp(200, 300);
+    for (int i = 0; i < 5; ++i) {
+        frame();
+    }
+    fe.onStylusDown(1, 1);
+    fe.onStylusUp(1, 1);
+    fe.onButtonClick(2);
+    runTo(625);
+    EXPECT_EQ(fe.startGameRequested, 1);
+}
+
+class EveryScreenTest : public FrontEndTest {
+  protected:
+    void visit() {
+        visitEveryScreen(*fe_, [this] { frame(); });
+    }
+};
+
+TEST_F(EveryScreenTest, RunsWithEveryPictureMissing) {
+    fe_ = std::make_unique<FrontEnd>(display_.lock(), 0, *settings_, sound_,
+                                     [](int, bool) { return std::unique_ptr<Surface>(); });
+    EXPECT_TRUE(fe_->buttonSet().buttons().empty());
+    visit();
+}
+
+TEST_F(EveryScreenTest, RunsWithTheProgramsOwnPictures) {
+    fe_ = std::make_unique<FrontEnd>(display_.lock(), 0, *settings_, sound_);
+    visit();
 }
 
 }  // namespace
