@@ -222,7 +222,6 @@ bool loadFonts(const std::string& ingredients, std::string& error) {
         {Face::DecoBlack, fs + "cinzel-decorative/files/cinzel-decorative-latin-900-normal.woff2"},
         {Face::Fell, fs + "im-fell-english/files/im-fell-english-latin-400-normal.woff2"},
         {Face::FellItalic, fs + "im-fell-english/files/im-fell-english-latin-400-italic.woff2"},
-        {Face::Sans, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
     };
     for (auto& [f, path] : files) {
         FT_Face ft = nullptr;

@@ -84,7 +84,7 @@ void paintParchment(Canvas& c, int seed, Rgb light, Rgb dark);
 void paintWood(Canvas& c, int seed, Rgb base, double grainScale, bool vertical = false);
 
 // Fonts and text.
-enum class Face { Cinzel, CinzelBold, CinzelBlack, Deco, DecoBold, DecoBlack, Fell, FellItalic, Sans };
+enum class Face { Cinzel, CinzelBold, CinzelBlack, Deco, DecoBold, DecoBlack, Fell, FellItalic };
 bool loadFonts(const std::string& ingredients, std::string& error);
 cairo_font_face_t* face(Face f);
 void useFont(cairo_t* cr, Face f, double size);

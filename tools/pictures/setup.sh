@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the ingredients of the picture tool (tools/pictures):
-#   - the C++ libraries it draws with (cairo, librsvg, FreeType) and a fallback font, from Debian;
+#   - the C++ libraries it draws with (cairo, librsvg, FreeType), from Debian;
 #   - the fonts and the emoji artwork it draws text and icons with, from the npm registry,
 #     into a folder that is never committed (default: build-pictures/pictures-ingredients).
 # Usage: tools/pictures/setup.sh [INGREDIENTS_DIR]
@@ -10,7 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 dest="${1:-${ZINDARA_PICTURES_INGREDIENTS:-$root/build-pictures/pictures-ingredients}}"
 
-debs=(libcairo2-dev librsvg2-dev libfreetype-dev pkg-config fonts-dejavu-core)
+debs=(libcairo2-dev librsvg2-dev libfreetype-dev pkg-config)
 missing=()
 for p in "${debs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
