@@ -40,8 +40,10 @@ void Pat::cut(int ch, int row) {
     if (row < 0 || row >= kModRows || ch < 0 || ch >= kModChannels) return;
     ModCell& c = p_.cells[row][ch];
     if (c.note >= 0 || c.effect != 0) return;
-    c.effect = kFxVolume;
-    c.param = 0;
+    // A fast volume slide (15 a tick) rather than volume 0: the note dies within the row
+    // instead of stopping with a click.
+    c.effect = kFxVolSlide;
+    c.param = 0x0F;
 }
 
 int parseNote(const std::string& t) {

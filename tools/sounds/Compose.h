@@ -23,7 +23,7 @@ public:
     void note(int ch, int row, int midi, const Inst& inst, int vol = -1);
     // Sets the effect of a cell (keeps its note).
     void fx(int ch, int row, int effect, int param);
-    // Silences a channel at a row (volume 0), unless a note starts there.
+    // Silences a channel over a row (a fast fade), unless a note or effect is there.
     void cut(int ch, int row);
     // Plays a melody in text notation from `row`; returns the row after its last note.
     //   tokens: c4 c#4 db5 ... (note and octave; MIDI 60 = c4), r (rest), each with an optional

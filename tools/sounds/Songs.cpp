@@ -125,7 +125,7 @@ ModSong songDrunkenSailor() {
         "c5:2 a4 g4 e4 d4:4 d4:4";
     // Counter-melody: long notes a third or sixth from the tune.
     const std::string counterVerse =
-        "f4:8 d4:4 e4:4 e4:8 c4:4 d4:4 f4:8 d4:4 f#4:4 e4:8 f4:4 r:4";
+        "f4:8 d4:4 e4:4 e4:8 c4:4 d4:4 f4:8 d4:4 a4:4 e4:8 f4:4 r:4";
     const std::string counterChorus =
         "d5:4 c5:4 a4:8 e5:4 d5:4 c5:8 d5:4 c5:4 a4:4 f4:4 e4:8 d4:4 r:4";
     const std::array<std::string, 8> chords = {"Dm", "Dm", "C", "C", "Dm", "Dm", "C", "Dm"};
@@ -356,7 +356,7 @@ ModSong songWasherwoman() {
     const std::string b2 = "g5:2 d5 d5 b4 d5 d5 g5 d5 g5 b5 a5 g5 e5 f#5 g5 d5 c5 b4 c5 a4 f#4 g4:4 d5:1 c5:1";
     // Counter-melody: dotted-quarter notes.
     const std::string ca1 = "d5:12 d5:6 g4:6 e5:12 e5:6 f#5:6";
-    const std::string ca2 = "d5:12 d5:6 g4:6 e5:6 a4:6 f#4:6 d5:6";
+    const std::string ca2 = "d5:12 d5:6 g4:6 e5:6 a4:6 g4:6 f#4:6";
     const std::string cb1 = "b4:12 b4:6 d5:6 a4:12 a4:6 c5:6";
     const std::string cb2 = "b4:12 b4:6 d5:6 c5:6 g4:6 a4:6 b4:6";
     // Chords, one per half bar (a dotted quarter).
@@ -525,11 +525,11 @@ ModSong songOpeningFanfare() {
     for (int r = 0; r < 8; r += 2) p.note(kChPerc, r, 60, snare, 14 + r * 4);
     // "Way hay, and up she rises" on two horns in thirds, in D major.
     p.melody(kChMelody, 8, horn, "a4:4 a4 a4:2 d4 f#4 a4 g4:4 g4 g4:2 c#4 e4 g4 a4:4 a4 a4:2 b4 c#5 c#5");
-    p.melody(kChCounter, 8, horn2, "f#4:4 f#4 f#4:2 a3 d4 f#4 e4:4 e4 e4:2 a3 c#4 e4 f#4:4 f#4 f#4:2 g4 a4 a4");
-    const char* chords[3] = {"D", "A", "D"};
+    p.melody(kChCounter, 8, horn2, "f#4:4 f#4 f#4:2 a3 d4 f#4 e4:4 e4 e4:2 a3 c#4 e4 c#4:4 c#4 c#4:2 d4 e4 e4");
+    const char* chords[3] = {"D", "A", "A"};
     for (int bar = 0; bar < 3; ++bar) {
         const int r = 8 + bar * 16;
-        hold(p, r, bar == 2 ? "A" : chords[bar], fiddle, 50, 28);
+        hold(p, r, chords[bar], fiddle, 50, 28);
         p.note(kChBass, r, chordRoot(chords[bar], 33), bass);
         p.note(kChBass, r + 8, chordRoot(chords[bar], 33) + 7, bass);
         p.note(kChDrum, r, 38, timpani, 50);
@@ -577,7 +577,7 @@ ModSong songMenu() {
     const std::string c1 = "f#4:12 f#4:12 g4:12 a4:12";
     const std::string c2 = "a4:12 b4:12 a4:12 f#4:12";
     const std::string c3 = "d5:12 b4:12 b4:12 a4:12";
-    const std::string c4 = "c#5:12 b4:12 a4:12 f#4:12";
+    const std::string c4 = "f#4:12 g4:12 e4:12 f#4:12";
     const std::array<std::array<const char*, 4>, 4> ch = {{{"D", "D", "G", "A"}, {"D", "G", "A", "D"},
                                                             {"Bm", "G", "Em", "A"}, {"D", "G", "A", "D"}}};
     auto accompany = [&](Pat& p, const std::array<const char*, 4>& chords, bool full) {
