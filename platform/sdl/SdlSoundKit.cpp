@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/ResourceTable.h"
@@ -46,6 +47,105 @@ class QuietStderr {
   private:
     int saved_ = -1;
 };
+
+}  // namespace
+
+// One SDL audio device and the mixers it plays, summed on SDL's audio thread.
+class OutputDevice {
+  public:
+    // Null when the device cannot be opened; `error` then tells why.
+    static std::shared_ptr<OutputDevice> open(int rate, bool stereo, std::string& error) {
+        auto device = std::shared_ptr<OutputDevice>(new OutputDevice(rate, stereo));
+        SDL_AudioSpec want{};
+        want.freq = rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = stereo ? 2 : 1;
+        want.samples = kDeviceBufferFrames;
+        want.callback = &OutputDevice::callback;
+        want.userdata = device.get();
+        {
+            QuietStderr quiet;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                error = SDL_GetError();
+                return nullptr;
+            }
+            device->initialised_ = true;
+            // No changes allowed: SDL converts to whatever the hardware wants.
+            device->id_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        }
+        if (device->id_ == 0) {
+            error = SDL_GetError();
+            return nullptr;  // the destructor quits the subsystem again
+        }
+        // Devices open paused; mixing starts now.
+        SDL_PauseAudioDevice(device->id_, 0);
+        return device;
+    }
+
+    ~OutputDevice() {
+        if (id_ != 0) {
+            // Waits for the audio thread to leave the callback.
+            SDL_CloseAudioDevice(id_);
+        }
+        if (initialised_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    OutputDevice(const OutputDevice&) = delete;
+    OutputDevice& operator=(const OutputDevice&) = delete;
+
+    int rate() const { return rate_; }
+    bool stereo() const { return stereo_; }
+    void lock() { SDL_LockAudioDevice(id_); }
+    void unlock() { SDL_UnlockAudioDevice(id_); }
+    // Call with the lock held.
+    void attach(AudioMixer* mixer) { mixers_.push_back(mixer); }
+    void detach(AudioMixer* mixer) {
+        mixers_.erase(std::remove(mixers_.begin(), mixers_.end(), mixer), mixers_.end());
+    }
+
+  private:
+    OutputDevice(int rate, bool stereo)
+        : rate_(rate),
+          stereo_(stereo),
+          scratch_(static_cast<std::size_t>(kDeviceBufferFrames) * 2) {}
+
+    static void callback(void* self, Uint8* stream, int length) {
+        static_cast<OutputDevice*>(self)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                              static_cast<std::size_t>(length));
+    }
+
+    void mix(std::int16_t* out, std::size_t bytes) {
+        const std::size_t channels = stereo_ ? 2 : 1;
+        const std::size_t frames = bytes / (channels * sizeof(std::int16_t));
+        if (mixers_.empty()) {
+            std::fill(out, out + frames * channels, std::int16_t{0});
+            return;
+        }
+        mixers_.front()->render(out, frames);
+        // A shared device adds the other mixers piece by piece.
+        const std::size_t piece = scratch_.size() / channels;
+        for (std::size_t m = 1; m < mixers_.size(); ++m) {
+            for (std::size_t done = 0; done < frames; done += piece) {
+                const std::size_t n = std::min(piece, frames - done);
+                mixers_[m]->render(scratch_.data(), n);
+                std::int16_t* o = out + done * channels;
+                for (std::size_t i = 0; i < n * channels; ++i) {
+                    o[i] = static_cast<std::int16_t>(std::clamp(o[i] + scratch_[i], -32768, 32767));
+                }
+            }
+        }
+    }
+
+    int rate_;
+    bool stereo_;
+    bool initialised_ = false;
+    SDL_AudioDeviceID id_ = 0;
+    std::vector<AudioMixer*> mixers_;
+    std::vector<std::int16_t> scratch_;
+};
+
+namespace {
 
 class SdlSound : public Sound {
   public:
@@ -129,17 +229,15 @@ class SdlMixer : public Mixer {
         if (!mixer_) {
             return;
         }
-        SDL_LockAudioDevice(device_);
+        device_->lock();
         update(*mixer_);
-        SDL_UnlockAudioDevice(device_);
+        device_->unlock();
     }
     AudioMixer* core() const { return mixer_.get(); }
 
   private:
-    static void callback(void* self, Uint8* stream, int length);
-
     SdlSoundKit& kit_;
-    SDL_AudioDeviceID device_ = 0;
+    std::shared_ptr<OutputDevice> device_;
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<std::unique_ptr<SdlChannel>> channels_;
     int effectsVolume_ = kMaxVolume;
@@ -167,48 +265,25 @@ void SdlChannel::setSpeed(int speed128ths) {
     mixer_.locked([&](AudioMixer& m) { m.setSpeed(number_, speed128ths); });
 }
 
-void SdlMixer::callback(void* self, Uint8* stream, int length) {
-    AudioMixer& m = *static_cast<SdlMixer*>(self)->mixer_;
-    const std::size_t frameBytes = (m.stereo() ? 2 : 1) * sizeof(std::int16_t);
-    m.render(reinterpret_cast<std::int16_t*>(stream),
-             static_cast<std::size_t>(length) / frameBytes);
-}
-
 int SdlMixer::open(int rate, int bits, bool stereo, int modulePlayers, int effectChannels) {
     if (mixer_ || bits != 16 || rate < 8000 || rate > 48000) {
         return kSoundFailed;
     }
-    mixer_ = std::make_unique<AudioMixer>(rate, stereo, modulePlayers, effectChannels);
-    SDL_AudioSpec want{};
-    want.freq = rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = stereo ? 2 : 1;
-    want.samples = kDeviceBufferFrames;
-    want.callback = &SdlMixer::callback;
-    want.userdata = this;
-    bool initialised = false;
-    {
-        QuietStderr quiet;
-        initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        // No changes allowed: SDL converts to whatever the device wants.
-        device_ = initialised ? SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0) : 0;
-    }
-    if (device_ == 0) {
-        kit_.reportNoOutput(SDL_GetError());
-        if (initialised) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-        mixer_.reset();
+    device_ = kit_.openDevice(rate, stereo);
+    if (!device_) {
         return kSoundFailed;
     }
+    auto core = std::make_unique<AudioMixer>(rate, stereo, modulePlayers, effectChannels);
+    device_->lock();
+    device_->attach(core.get());
+    device_->unlock();
+    mixer_ = std::move(core);
     effectsVolume_ = kMaxVolume;
     musicVolume_ = kMaxVolume;
     while (static_cast<int>(channels_.size()) < mixer_->channelCount()) {
         channels_.push_back(
             std::make_unique<SdlChannel>(*this, static_cast<int>(channels_.size())));
     }
-    // Devices open paused; mixing starts now.
-    SDL_PauseAudioDevice(device_, 0);
     return 0;
 }
 
@@ -217,12 +292,13 @@ void SdlMixer::close() {
         return;
     }
     std::vector<AudioMixer::Released> released;
-    locked([&](AudioMixer& m) { m.stopAll(released); });
-    // Closing waits for the audio thread, so the table can go afterwards.
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
+    device_->lock();
+    mixer_->stopAll(released);
+    device_->detach(mixer_.get());
+    device_->unlock();
     mixer_.reset();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The last mixer of a device closes it.
+    device_.reset();
 }
 
 int SdlMixer::play(Sound& sound) {
@@ -283,6 +359,25 @@ std::unique_ptr<Sound> SdlSoundKit::createSound() {
 }
 std::unique_ptr<Module> SdlSoundKit::createModule() {
     return std::make_unique<SdlModule>();
+}
+
+std::shared_ptr<OutputDevice> SdlSoundKit::openDevice(int rate, bool stereo) {
+    devices_.erase(std::remove_if(devices_.begin(), devices_.end(),
+                                  [](const std::weak_ptr<OutputDevice>& d) { return d.expired(); }),
+                   devices_.end());
+    std::string error;
+    if (auto device = OutputDevice::open(rate, stereo, error)) {
+        devices_.push_back(device);
+        return device;
+    }
+    for (const auto& weak : devices_) {
+        auto device = weak.lock();
+        if (device && device->rate() == rate && device->stereo() == stereo) {
+            return device;
+        }
+    }
+    reportNoOutput(error.c_str());
+    return nullptr;
 }
 
 void SdlSoundKit::reportNoOutput(const char* reason) {

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/SoundKit.h"
 
 namespace zindara {
+
+class OutputDevice;
 
 // The game's sound kit: each open mixer is one SDL audio device, mixed by our own mixer on SDL's
 // audio thread; sounds come from WAVE resources, music modules from PTMOD resources (libxmp).
@@ -23,11 +26,16 @@ class SdlSoundKit : public SoundKit {
     std::unique_ptr<Sound> createSound() override;
     std::unique_ptr<Module> createModule() override;
 
-    // Called by the mixers: the reason sound is off is told once per kit, not once per board.
-    void reportNoOutput(const char* reason);
+    // Called by the mixers. Each open mixer gets a device of its own; where the audio driver has
+    // only one (SDL's dummy and disk drivers), a mixer shares the open one of the same format.
+    // Null when there is no output at all; the reason is told once per kit, not once per board.
+    std::shared_ptr<OutputDevice> openDevice(int rate, bool stereo);
 
   private:
+    void reportNoOutput(const char* reason);
+
     bool reported_ = false;
+    std::vector<std::weak_ptr<OutputDevice>> devices_;
 };
 
 // The sound and module objects of this kit also load straight from bytes (for tests and tools).

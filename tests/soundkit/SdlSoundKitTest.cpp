@@ -41,6 +41,29 @@ TEST_F(SdlSoundKitTest, SecondOpenFailsAndCloseIsSafeTwice) {
     EXPECT_EQ(openBoardMixer(), 0);
 }
 
+TEST_F(SdlSoundKitTest, TwoMixersPlayAtOnceAndOutliveEachOther) {
+    // The dummy driver has a single device, so the second mixer shares the first one's.
+    ASSERT_EQ(openBoardMixer(), 0);
+    auto frontEnd = kit.createMixer();
+    ASSERT_EQ(frontEnd->open(22050, 16, true, 1, 16), 0);
+    auto looped = toneSound(22050, true);
+    Channel* a = mixer->channel(mixer->play(*looped));
+    ASSERT_NE(a, nullptr);
+    mixer->close();
+    EXPECT_FALSE(a->isPlaying());
+
+    // The remaining mixer still mixes: a short sound runs out.
+    auto shortSound = toneSound(441);
+    Channel* b = frontEnd->channel(frontEnd->play(*shortSound));
+    ASSERT_NE(b, nullptr);
+    for (int waited = 0; b->isPlaying() && waited < 5000; waited += 10) {
+        SDL_Delay(10);
+    }
+    EXPECT_FALSE(b->isPlaying());
+    frontEnd->close();
+    EXPECT_EQ(openBoardMixer(), 0);
+}
+
 TEST_F(SdlSoundKitTest, PlayGivesChannelNumbersUntilTheEffectChannelsAreBusy) {
     auto sound = toneSound(22050, true);
     auto empty = kit.createSound();
