@@ -474,6 +474,68 @@ void drawFrontEndPictures(Studio& s) {
         }
         cairo_stroke(cr);
         compassRose(cr, 44, 112, 16, pal::inkRed, pal::ink, 0.8);
+        // palms on the island
+        auto palm = [&](double bx, double by, double h, double lean) {
+            cairo_move_to(cr, bx, by);
+            cairo_curve_to(cr, bx + lean * 0.3, by - h * 0.5, bx + lean * 0.8, by - h * 0.8, bx + lean, by - h);
+            setColor(cr, rgb(110, 70, 30));
+            cairo_set_line_width(cr, 2.4);
+            cairo_stroke(cr);
+            const double tx = bx + lean, ty = by - h;
+            for (int i = 0; i < 5; ++i) {
+                const double a = -kPi + i * kPi / 4;
+                cairo_move_to(cr, tx, ty);
+                cairo_curve_to(cr, tx + 6 * std::cos(a), ty + 6 * std::sin(a) - 3, tx + 10 * std::cos(a),
+                               ty + 10 * std::sin(a), tx + 12 * std::cos(a), ty + 12 * std::sin(a) + 5);
+                setColor(cr, rgb(50, 110, 40));
+                cairo_set_line_width(cr, 2.2);
+                cairo_stroke(cr);
+            }
+        };
+        palm(82, 176, 18, 4);
+        palm(94, 182, 14, -3);
+        palm(186, 150, 15, -4);
+        // a ship sailing for the island
+        {
+            const double sx = 36, sy = 238;
+            cairo_move_to(cr, sx - 16, sy - 6);
+            cairo_line_to(cr, sx + 16, sy - 6);
+            cairo_line_to(cr, sx + 11, sy);
+            cairo_line_to(cr, sx - 11, sy);
+            cairo_close_path(cr);
+            setColor(cr, pal::ink);
+            cairo_set_line_width(cr, 1.2);
+            cairo_stroke_preserve(cr);
+            setColor(cr, rgb(140, 90, 50));
+            cairo_fill(cr);
+            cairo_move_to(cr, sx, sy - 6);
+            cairo_line_to(cr, sx, sy - 30);
+            setColor(cr, pal::ink);
+            cairo_stroke(cr);
+            cairo_move_to(cr, sx - 10, sy - 28);
+            cairo_curve_to(cr, sx - 6, sy - 22, sx - 6, sy - 14, sx - 10, sy - 9);
+            cairo_line_to(cr, sx + 10, sy - 9);
+            cairo_curve_to(cr, sx + 13, sy - 14, sx + 13, sy - 22, sx + 10, sy - 28);
+            cairo_close_path(cr);
+            setColor(cr, rgb(246, 236, 210));
+            cairo_fill_preserve(cr);
+            setColor(cr, pal::ink);
+            cairo_stroke(cr);
+            skullAndBones(cr, sx + 1.5, sy - 18, 9, pal::ink, pal::ink);
+            cairo_move_to(cr, sx, sy - 30);
+            cairo_line_to(cr, sx + 8, sy - 33);
+            cairo_line_to(cr, sx, sy - 35);
+            setColor(cr, pal::inkRed);
+            cairo_fill(cr);
+        }
+        // a sea serpent's coils
+        for (int i = 0; i < 3; ++i) {
+            const double cx = 186 + i * 11, cy = 232;
+            cairo_arc(cr, cx, cy, 5, kPi, 2 * kPi);
+            setColor(cr, rgb(40, 110, 90));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
         cairo_restore(cr);
         cairo_path_destroy(island);
         // the name
