@@ -180,26 +180,59 @@ void seagull(cairo_t* cr, double x, double y, int frame, bool left) {
     const double lift = std::cos(ph);  // 1 wings up, -1 down
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    auto wing = [&](double depth) {
-        // shoulder, elbow and tip (the far wing is a little smaller and darker)
-        const double ex = -4 + depth * 2, ey = -14 * lift - 2;
-        const double tx = -16 + depth * 4, ty = -26 * lift + 4 * std::fabs(lift) - 2;
-        cairo_move_to(cr, 4, -2);
-        cairo_curve_to(cr, 2, ey * 0.6, ex + 4, ey, ex, ey);
-        cairo_curve_to(cr, ex - 4, ey, tx + 4, ty, tx, ty);
-        cairo_curve_to(cr, tx + 6, ty + 5, ex + 4, ey + 7, -6, 2);
+    // a wing along a spine shoulder - wrist - tip, widest at the shoulder
+    auto wing = [&](double depth, bool tipOnly) {
+        const double sxp = 2, syp = -3;
+        const double wx = -6 + depth * 2, wy = syp - 19 * lift;
+        const double tx = -25 + depth * 4, ty = syp - 31 * lift + 6 * std::fabs(lift) + 3;
+        const double widths[3] = {8.0, 6.0, 0.5};
+        const double px[3] = {sxp, wx, tx}, py[3] = {syp, wy, ty};
+        double lx[3], ly[3], rx[3], ry[3];
+        for (int i = 0; i < 3; ++i) {
+            const int j = i == 2 ? 1 : i + 1, k = i == 2 ? 2 : i;
+            double dx = px[i == 2 ? 2 : j] - px[i == 2 ? 1 : k], dy = py[i == 2 ? 2 : j] - py[i == 2 ? 1 : k];
+            const double len = std::hypot(dx, dy) + 1e-9;
+            dx /= len;
+            dy /= len;
+            // leading edge (toward the head) thin, trailing edge wide
+            lx[i] = px[i] + dy * widths[i] * 0.35;
+            ly[i] = py[i] - dx * widths[i] * 0.35;
+            rx[i] = px[i] - dy * widths[i];
+            ry[i] = py[i] + dx * widths[i];
+        }
+        cairo_new_path(cr);
+        if (tipOnly) {
+            const double mx = (px[1] + px[2]) / 2, my = (py[1] + py[2]) / 2;
+            cairo_move_to(cr, (lx[1] + lx[2]) / 2, (ly[1] + ly[2]) / 2);
+            cairo_line_to(cr, px[2], py[2]);
+            cairo_line_to(cr, (rx[1] + rx[2]) / 2, (ry[1] + ry[2]) / 2);
+            cairo_curve_to(cr, mx, my, mx, my, (lx[1] + lx[2]) / 2, (ly[1] + ly[2]) / 2);
+            cairo_close_path(cr);
+            return;
+        }
+        cairo_move_to(cr, lx[0], ly[0]);
+        cairo_curve_to(cr, lx[0], ly[0], lx[1], ly[1], lx[1], ly[1]);
+        cairo_curve_to(cr, (lx[1] + lx[2]) / 2, (ly[1] + ly[2]) / 2, px[2], py[2], px[2], py[2]);
+        cairo_curve_to(cr, (rx[1] + rx[2]) / 2, (ry[1] + ry[2]) / 2, rx[1], ry[1], rx[1], ry[1]);
+        cairo_curve_to(cr, rx[1], ry[1], rx[0], ry[0], rx[0], ry[0]);
         cairo_close_path(cr);
+    };
+    auto drawWing = [&](double depth, Rgb grey) {
+        wing(depth, false);
+        setColor(cr, pal::outline);
+        cairo_set_line_width(cr, 1.8);
+        cairo_stroke_preserve(cr);
+        setColor(cr, grey);
+        cairo_fill(cr);
+        wing(depth, true);
+        setColor(cr, rgb(30, 30, 36));
+        cairo_fill(cr);
     };
     // far wing
     cairo_save(cr);
-    cairo_translate(cr, 6, -1);
+    cairo_translate(cr, 5, -1);
     cairo_scale(cr, 0.85, 0.85);
-    wing(1);
-    setColor(cr, pal::outline);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke_preserve(cr);
-    setColor(cr, rgb(170, 176, 186));
-    cairo_fill(cr);
+    drawWing(1, rgb(160, 166, 178));
     cairo_restore(cr);
     // body
     cairo_save(cr);
@@ -237,12 +270,8 @@ void seagull(cairo_t* cr, double x, double y, int frame, bool left) {
     cairo_arc(cr, 15.5, -5.5, 1.2, 0, 2 * kPi);
     setColor(cr, pal::outline);
     cairo_fill(cr);
-    // near wing with black tip
-    wing(0);
-    setColor(cr, pal::outline);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke_preserve(cr);
-    fillWith(cr, linear(-18, 0, 4, 0, {{0, rgb(40, 40, 48)}, {0.3, rgb(120, 126, 136)}, {0.55, rgb(210, 214, 222)}, {1, rgb(240, 242, 246)}}));
+    // near wing
+    drawWing(0, rgb(214, 218, 226));
     cairo_restore(cr);
 }
 
