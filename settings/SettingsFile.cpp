@@ -18,6 +18,8 @@ namespace {
 
 // One read of the line reader: a longer line arrives in several pieces.
 constexpr int kLineLimit = 1500;
+// What a name that does not decode becomes.
+constexpr char kUndecodable = '-';
 
 // The classic text-to-integer conversion (leading blanks, a sign, digits), kept within 32 bits.
 std::int32_t textToInt(const char* text) {
@@ -224,7 +226,7 @@ void SettingsFile::readFile() {
             if (scrambleKey_ == 0) {
                 current = name;
             } else if (!decode(name, current)) {
-                current = "-";
+                current.assign(1, kUndecodable);
             }
             continue;
         }
@@ -245,8 +247,8 @@ void SettingsFile::readFile() {
                 key = std::move(plainKey);
                 value = std::move(plainValue);
             } else {
-                key = "-";
-                value = "-";
+                key.assign(1, kUndecodable);
+                value.assign(1, kUndecodable);
             }
         }
         put(current, key, value);
