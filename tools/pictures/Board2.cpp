@@ -284,6 +284,19 @@ void drawBoardPicturesLate(Studio& s) {
         holeAt(cr, 81, 254, 17, 39, 7);    // time capsule
         holeAt(cr, 115, 260, 27, 28, 13);  // speaker button
         holeAt(cr, 145, 260, 27, 28, 13);  // back button
+        // brass plates for the labels, nails at the ends of the boards
+        for (auto [lx, lw] : {std::pair<double, double>{17, 41}, {77, 25}, {113, 31}, {143, 31}}) {
+            const double ly = lx < 100 ? 240 : 247;
+            roundedRect(cr, lx, ly, lw, 11, 2);
+            setColor(cr, pal::outline);
+            cairo_fill(cr);
+            roundedRect(cr, lx + 0.8, ly + 0.8, lw - 1.6, 9.4, 1.6);
+            fillWith(cr, linear(0, ly, 0, ly + 11, {{0, rgb(120, 80, 30)}, {1, rgb(70, 44, 16)}}));
+        }
+        for (double ny : {251.0, 281.0}) {
+            nailHead(cr, 4, ny, 1.3);
+            nailHead(cr, 236, ny, 1.3);
+        }
         carvedLabel(cr, "COMBO", 37.5, 246, 8.5, 40);
         carvedLabel(cr, "TIME", 89.5, 245, 8.5, 24);
         carvedLabel(cr, "SOUND", 128.5, 252, 7, 28);
