@@ -175,13 +175,13 @@ void helpIllustration(Studio& s, Canvas& c, int which, double x0) {
             break;
         }
         case 2: {  // c: one cell selected
-            patchBoard(s, c, p, {3, 1, 4, 2, 6, 1, 2, 0, 5, 3, 5, 3, 4, 6, 1});
+            patchBoard(s, c, p, {3, 1, 4, 2, 6, 0, 2, 1, 5, 3, 5, 3, 4, 6, 1});
             auto [x, y] = cell(2, 1);
             c.drawPart(s.get(140), 0, 0, 28, 28, x, y);
             break;
         }
         case 3: {  // d: two neighbours selected, with the swap arrows
-            patchBoard(s, c, p, {3, 1, 4, 2, 6, 1, 2, 0, 5, 3, 5, 3, 4, 6, 1});
+            patchBoard(s, c, p, {3, 1, 4, 2, 6, 0, 2, 1, 5, 3, 5, 3, 4, 6, 1});
             auto [x, y] = cell(2, 1);
             c.drawPart(s.get(140), 0, 0, 28, 28, x, y);
             c.drawPart(s.get(140), 0, 0, 28, 28, x + 28, y);
