@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ResourceTable.h"
+#include "platform/audio/SampleData.h"
 
 namespace zindara {
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kMaxModulePlayers = 3;
 constexpr int kMaxEffectChannels = 16;
+constexpr std::uint64_t kFramesPerSecond = 30;
 
 int clampVolume(int volume) {
     return std::clamp(volume, 0, kMaxVolume);
@@ -288,9 +290,9 @@ void RecordingMixer::advance(std::uint64_t frames) {
         if (c.state != RecordedChannelState::Playing) {
             continue;
         }
-        c.playedFrames += frames;
-        const std::uint64_t length = c.module ? 0 : kit_.waveLength(c.resourceId);
-        if (length > 0 && !c.loop && c.playedFrames >= length) {
+        c.played128ths += frames * static_cast<std::uint64_t>(c.speed);
+        const std::uint64_t length = c.module || c.loop ? 0 : kit_.waveLength(c.resourceId);
+        if (length > 0 && c.played128ths >= length * kNormalSpeed) {
             runOut(static_cast<int>(i));
         }
     }
@@ -343,13 +345,24 @@ void RecordingSoundKit::setWaveLength(int id, std::uint64_t frames) {
     waveLengths_.emplace_back(id, frames);
 }
 
-std::uint64_t RecordingSoundKit::waveLength(int id) const {
+std::uint64_t RecordingSoundKit::waveLength(int id) {
     for (const auto& entry : waveLengths_) {
         if (entry.first == id) {
             return entry.second;
         }
     }
-    return 0;
+    if (!useEmbeddedLengths_) {
+        return 0;
+    }
+    // Learnt once from the embedded sound, rounded up to whole frames.
+    std::uint64_t frames = 0;
+    if (const auto bytes = findResource(ResourceType::Wave, id)) {
+        if (const auto sample = decodeWave(*bytes)) {
+            frames = (sample->frames() * kFramesPerSecond + kSampleRate - 1) / kSampleRate;
+        }
+    }
+    waveLengths_.emplace_back(id, frames);
+    return frames;
 }
 
 void RecordingSoundKit::record(const std::string& text) {

@@ -28,7 +28,7 @@ struct RecordedChannel {
     int resourceId = 0;   // WAVE or PTMOD id of what was last played here
     bool loop = false;
     int speed = kNormalSpeed;
-    std::uint64_t playedFrames = 0;  // frames spent playing (not paused) since the play
+    std::uint64_t played128ths = 0;  // frames spent playing (not paused) x speed, since the play
 };
 
 // A mixer that plays nothing but keeps the kit's bookkeeping: channel numbers, free channels,
@@ -87,8 +87,10 @@ class RecordingMixer : public Mixer {
 
 // The headless sound kit: every call is recorded as a line of text, optionally passed on to a
 // sink with a "frame N: " prefix (the replay tool's sound log). Loads succeed for every id unless
-// the id was marked missing or the kit was told to look at the embedded resources. The kit must
-// outlive every object it makes.
+// the id was marked missing or the kit was told to look at the embedded resources. As setFrame
+// moves on, one-shot sounds run out after their length: what setWaveLength says or, when asked
+// for (useEmbeddedLengths), the embedded WAVE's duration in 30 Hz frames; sounds without a
+// length play until stopped. The kit must outlive every object it makes.
 class RecordingSoundKit : public SoundKit {
   public:
     RecordingSoundKit();
@@ -114,9 +116,11 @@ class RecordingSoundKit : public SoundKit {
     void setMissingWave(int id) { missingWaves_.insert(id); }
     void setMissingModule(int id) { missingModules_.insert(id); }
     void useEmbeddedResources(bool use) { useEmbedded_ = use; }
-    // The length of a WAVE sample in frames; sounds without a length play until stopped.
+    // The length of a WAVE sample in 30 Hz frames at normal speed; 0 plays until stopped.
     void setWaveLength(int id, std::uint64_t frames);
-    std::uint64_t waveLength(int id) const;
+    // Sounds without a set length take the duration of their embedded WAVE (for replays).
+    void useEmbeddedLengths(bool use) { useEmbeddedLengths_ = use; }
+    std::uint64_t waveLength(int id);
     // Every device fails to open, as on a machine without audio.
     void setNoDevice(bool none) { noDevice_ = none; }
     bool noDevice() const { return noDevice_; }
@@ -139,6 +143,7 @@ class RecordingSoundKit : public SoundKit {
     std::set<int> missingModules_;
     std::vector<std::pair<int, std::uint64_t>> waveLengths_;
     bool useEmbedded_ = false;
+    bool useEmbeddedLengths_ = false;
     bool noDevice_ = false;
     int nextMixer_ = 1;
     std::vector<RecordingMixer*> mixers_;

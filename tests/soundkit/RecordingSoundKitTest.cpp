@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ResourceTable.h"
 #include "platform/headless/RecordingSoundKit.h"
 
 namespace zindara {
@@ -97,6 +98,41 @@ TEST_F(RecordingKitTest, SoundsWithALengthRunOutUnlessLooping) {
     EXPECT_TRUE(b->isPlaying());
     EXPECT_EQ(kit.calls().back().text, "mixer 1: channel 0 ran out");
     EXPECT_EQ(kit.calls().back().frame, 10u);
+}
+
+TEST_F(RecordingKitTest, SpeedAndPauseChangeWhenASoundRunsOut) {
+    ASSERT_EQ(mixer->open(22050, 16, true, 16, 16), 0);
+    kit.setWaveLength(288, 10);
+    auto sound = loadedSound(288);
+    Channel* fast = mixer->channel(mixer->play(*sound));
+    Channel* held = mixer->channel(mixer->play(*sound));
+    fast->setSpeed(256);
+    held->pause();
+    kit.setFrame(5);
+    EXPECT_FALSE(fast->isPlaying());
+    held->resume();
+    kit.setFrame(14);
+    EXPECT_TRUE(held->isPlaying());
+    kit.setFrame(15);
+    EXPECT_FALSE(held->isPlaying());
+}
+
+TEST_F(RecordingKitTest, EmbeddedSoundsRunOutAfterTheirDuration) {
+    const auto bytes = findResource(ResourceType::Wave, 137);
+    if (!bytes) {
+        GTEST_SKIP() << "WAVE 137 is missing";
+    }
+    EXPECT_EQ(kit.waveLength(137), 0u);  // only on request
+    kit.useEmbeddedLengths(true);
+    const std::uint64_t frames = kit.waveLength(137);
+    ASSERT_GT(frames, 0u);
+    ASSERT_EQ(mixer->open(22050, 16, true, 16, 16), 0);
+    auto sound = loadedSound(137);
+    Channel* c = mixer->channel(mixer->play(*sound));
+    kit.setFrame(frames - 1);
+    EXPECT_TRUE(c->isPlaying());
+    kit.setFrame(frames);
+    EXPECT_FALSE(c->isPlaying());
 }
 
 TEST_F(RecordingKitTest, VolumesClampAndCloseStopsEverything) {
