@@ -237,7 +237,7 @@ constexpr std::array<const char*, 76> kCreditsLines = {
     "     gGRAPHIC BY",         // 49
     "   ZINDARA DEVELOPERS",    // 50
     "  CINZEL, IM FELL (OFL)",  // 51: the fonts of every picture
-    "   TWEMOJI (CC-BY 4.0)",   // 52: icon artwork
+    " TWEMOJI: TWITTER CC-BY",  // 52: the icon artwork, CC-BY 4.0
     "",
     "",
     "",                       // 53 to 55
