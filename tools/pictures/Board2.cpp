@@ -427,8 +427,11 @@ void drawBoardPicturesLate(Studio& s) {
             for (int l = 0; l < 26; ++l) {
                 const double cx = 57 * l + 28.5, cy = 60 * row + 31;
                 const std::string t(1, char('A' + l));
+                cairo_save(cr);
+                cairo_rectangle(cr, 57 * l, 60 * row, 57, 60);
+                cairo_clip(cr);
                 cairo_new_path(cr);
-                textPathCentred(cr, Face::DecoBlack, 50, t, cx, cy, 52);
+                textPathCentred(cr, Face::CinzelBlack, 54, t, cx, cy, 50);
                 setColor(cr, pal::outline);
                 cairo_set_line_width(cr, 4);
                 cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -442,6 +445,7 @@ void drawBoardPicturesLate(Studio& s) {
                 cairo_pattern_add_color_stop_rgb(p, 0.55, 1.0, 0.85, 0.35);
                 cairo_pattern_add_color_stop_rgb(p, 1, 0.7, 0.4, 0.05);
                 fillWith(cr, p);
+                cairo_restore(cr);
             }
         }
         s.keyed(259, std::move(c), solid(pal::parchment));
