@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -281,7 +282,18 @@ void SettingsFile::writeFile() {
         reportWriteFailure("its folder cannot be created", 0);
         return;
     }
-    const std::string temp = path_ + "." + std::to_string(::getpid()) + ".tmp";
+    // The new file takes the old one's place behind a link, and keeps its permissions.
+    std::string target = path_;
+    struct stat old {};
+    if (::lstat(path_.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) {
+        if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+    const std::string temp = target + "." + std::to_string(::getpid()) + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) {
         // Left behind by an earlier run that died mid-write.
@@ -292,6 +304,9 @@ void SettingsFile::writeFile() {
         reportWriteFailure("no file can be created there", errno);
         return;
     }
+    if (replacing) {
+        ::fchmod(fd, old.st_mode & 07777);
+    }
     const bool written = writeAll(fd, render()) && ::fsync(fd) == 0;
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
@@ -300,15 +315,15 @@ void SettingsFile::writeFile() {
         reportWriteFailure("writing failed", written ? errno : writeError);
         return;
     }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
         const int renameError = errno;
         ::unlink(temp.c_str());
         reportWriteFailure("the old file cannot be replaced", renameError);
         return;
     }
     // Make the rename itself durable.
-    const std::string::size_type slash = path_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

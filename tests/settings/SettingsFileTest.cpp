@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -56,6 +57,7 @@ class SettingsFileTest : public ::testing::Test {
         for (const auto& e : fs::directory_iterator(dir_)) {
             names.push_back(e.path().filename().string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -470,6 +472,25 @@ TEST_F(SettingsFileTest, WriteFailingHalfwayKeepsTheOldFile) {
     EXPECT_EQ(readRaw(), before);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"zindara.dat"});
     EXPECT_EQ(store.GetString("Names-Normal", "Pos1", ""), "ANNE");
+}
+
+TEST_F(SettingsFileTest, ReplacingKeepsTheLinkAndThePermissions) {
+    // A settings file kept elsewhere through a link stays there, private files stay private.
+    const fs::path real = dir_ / "elsewhere" / "real.dat";
+    fs::create_directories(real.parent_path());
+    std::ofstream(real) << "";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(real, path_);
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    store.SetInt("s", "n", 4);
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(store.GetInt("s", "n", 0), 4);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"elsewhere", "zindara.dat"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()),
+              1);
 }
 
 TEST_F(SettingsFileTest, DamagedFilesReadWithoutCrashing) {
