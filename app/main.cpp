@@ -1,1 +1,33 @@
-int main() { return 0; }
+// Zindara: program entry.
+#include <cstdio>
+
+#include "app/PuzzleApp.h"
+#include "platform/SingleInstance.h"
+#include "platform/sdl/SdlFrame.h"
+#include "platform/sdl/SdlSoundKit.h"
+
+int main() {
+    using namespace zindara;
+    // Held until the process ends; a second start asks this one for its window and leaves.
+    const std::unique_ptr<SingleInstance> instance =
+        SingleInstance::acquire(SingleInstance::gameLockName());
+    if (!instance) {
+        return 0;
+    }
+    SdlSoundKit soundKit;
+    SdlFrame frame(kWindowTitle, soundKit);
+    frame.watchInstance(instance.get());
+    PuzzleApp app(frame);
+    const int result = frame.run(app);
+    if (result == SdlFrame::kNoDisplay) {
+        std::fprintf(stderr,
+                     "Zindara needs a graphical desktop, and no display could be opened (%s).\n",
+                     frame.lastError().c_str());
+        return 1;
+    }
+    if (result == SdlFrame::kNoWindow) {
+        std::fprintf(stderr, "Zindara could not open its window (%s).\n", frame.lastError().c_str());
+        return 1;
+    }
+    return 0;
+}
