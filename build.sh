@@ -13,6 +13,15 @@ configure() {  # build-dir, extra cmake arguments...
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
+# The window tests need a display; a machine without one gets a virtual one.
+with_display() {
+    if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
+        xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+    else
+        "$@"
+    fi
+}
+
 case "${1:-run}" in
 run)
     tools/install-deps.sh
@@ -30,11 +39,11 @@ test)
     tools/install-deps.sh
     configure build
     ninja -C build -j "$jobs"
-    ctest --test-dir build --output-on-failure -j "$jobs"
+    with_display ctest --test-dir build --output-on-failure -j "$jobs"
     configure build-asan -DZINDARA_SANITIZE=ON -DZINDARA_BENCH=OFF
     ninja -C build-asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build-asan --output-on-failure -j "$jobs"
+        with_display ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;
 bench)
     tools/install-deps.sh
