@@ -514,10 +514,23 @@ void drawBoardPicturesLate(Studio& s);
 void drawBoardPictures(Studio& s) {
     // 310: items
     {
-        auto c = canvas(28, 448);
+        Canvas icons(28, 448);
         for (int k = 0; k < 16; ++k) {
-            drawItem(*c, k, 0, 28 * k);
+            drawItem(icons, k, 0, 28 * k);
         }
+        // a soft shadow to the lower right lifts every item off the floor
+        auto c = canvas(28, 448);
+        icons.flush();
+        c->flush();
+        for (int y = 0; y < 448; ++y) {
+            for (int x = 0; x < 28; ++x) {
+                const bool sameCell = (y - 1) / 28 == y / 28 && y >= 1 && x >= 1;
+                const double a = sameCell ? icons.alpha(x - 1, y - 1) * 0.6 : 0.0;
+                c->put(x, y, 0.12, 0.08, 0.06, a);
+            }
+        }
+        c->dirty();
+        c->draw(icons, 0, 0);
         // edges blended halfway between the floor tile and the sea
         s.keyed(310, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
     }
