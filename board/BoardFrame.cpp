@@ -56,17 +56,19 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
     if (fadeInAlpha == 0) {
         for (int col = 0; col < gridCols; ++col) {
             for (int row = 0; row < gridRows; ++row) {
-                // The slot's occupant may change inside the steps: each step takes it anew.
+                // The steps act on the cell the slot held at first, even when a burst or an
+                // arrival hands the slot to another cell on the way; drawing takes the slot anew.
+                Cell& c = *cells[col][row];
                 if (paused == 0) {
-                    fallStep(*cells[col][row], col, row, kFallSpeed);
+                    fallStep(c, col, row, kFallSpeed);
                 }
-                explosionStep(*cells[col][row], col, row);
+                explosionStep(c, col, row);
                 if (paused == 0) {
-                    swapStep(*cells[col][row], col, row, kSwapSpeed);
-                    shuffleCountdown(*cells[col][row], col, row);
+                    swapStep(c, col, row, kSwapSpeed);
+                    shuffleCountdown(c, col, row);
                 }
                 drawCell(r, col, row);
-                if (cells[col][row]->atRest()) {
+                if (c.atRest()) {
                     ++resting;
                 }
             }

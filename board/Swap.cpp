@@ -137,23 +137,33 @@ void GameGrid::swapStep(Cell& c, int col, int row, int speed) {
         } else if (p.y != ty) {
             p.y = static_cast<std::int16_t>(p.y + (p.y < ty ? 1 : -1));
         } else {
-            // Both cells change slots in the same pass: a cell that a burst below has shifted
-            // may reach its place later than its partner, and the partner waits for it.
+            // The pair changes slots together: a cell that a burst below has shifted may
+            // reach its place later than its partner, and the partner waits for it.
             int pc = -1;
             int pr = -1;
-            if (slotOf(p, pc, pr) &&
-                (c.x != gridX + cellSize * pc || c.y != gridY + cellSize * pr)) {
+            const bool paired = slotOf(p, pc, pr);
+            if (paired && (c.x != gridX + cellSize * pc || c.y != gridY + cellSize * pr)) {
                 return;
             }
             if (c.swapState == 1) {
                 c.swapState = 2;
                 cells[col][row] = &p;
                 p.partner = &c;
+                if (paired) {
+                    cells[pc][pr] = &c;
+                    p.swapState = 2;
+                }
             } else {
                 c.swapState = 0;
                 c.selected = 0;
                 cells[col][row] = &p;
                 c.partner = nullptr;
+                if (paired) {
+                    cells[pc][pr] = &c;
+                    p.swapState = 0;
+                    p.selected = 0;
+                    p.partner = nullptr;
+                }
             }
             return;
         }

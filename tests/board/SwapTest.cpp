@@ -94,6 +94,49 @@ TEST_F(BoardTest, OnlyOneCellMakingARunLeavesTheOtherInItsNewSlot) {
     expectPermutation(*grid);
 }
 
+TEST_F(BoardTest, AnExchangeShiftedByABurstBelowStillEndsWithEveryCellInOneSlot) {
+    build();
+    settle();
+    layout(quietRows());
+    tapCell(0, 2);
+    tapCell(1, 2);
+    Cell* a = grid->cells[0][2];
+    Cell* b = grid->cells[1][2];
+    ASSERT_EQ(a->swapState, 1);
+    frame(2);
+    // A cell further down column 0 bursts now and shifts the moving cell one slot down.
+    grid->cell(0, 5).explodeStep = 13;
+    int n = 0;
+    do {
+        frame();
+        ++n;
+        expectPermutation(*grid);
+        if (::testing::Test::HasFailure()) {
+            for (int r = 0; r < 8; ++r) {
+                std::string line;
+                for (int c = 0; c < 8; ++c) {
+                    const Cell* p = grid->cells[c][r];
+                    line += p == a ? 'A' : p == b ? 'B' : '.';
+                }
+                ADD_FAILURE() << "frame " << n << " row " << r << " " << line << " a " << a->x
+                              << "," << a->y << " s" << int{a->swapState} << " b " << b->x << ","
+                              << b->y << " s" << int{b->swapState};
+            }
+            break;
+        }
+    } while ((a->swapState != 0 || b->swapState != 0) && n < 200);
+    EXPECT_LT(n, 200) << "the exchange must not pull forever";
+    EXPECT_EQ(a->partner, nullptr);
+    EXPECT_EQ(b->partner, nullptr);
+    settle();
+    for (int c = 0; c < 8; ++c) {
+        for (int r = 0; r < 8; ++r) {
+            EXPECT_EQ(grid->cell(c, r).x, 9 + 28 * c);
+            EXPECT_EQ(grid->cell(c, r).y, 10 + 28 * r);
+        }
+    }
+}
+
 TEST_F(BoardTest, TapsOnABusyRowOrColumnAreRefusedAndSelectionFollowsTheRules) {
     build();
     settle();
