@@ -382,8 +382,8 @@ void drawBoardPicturesLate(Studio& s) {
     }
     // 253: skull for the zoom (stretched)
     {
-        auto c = canvas(96, 96);
-        skullAndBones(c->cr(), 48, 50, 88, rgb(250, 248, 236), pal::outline);
+        auto c = canvas(160, 160);
+        skullAndBones(c->cr(), 80, 84, 148, rgb(250, 248, 236), pal::outline);
         s.keyed(253, std::move(c), solid(pal::night));
     }
     // 258: WELL DONE sheet with a skull and a line inviting the player to write a name
