@@ -383,7 +383,7 @@ void drawBoardPicturesLate(Studio& s) {
     // 253: skull for the zoom (stretched)
     {
         auto c = canvas(160, 160);
-        skullAndBones(c->cr(), 80, 84, 148, rgb(250, 248, 236), pal::outline);
+        skullAndBones(c->cr(), 80, 84, 128, rgb(250, 248, 236), pal::outline);
         s.keyed(253, std::move(c), solid(pal::night));
     }
     // 258: WELL DONE sheet with a skull and a line inviting the player to write a name
