@@ -10,10 +10,10 @@ namespace zindara {
 namespace {
 
 // The whole decoded source is converted in one pass, so no frames stay behind in a resampler.
-std::shared_ptr<const SampleData> convert(const SDL_AudioSpec& spec, const Uint8* data,
+std::shared_ptr<const SampleData> convert(const SDL_AudioSpec& source, const Uint8* data,
                                           Uint32 length) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
+    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS, 2,
                           kSampleRate) < 0) {
         return nullptr;
     }
@@ -46,15 +46,15 @@ std::shared_ptr<const SampleData> decodeWave(std::span<const std::uint8_t> bytes
     if (!rw) {
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec source{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &source, &data, &length)) {
         return nullptr;
     }
     std::shared_ptr<const SampleData> sample;
-    if (spec.channels >= 1 && spec.channels <= 2 && spec.freq > 0) {
-        sample = convert(spec, data, length);
+    if (source.channels >= 1 && source.channels <= 2 && source.freq > 0) {
+        sample = convert(source, data, length);
     }
     SDL_FreeWAV(data);
     return sample;
