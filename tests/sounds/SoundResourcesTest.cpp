@@ -34,7 +34,7 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
-enum class Level { Effect, Music };
+enum class Level { Effect, Ambient, Music };
 
 struct WaveSpec {
     int id;
@@ -83,12 +83,12 @@ const WaveSpec kWaves[] = {
     {288, 2, 2, 22050, 4, 4.0, 12.0, Level::Music, false},
     {287, 2, 2, 22050, 4, 4.0, 12.0, Level::Music, false},
     {286, 2, 2, 22050, 4, 15.0, 60.0, Level::Music, true},
-    {238, 1, 1, 22050, 16, 0.3, 1.5, Level::Effect, false},
-    {239, 1, 1, 22050, 16, 0.3, 1.5, Level::Effect, false},
-    {240, 1, 1, 22050, 16, 0.3, 1.5, Level::Effect, false},
-    {241, 1, 1, 22050, 16, 1.0, 5.0, Level::Effect, false},
-    {314, 1, 1, 22050, 16, 0.3, 1.5, Level::Effect, false},
-    {243, 1, 1, 22050, 16, 0.3, 2.0, Level::Effect, false},
+    {238, 1, 1, 22050, 16, 0.3, 1.5, Level::Ambient, false},
+    {239, 1, 1, 22050, 16, 0.3, 1.5, Level::Ambient, false},
+    {240, 1, 1, 22050, 16, 0.3, 1.5, Level::Ambient, false},
+    {241, 1, 1, 22050, 16, 1.0, 5.0, Level::Ambient, false},
+    {314, 1, 1, 22050, 16, 0.3, 1.5, Level::Ambient, false},
+    {243, 1, 1, 22050, 16, 0.3, 2.0, Level::Ambient, false},
     {274, 1, 1, 22050, 16, 0.04, 0.3, Level::Effect, false},
     {275, 1, 1, 22050, 16, 0.04, 0.3, Level::Effect, false},
     {276, 1, 1, 22050, 16, 0.04, 0.3, Level::Effect, false},
@@ -230,10 +230,15 @@ TEST_F(SoundResources, EffectsPeakNearFullScaleWithoutClippingAndMusicSitsLower)
         }
         EXPECT_EQ(rails, 0);
         if (w.level == Level::Effect) {
-            EXPECT_GE(peak, 0.70 * 32767);  // within 3 dB of full scale
-        } else {
-            EXPECT_GE(peak, 0.25 * 32767);
+            EXPECT_GE(peak, 0.85 * 32767);  // within 1.5 dB of full scale
+        } else if (w.level == Level::Ambient) {
+            EXPECT_GE(peak, 0.45 * 32767);  // within 7 dB: they play over the front end's music
             EXPECT_LE(peak, 0.70 * 32767);
+        } else {
+            // Music sits under the effects: at most about where the board's modules sit at
+            // music volume 25 of 64, and not so low that it is lost.
+            EXPECT_GE(peak, 0.25 * 32767);
+            EXPECT_LE(peak, 0.45 * 32767);
         }
         // Every sound starts and ends near the zero line (no click at its edges).
         if (!w.loops) {
@@ -318,8 +323,9 @@ TEST_F(SoundResources, ModulesLoopSeamlesslyAndDoNotClip) {
         ASSERT_GT(wrap, 0u);
         int peak = 0;
         for (int16_t v : pcm) peak = std::max(peak, std::abs(static_cast<int>(v)));
-        EXPECT_LT(peak, 32000);
-        EXPECT_GT(peak, 6000);
+        // Rendered at full volume the modules peak clear of clipping (about -2.5 dBFS).
+        EXPECT_LT(peak, 0.85 * 32767);
+        EXPECT_GT(peak, 0.5 * 32767);
         for (int c = 0; c < 2; ++c) {
             const int seam = std::abs(pcm[wrap * 2 + c] - pcm[(wrap - 1) * 2 + c]);
             EXPECT_LE(seam, ordinaryStep(pcm, 2, c)) << "channel " << c;

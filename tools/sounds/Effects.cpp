@@ -435,16 +435,18 @@ Buffer fxFire(int rate) {
 }
 
 Buffer fxCreak(int rate) {
-    // An old chest lid creaking open: stick-slip pulses through a wooden body.
-    const double len = 0.8;
+    // An old chest lid creaking open: stick-slip pulses through a wooden body, rising in pitch as
+    // the lid swings, over by the time the gold shines (0.4 s later, Part 3.7).
+    const double len = 0.5;
     Buffer b = silence(len, rate);
     Rng rng(3141);
     double next = 0.0;
-    while (next < len - 0.05) {
+    while (next < len - 0.06) {
         const double t = next;
-        const double f = 70.0 + 150.0 * std::sin(kPi * t / len) + 40.0 * std::sin(t * 23.0);
+        const double x = t / (len - 0.06);
+        const double f = 90.0 + 260.0 * x - 120.0 * x * x + 30.0 * std::sin(t * 41.0);
         const int at = secondsToFrames(t, rate);
-        const double amp = std::sin(kPi * std::min(1.0, t / len)) * rng.range(0.6, 1.0);
+        const double amp = std::sin(kPi * std::pow(x, 0.7)) * rng.range(0.6, 1.0);
         if (at < static_cast<int>(b.size())) b[at] += static_cast<float>(amp);
         next += 1.0 / f * rng.range(0.85, 1.15);
     }
@@ -457,25 +459,30 @@ Buffer fxCreak(int rate) {
         const double x = v;
         v = static_cast<float>(r1.process(x) + 0.7 * r2.process(x) + 0.4 * r3.process(x));
     }
-    // The lid comes to rest with a soft knock.
-    mixInto(b, woodKnock(rate, 0.15, 210, 0.05, 3142, 0.6), secondsToFrames(len - 0.16, rate), 0.05);
     b.resize(secondsToFrames(len, rate));
-    finishOneShot(b, rate, 0.08);
+    finishOneShot(b, rate, 0.06);
     return b;
 }
 
 Buffer fxGold(int rate) {
-    // Gold shining: a shimmer of small high chimes over a soft chord.
+    // Gold shining: a soft C major chord that swells in under a shimmer of small high chimes.
     const double len = 1.3;
     Buffer b = silence(len, rate);
     Rng rng(2431);
     for (int i = 0; i < 22; ++i) {
         static const int scale[6] = {84, 86, 88, 91, 93, 96};
-        const double at = 0.02 + 0.045 * i + rng.range(0.0, 0.02);
+        const double at = 0.05 + 0.045 * i + rng.range(0.0, 0.02);
+        const double swell = std::min(1.0, (i + 1) / 5.0) * (1.0 - i / 26.0);
         mixInto(b, chime(rate, 0.4, scale[rng.next() % 6] + (i % 3 == 0 ? 12 : 0), 0.12, rng.next()),
-                secondsToFrames(at, rate), 0.35 * (1.0 - i / 26.0));
+                secondsToFrames(at, rate), 0.35 * swell);
     }
-    for (int n : {72, 76, 79}) mixInto(b, chime(rate, 1.2, n, 0.5, 2440 + n), 0, 0.25);
+    Buffer chord = silence(len, rate);
+    for (int n : {72, 76, 79}) mixInto(chord, chime(rate, 1.2, n, 0.5, 2440 + n), 0, 0.25);
+    for (size_t i = 0; i < chord.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        chord[i] *= static_cast<float>(std::min(1.0, t / 0.25));
+    }
+    mixInto(b, chord, 0, 1.0);
     b.resize(secondsToFrames(len, rate));
     addRoom(b, rate, 0.3, 0.8, 0.6, 0.0);
     finishOneShot(b, rate, 0.3);

@@ -52,17 +52,35 @@ int decodedPeak(const fs::path& path, int* railHits) {
     return peak;
 }
 
-// Writes a WAVE at `peak` of full scale; for ADPCM the level is lowered until the decoded
-// samples stay clear of the rails.
+// Writes a WAVE whose decoded samples peak at `peak` of full scale. The ADPCM coder can
+// overshoot or smooth peaks, so the level is set on what decodes: the gain is corrected until
+// the decoded peak is within 2% of the target and no sample reaches the rails.
 bool writeLevelled(const fs::path& path, Buffer samples, int channels, int rate, WaveFormat format,
                    double peak) {
     normalize(samples, peak);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (!writeWave(path.string(), samples, channels, rate, format)) return false;
+    double gain = 1.0;
+    Buffer scaled;
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        scaled = samples;
+        for (float& v : scaled) v = static_cast<float>(std::clamp(v * gain, -1.0, 1.0));
+        if (!writeWave(path.string(), scaled, channels, rate, format)) return false;
         int rails = 0;
-        const int p = decodedPeak(path, &rails);
-        if (rails == 0 && p < 32700) return true;
-        for (float& v : samples) v *= 0.97f;
+        const double p = decodedPeak(path, &rails) / 32767.0;
+        if (rails > 0 || p > 0.985) {
+            gain *= 0.97;
+            continue;
+        }
+        if (std::fabs(p - peak) <= 0.02 * peak || p <= 0.0) return true;
+        gain *= peak / p;
+    }
+    // Fall back to a level that certainly stays clear of the rails.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        int rails = 0;
+        if (decodedPeak(path, &rails) < 32300 && rails == 0) return true;
+        gain *= 0.95;
+        scaled = samples;
+        for (float& v : scaled) v = static_cast<float>(v * gain);
+        if (!writeWave(path.string(), scaled, channels, rate, format)) return false;
     }
     return true;
 }
@@ -163,8 +181,11 @@ bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
 }
 
 constexpr double kEffectPeakPcm = 0.94;    // about -0.5 dBFS
-constexpr double kEffectPeakAdpcm = 0.90;  // about -0.9 dBFS, room for the coder's overshoot
-constexpr double kMusicPeak = 0.50;        // sampled music sits under the effects
+constexpr double kEffectPeakAdpcm = 0.92;  // about -0.7 dBFS after decoding
+constexpr double kMusicPeak = 0.34;        // sampled music sits under the effects, about where
+                                           // the board's modules sit at music volume 25 of 64
+constexpr double kAmbientPeak = 0.52;      // the front end's gulls, fire, creak and gold play over
+                                           // its music: a little lower, so the sum rarely clips
 constexpr double kModulePeak = 0.75;       // modules at full volume (the game plays them at 25/64)
 
 }  // namespace
@@ -247,10 +268,11 @@ int main(int argc, char** argv) {
         ok &= renderLoop(songMenu(), r22, true, frames, music) &&
               writeLevelled(wav(286), music, 2, r22, WaveFormat::MsAdpcm, kMusicPeak);
     }
-    for (int v = 0; v < 3; ++v) pcm(238 + v, fxGull(r22, v));
-    pcm(241, fxFire(r22));
-    pcm(314, fxCreak(r22));
-    pcm(243, fxGold(r22));
+    auto ambient = [&](int id, Buffer b) { ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::Pcm16, kAmbientPeak); };
+    for (int v = 0; v < 3; ++v) ambient(238 + v, fxGull(r22, v));
+    ambient(241, fxFire(r22));
+    ambient(314, fxCreak(r22));
+    ambient(243, fxGold(r22));
     for (int v = 0; v < 3; ++v) pcm(274 + v, fxClick(r22, v));
 
     if (!ok) {
