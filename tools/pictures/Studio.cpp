@@ -242,14 +242,62 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
         setColor(cr, pal::outline);
         cairo_set_line_width(cr, 2);
         cairo_stroke_preserve(cr);
-        fillWith(cr, linear(0, bodyTop - lh, 0, bodyTop, {{0, rgb(90, 40, 20)}, {1, rgb(50, 20, 10)}}));
-        // gold heap with glitter
+        fillWith(cr, linear(0, bodyTop - lh, 0, bodyTop, {{0, rgb(120, 60, 30)}, {1, rgb(56, 24, 12)}}));
+        // the planks and the gold rim of the lid's inside
+        setColor(cr, rgb(40, 16, 8), 0.7);
+        cairo_set_line_width(cr, 0.8);
+        for (double fx : {0.35, 0.65}) {
+            cairo_move_to(cr, x + w * fx, bodyTop - lh + 1);
+            cairo_line_to(cr, x + w * fx, bodyTop);
+        }
+        cairo_stroke(cr);
+        cairo_move_to(cr, x + 2.5, bodyTop);
+        cairo_line_to(cr, x + 4.5, bodyTop - lh + 0.5);
+        cairo_line_to(cr, x + w - 4.5, bodyTop - lh + 0.5);
+        cairo_line_to(cr, x + w - 2.5, bodyTop);
+        setColor(cr, rgb(210, 160, 60));
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+        // gold heap with coins, a gem or two, and glitter
+        const double heapTop = bodyTop - h * 0.14 * lidOpen;
         cairo_move_to(cr, x + 3, bodyTop + 2);
-        cairo_curve_to(cr, x + w * 0.25, bodyTop - h * 0.14 * lidOpen, x + w * 0.75, bodyTop - h * 0.14 * lidOpen,
-                       x + w - 3, bodyTop + 2);
+        cairo_curve_to(cr, x + w * 0.25, heapTop, x + w * 0.75, heapTop, x + w - 3, bodyTop + 2);
         cairo_close_path(cr);
         fillWith(cr, linear(0, bodyTop - h * 0.12, 0, bodyTop + 2,
                             {{0, mix(pal::goldLight, rgb(255, 255, 255), glitter * 0.5)}, {1, pal::gold}}));
+        {
+            Rng heap(seed * 7 + 1);
+            for (int i = 0; i < 7; ++i) {
+                const double u = 0.15 + 0.7 * i / 6.0;
+                const double cx = x + w * u + heap.range(-1.5, 1.5);
+                const double top = bodyTop + 2 - (bodyTop + 2 - heapTop) * 0.75 * (1 - std::pow(2 * u - 1, 2));
+                const double cy = top + heap.range(1.5, 3.5);
+                cairo_save(cr);
+                cairo_translate(cr, cx, cy);
+                cairo_scale(cr, 1, 0.55);
+                cairo_arc(cr, 0, 0, 2.6, 0, 2 * kPi);
+                cairo_restore(cr);
+                setColor(cr, pal::goldDark);
+                cairo_set_line_width(cr, 0.7);
+                cairo_stroke_preserve(cr);
+                setColor(cr, i % 3 == 1 ? rgb(255, 246, 190) : rgb(246, 200, 70));
+                cairo_fill(cr);
+            }
+            const Rgb gems[2] = {rgb(220, 30, 40), rgb(30, 170, 80)};
+            for (int g = 0; g < 2; ++g) {
+                const double gx = x + w * (g ? 0.68 : 0.3), gy = bodyTop - (bodyTop - heapTop) * 0.45;
+                cairo_move_to(cr, gx, gy - 2.2);
+                cairo_line_to(cr, gx + 2.2, gy);
+                cairo_line_to(cr, gx, gy + 2.2);
+                cairo_line_to(cr, gx - 2.2, gy);
+                cairo_close_path(cr);
+                setColor(cr, pal::outline);
+                cairo_set_line_width(cr, 0.7);
+                cairo_stroke_preserve(cr);
+                setColor(cr, gems[g]);
+                cairo_fill(cr);
+            }
+        }
         Rng rng(seed);
         for (int i = 0; i < 7; ++i) {
             double gx = x + rng.range(w * 0.15, w * 0.85), gy = bodyTop - rng.range(0, h * 0.1) * lidOpen;
@@ -308,6 +356,19 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
         setColor(cr, pal::goldDark);
         cairo_set_line_width(cr, 0.8);
         cairo_stroke(cr);
+    }
+    // gold corner brackets
+    for (int side = 0; side < 2; ++side) {
+        const double cx = side ? x + w - 1 : x + 1, dir = side ? -1 : 1;
+        cairo_move_to(cr, cx, y + h - 8);
+        cairo_line_to(cr, cx, y + h - 1);
+        cairo_line_to(cr, cx + dir * 7, y + h - 1);
+        cairo_line_to(cr, cx + dir * 7, y + h - 3);
+        cairo_line_to(cr, cx + dir * 2, y + h - 3);
+        cairo_line_to(cr, cx + dir * 2, y + h - 8);
+        cairo_close_path(cr);
+        setColor(cr, pal::goldLight);
+        cairo_fill(cr);
     }
     cairo_rectangle(cr, x + w / 2 - 4, bodyTop - 1, 8, 9);
     setColor(cr, pal::goldLight);
