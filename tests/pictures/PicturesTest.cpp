@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -360,6 +361,37 @@ TEST(PictureBoard, ItemKindsHaveDistinctSilhouettes) {
                 diff += masks[a][i] != masks[b][i] ? 1 : 0;
             }
             EXPECT_GT(diff, 40) << "kinds " << a << " and " << b << " share a silhouette";
+        }
+    }
+}
+
+TEST(PictureBoard, KindsOfOneLevelHaveDistinctColours) {
+    // a level uses seven consecutive kinds (Part 2.1); their mean colours must differ
+    auto items = picture(310);
+    ASSERT_NE(items, nullptr);
+    double mean[16][3] = {};
+    for (int k = 0; k < 16; ++k) {
+        int n = 0;
+        for (int y = 0; y < 28; ++y) {
+            for (int x = 0; x < 28; ++x) {
+                const Pixel p = items->pixel(x, 28 * k + y);
+                if (p == kKey) {
+                    continue;
+                }
+                mean[k][0] += ((p >> 11) & 31) * 255.0 / 31;
+                mean[k][1] += ((p >> 5) & 63) * 255.0 / 63;
+                mean[k][2] += (p & 31) * 255.0 / 31;
+                ++n;
+            }
+        }
+        for (double& c : mean[k]) {
+            c /= n;
+        }
+    }
+    for (int a = 0; a < 16; ++a) {
+        for (int b = a + 1; b < 16 && b - a < 7; ++b) {
+            const double d = std::hypot(mean[a][0] - mean[b][0], mean[a][1] - mean[b][1], mean[a][2] - mean[b][2]);
+            EXPECT_GT(d, 30.0) << "kinds " << a << " and " << b << " look alike";
         }
     }
 }

@@ -220,8 +220,19 @@ void drawItem(Canvas& c, int kind, double x, double y) {
         case 6:  // fire opal star (orange)
             starGem(cr, x, y);
             break;
-        case 7:  // red coral
+        case 7:  // red coral (the emoji's orange coral deepened to crimson)
             emojiItem(c, "1fab8", x, y);
+            c.flush();
+            for (int py = 0; py < 28; ++py) {
+                for (int px = 0; px < 28; ++px) {
+                    double r, g, b, a;
+                    c.get(static_cast<int>(x) + px, static_cast<int>(y) + py, r, g, b, a);
+                    if (a > 0 && r > g + 0.15) {
+                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py, r * 0.92, g * 0.3, b * 0.5 + 0.08, a);
+                    }
+                }
+            }
+            c.dirty();
             break;
         case 8:  // anchor (blue)
             emojiItem(c, "2693", x, y);
