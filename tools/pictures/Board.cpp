@@ -625,12 +625,15 @@ void drawBoardPictures(Studio& s) {
                                 std::sin(5 * u - 1 * v + t) * 0.7 + std::sin(1 * u + 6 * v - 3 * t) * 0.5;
                     double w2 = std::sin(4 * u + 5 * v + 2 * t + std::sin(2 * u - t)) +
                                 std::sin(-5 * u + 3 * v - t + std::sin(3 * v + t));
-                    double caustic = std::pow(std::max(0.0, 1.0 - std::fabs(w2) * 0.9), 6.0);
-                    double depth = 0.5 + 0.12 * w1 + 0.08 * std::sin(u + v);
+                    double w3 = std::sin(7 * u - 4 * v + 3 * t + std::sin(3 * u + 2 * v - 2 * t) * 1.3) +
+                                std::sin(2 * u + 8 * v - 2 * t + std::sin(4 * u - t) * 1.1);
+                    const double caustic = std::pow(std::max(0.0, 1.0 - std::fabs(w2) * 0.8), 9.0) * 0.34 +
+                                           std::pow(std::max(0.0, 1.0 - std::fabs(w3) * 0.8), 11.0) * 0.22;
+                    const double depth = 0.45 + 0.17 * w1 + 0.1 * std::sin(u + v) + 0.12 * (1 - (x + y) / 448.0);
                     Rgb col = mix(pal::seaDeep, pal::sea, std::clamp(depth, 0.0, 1.0));
-                    col = mix(col, pal::seaLight, caustic * 0.6);
-                    if (caustic > 0.85 && w1 > 1.2) {
-                        col = mix(col, pal::foam, 0.5);
+                    col = mix(col, pal::seaLight, std::min(1.0, caustic * (0.7 + 0.3 * w1)));
+                    if (caustic > 0.3 && w1 > 1.4) {
+                        col = mix(col, pal::foam, 0.45);
                     }
                     c->put(224 * f + x, y, col.r, col.g, col.b, 1.0);
                 }
