@@ -21,8 +21,6 @@ std::string programFolder() {
     return folder;
 }
 
-namespace {
-
 std::string xdgDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
@@ -35,10 +33,11 @@ std::string xdgDataFolder() {
     return {};
 }
 
-}  // namespace
-
 std::string dataFilePath(const std::string& fileName) {
-    const std::string beside = programFolder();
+    return dataFilePathIn(programFolder(), fileName);
+}
+
+std::string dataFilePathIn(const std::string& beside, const std::string& fileName) {
     // An installed game's folder belongs to root; a game unpacked in a home folder keeps its
     // file beside itself.
     if (!beside.empty() && access(beside.c_str(), W_OK) == 0) {

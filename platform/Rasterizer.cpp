@@ -7,23 +7,151 @@ namespace zindara {
 
 namespace {
 
-constexpr std::uint32_t kSpreadMask = 0x07E0F81Fu;
+// --- One pixel: the spread word ---------------------------------------------------------------
+// Blue, green and red each get a 16-bit slot of a 64-bit word, so that one multiplication by an
+// 8-bit weight scales all three fields at once without their products meeting.
+constexpr std::uint64_t kRoundHalf = 0x0000'0080'0080'0080ull;
+constexpr std::uint64_t kLowBytes = 0x0000'00FF'00FF'00FFull;
+constexpr std::uint64_t kFieldMask = 0x0000'001F'003F'001Full;
 
-// Green moves 16 bits up so that red, green and blue have room to grow without overlapping.
-inline std::uint32_t spread(Pixel p) { return (p | (static_cast<std::uint32_t>(p) << 16)) & kSpreadMask; }
-inline Pixel fold(std::uint32_t w) {
-    w &= kSpreadMask;
-    return static_cast<Pixel>(w | (w >> 16));
+inline std::uint64_t spread(Pixel p) {
+    return (p & 0x001Fu) | (static_cast<std::uint64_t>(p & 0x07E0u) << 11) |
+           (static_cast<std::uint64_t>(p & 0xF800u) << 21);
 }
 
-// Blending weight in 32ths: the spread word has five spare bits per field.
-inline std::uint32_t weight32(int level) { return static_cast<std::uint32_t>((level * 32 + 127) / 255); }
-
-inline Pixel blendWeighted(Pixel src, Pixel dst, std::uint32_t a32) {
-    const std::uint32_t s = spread(src);
-    const std::uint32_t d = spread(dst);
-    return fold((s * a32 + d * (32 - a32)) >> 5);
+inline Pixel fold(std::uint64_t w) {
+    return static_cast<Pixel>((w & 0x001Fu) | ((w >> 11) & 0x07E0u) | ((w >> 21) & 0xF800u));
 }
+
+// x / 255 rounded to the nearest, in every slot at once; exact for slot values up to 255 x 63.
+inline std::uint64_t divide255(std::uint64_t x) {
+    const std::uint64_t y = x + kRoundHalf;
+    return ((y + ((y >> 8) & kLowBytes)) >> 8) & kFieldMask;
+}
+
+// The source already multiplied by the level (spread(src) x a), the destination weight 255 - a.
+inline Pixel blendSpread(std::uint64_t weightedSrc, Pixel dst, std::uint32_t inverse) {
+    return fold(divide255(weightedSrc + spread(dst) * inverse));
+}
+
+// --- Eight pixels: the same arithmetic one field per 16-bit lane ------------------------------
+// The compiler turns these into SSE2 (or NEON) code; results equal the spread word's exactly.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+constexpr int kLanes = 8;
+
+inline Lanes load(const Pixel* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store(Pixel* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline Lanes splat(unsigned value) {
+    return Lanes{} + static_cast<std::uint16_t>(value);
+}
+
+inline Lanes divide255(Lanes x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// sr, sg, sb: the source fields already multiplied by the level.
+inline Lanes blendLanes(Lanes sr, Lanes sg, Lanes sb, Lanes d, Lanes inverse) {
+    const Lanes r = divide255(sr + (d >> 11) * inverse);
+    const Lanes g = divide255(sg + ((d >> 5) & 0x3F) * inverse);
+    const Lanes b = divide255(sb + (d & 0x1F) * inverse);
+    return (r << 11) | (g << 5) | b;
+}
+
+inline Lanes keyMask(Lanes s, Lanes key) {
+    return reinterpret_cast<Lanes>(s == key);
+}
+
+// --- Row kernels ------------------------------------------------------------------------------
+
+void copyKeyedRow(Pixel* d, const Pixel* s, int w, Pixel key) {
+    const Lanes k = splat(key);
+    int i = 0;
+    for (; i + kLanes <= w; i += kLanes) {
+        const Lanes sv = load(s + i);
+        const Lanes skip = keyMask(sv, k);
+        store(d + i, (load(d + i) & skip) | (sv & ~skip));
+    }
+    for (; i < w; ++i) {
+        if (s[i] != key) {
+            d[i] = s[i];
+        }
+    }
+}
+
+template <bool Keyed>
+void blendRow(Pixel* d, const Pixel* s, int w, Pixel key, int level) {
+    const auto a = static_cast<std::uint32_t>(level);
+    const Lanes av = splat(a);
+    const Lanes inverse = splat(255 - a);
+    const Lanes k = splat(key);
+    int i = 0;
+    for (; i + kLanes <= w; i += kLanes) {
+        const Lanes sv = load(s + i);
+        const Lanes dv = load(d + i);
+        Lanes out =
+            blendLanes((sv >> 11) * av, ((sv >> 5) & 0x3F) * av, (sv & 0x1F) * av, dv, inverse);
+        if constexpr (Keyed) {
+            const Lanes skip = keyMask(sv, k);
+            out = (dv & skip) | (out & ~skip);
+        }
+        store(d + i, out);
+    }
+    for (; i < w; ++i) {
+        if (Keyed && s[i] == key) {
+            continue;
+        }
+        d[i] = blendSpread(spread(s[i]) * a, d[i], 255 - a);
+    }
+}
+
+template <bool Keyed, bool Opaque>
+void shadedRow(Pixel* d, const Pixel* s, int w, Pixel key, int level, PixelShader& shader) {
+    const auto a = static_cast<std::uint32_t>(level);
+    for (int i = 0; i < w; ++i) {
+        const Pixel p = s[i];
+        if (Keyed && p == key) {
+            continue;
+        }
+        const Pixel shaded = shader.shade(p);
+        d[i] = Opaque ? shaded : blendSpread(spread(shaded) * a, d[i], 255 - a);
+    }
+}
+
+// Walks floor(i x num / den) for i = start, start + 1, ... without a division per step.
+class Stepper {
+  public:
+    Stepper(long long start, long long num, long long den)
+        : den_(den), stepQ_(num / den), stepR_(num % den) {
+        const __int128 pos = static_cast<__int128>(start) * num;
+        q_ = static_cast<long long>(pos / den);
+        r_ = static_cast<long long>(pos % den);
+    }
+    long long value() const { return q_; }
+    void next() {
+        q_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= den_) {
+            ++q_;
+            r_ -= den_;
+        }
+    }
+
+  private:
+    long long den_;
+    long long stepQ_;
+    long long stepR_;
+    long long q_ = 0;
+    long long r_ = 0;
+};
 
 }  // namespace
 
@@ -35,9 +163,13 @@ void Rasterizer::setRenderTarget(Surface* target) {
     clip_ = target_->bounds();
 }
 
-void Rasterizer::setBlending(int level) { blending_ = std::clamp(level, 0, 255); }
+void Rasterizer::setBlending(int level) {
+    blending_ = std::clamp(level, 0, 255);
+}
 
-void Rasterizer::setClip(const Rect& clip) { clip_ = intersect(clip, target_->bounds()); }
+void Rasterizer::setClip(const Rect& clip) {
+    clip_ = intersect(clip, target_->bounds());
+}
 
 Pixel Rasterizer::blend(Pixel src, Pixel dst, int level) {
     if (level >= kOpaque) {
@@ -46,101 +178,135 @@ Pixel Rasterizer::blend(Pixel src, Pixel dst, int level) {
     if (level <= 0) {
         return dst;
     }
-    return blendWeighted(src, dst, weight32(level));
+    const auto a = static_cast<std::uint32_t>(level);
+    return blendSpread(spread(src) * a, dst, 255 - a);
+}
+
+void Rasterizer::drawRow(Pixel* d, const Pixel* s, int w, bool keyed, Pixel key) {
+    const bool opaque = blending_ >= kOpaque;
+    if (shader_ != nullptr) {
+        if (keyed) {
+            opaque ? shadedRow<true, true>(d, s, w, key, blending_, *shader_)
+                   : shadedRow<true, false>(d, s, w, key, blending_, *shader_);
+        } else {
+            opaque ? shadedRow<false, true>(d, s, w, key, blending_, *shader_)
+                   : shadedRow<false, false>(d, s, w, key, blending_, *shader_);
+        }
+    } else if (opaque) {
+        if (keyed) {
+            copyKeyedRow(d, s, w, key);
+        } else {
+            // memmove: a surface may be blitted onto itself.
+            std::memmove(d, s, static_cast<std::size_t>(w) * sizeof(Pixel));
+        }
+    } else {
+        keyed ? blendRow<true>(d, s, w, key, blending_) : blendRow<false>(d, s, w, key, blending_);
+    }
 }
 
 void Rasterizer::blit(int x, int y, const Surface& src, const Rect* srcRect) {
-    Rect from = src.bounds();
-    if (srcRect != nullptr) {
-        // Cut to the picture, keeping the part that lies inside where it would have been drawn.
-        const Rect cut = intersect(*srcRect, from);
-        x += cut.left - srcRect->left;
-        y += cut.top - srcRect->top;
-        from = cut;
-    }
-    if (from.empty() || blending_ <= 0) {
+    if (blending_ <= 0) {
         return;
     }
-    const Rect dest = intersect(Rect{x, y, x + from.width(), y + from.height()}, clip_);
-    if (dest.empty()) {
+    // 64-bit throughout: no rectangle, however far off, may overflow on the way to the clip.
+    const Rect whole = src.bounds();
+    const Rect& asked = srcRect != nullptr ? *srcRect : whole;
+    const long long cutLeft = std::max(asked.left, 0);
+    const long long cutTop = std::max(asked.top, 0);
+    const long long cutRight = std::min(asked.right, whole.right);
+    const long long cutBottom = std::min(asked.bottom, whole.bottom);
+    if (cutRight <= cutLeft || cutBottom <= cutTop) {
         return;
     }
-    const int sx0 = from.left + (dest.left - x);
-    const int sy0 = from.top + (dest.top - y);
-    const int w = dest.width();
+    // The part of the source rectangle inside the picture lands where it would have been drawn.
+    const long long destX = static_cast<long long>(x) + (cutLeft - asked.left);
+    const long long destY = static_cast<long long>(y) + (cutTop - asked.top);
+    const long long left = std::max<long long>(destX, clip_.left);
+    const long long top = std::max<long long>(destY, clip_.top);
+    const long long right = std::min<long long>(destX + (cutRight - cutLeft), clip_.right);
+    const long long bottom = std::min<long long>(destY + (cutBottom - cutTop), clip_.bottom);
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    const auto sx = static_cast<int>(cutLeft + (left - destX));
+    const auto sy = static_cast<int>(cutTop + (top - destY));
+    const auto w = static_cast<int>(right - left);
     const bool keyed = src.colorKey().has_value();
     const Pixel key = src.colorKey().value_or(0);
-    const bool opaque = blending_ >= kOpaque;
-    const std::uint32_t a32 = weight32(blending_);
-
-    for (int row = 0; row < dest.height(); ++row) {
-        const Pixel* s = src.row(sy0 + row) + sx0;
-        Pixel* d = target_->row(dest.top + row) + dest.left;
-        if (shader_ == nullptr && opaque) {
-            if (!keyed) {
-                std::memcpy(d, s, static_cast<std::size_t>(w) * sizeof(Pixel));
-                continue;
-            }
-            for (int i = 0; i < w; ++i) {
-                if (s[i] != key) {
-                    d[i] = s[i];
-                }
-            }
-            continue;
-        }
-        for (int i = 0; i < w; ++i) {
-            Pixel p = s[i];
-            if (keyed && p == key) {
-                continue;
-            }
-            if (shader_ != nullptr) {
-                p = shader_->shade(p);
-            }
-            d[i] = opaque ? p : blendWeighted(p, d[i], a32);
-        }
+    for (int row = 0; row < bottom - top; ++row) {
+        drawRow(target_->row(static_cast<int>(top) + row) + left, src.row(sy + row) + sx, w, keyed,
+                key);
     }
 }
 
 void Rasterizer::blitStretched(const Rect& dest, const Surface& src, const Rect* srcRect) {
-    const Rect from = srcRect != nullptr ? *srcRect : src.bounds();
-    if (dest.empty() || from.empty() || blending_ <= 0) {
+    if (blending_ <= 0) {
+        return;
+    }
+    const Rect& from = srcRect != nullptr ? *srcRect : src.bounds();
+    const long long fw = static_cast<long long>(from.right) - from.left;
+    const long long fh = static_cast<long long>(from.bottom) - from.top;
+    const long long dw = static_cast<long long>(dest.right) - dest.left;
+    const long long dh = static_cast<long long>(dest.bottom) - dest.top;
+    if (fw <= 0 || fh <= 0 || dw <= 0 || dh <= 0) {
         return;
     }
     const Rect to = intersect(dest, clip_);
     if (to.empty()) {
         return;
     }
-    const Rect inside = src.bounds();
+    // Nearest neighbour: destination column x samples from.left + (x - dest.left) x fw / dw.
+    // Columns that sample outside the picture draw nothing; they lie at either end, because the
+    // sample position only grows with x.
+    const int span = to.width();
+    columns_.resize(static_cast<std::size_t>(span));
+    int first = 0;
+    int last = span;
+    Stepper column(static_cast<long long>(to.left) - dest.left, fw, dw);
+    for (int i = 0; i < span; ++i, column.next()) {
+        const long long sx = from.left + column.value();
+        if (sx < 0) {
+            first = i + 1;
+        } else if (sx >= src.width()) {
+            last = i;
+            break;
+        } else {
+            columns_[static_cast<std::size_t>(i)] = static_cast<int>(sx);
+        }
+    }
+    if (first >= last) {
+        return;
+    }
+    const int n = last - first;
+    const int* cols = columns_.data() + first;
+    // Without horizontal scaling the samples are a run of the source row itself.
+    const bool contiguous = cols[n - 1] - cols[0] == n - 1;
+    rowBuffer_.resize(static_cast<std::size_t>(n));
     const bool keyed = src.colorKey().has_value();
     const Pixel key = src.colorKey().value_or(0);
-    const bool opaque = blending_ >= kOpaque;
-    const std::uint32_t a32 = weight32(blending_);
-    const long long fw = from.width();
-    const long long fh = from.height();
-    const long long dw = dest.width();
-    const long long dh = dest.height();
-
-    for (int y = to.top; y < to.bottom; ++y) {
-        const int sy = from.top + static_cast<int>((y - dest.top) * fh / dh);
-        if (sy < inside.top || sy >= inside.bottom) {
-            continue;  // the part of the source rectangle past the picture draws nothing
+    long long gathered = -1;
+    Stepper row(static_cast<long long>(to.top) - dest.top, fh, dh);
+    for (int y = to.top; y < to.bottom; ++y, row.next()) {
+        const long long sy = from.top + row.value();
+        if (sy < 0) {
+            continue;
         }
-        const Pixel* srow = src.row(sy);
-        Pixel* d = target_->row(y);
-        for (int x = to.left; x < to.right; ++x) {
-            const int sx = from.left + static_cast<int>((x - dest.left) * fw / dw);
-            if (sx < inside.left || sx >= inside.right) {
-                continue;
-            }
-            Pixel p = srow[sx];
-            if (keyed && p == key) {
-                continue;
-            }
-            if (shader_ != nullptr) {
-                p = shader_->shade(p);
-            }
-            d[x] = opaque ? p : blendWeighted(p, d[x], a32);
+        if (sy >= src.height()) {
+            break;
         }
+        const Pixel* srow = src.row(static_cast<int>(sy));
+        const Pixel* samples = srow + cols[0];
+        if (!contiguous) {
+            // Rows repeated by the scaling reuse the samples of the row before.
+            if (sy != gathered) {
+                for (int i = 0; i < n; ++i) {
+                    rowBuffer_[static_cast<std::size_t>(i)] = srow[cols[i]];
+                }
+                gathered = sy;
+            }
+            samples = rowBuffer_.data();
+        }
+        drawRow(target_->row(y) + to.left + first, samples, n, keyed, key);
     }
 }
 
@@ -149,29 +315,37 @@ void Rasterizer::fillRect(const Rect& rect, Pixel color) {
     if (to.empty() || blending_ <= 0) {
         return;
     }
+    const int w = to.width();
     if (blending_ >= kOpaque) {
         for (int y = to.top; y < to.bottom; ++y) {
-            std::fill_n(target_->row(y) + to.left, to.width(), color);
+            std::fill_n(target_->row(y) + to.left, w, color);
         }
         return;
     }
-    // Premultiply the source once; each destination pixel then costs one multiplication.
-    const std::uint32_t a32 = weight32(blending_);
-    const std::uint32_t s = spread(color) * a32;
-    const std::uint32_t inv = 32 - a32;
+    // The source is weighted once; each destination pixel then costs one multiplication.
+    const auto a = static_cast<std::uint32_t>(blending_);
+    const std::uint64_t weighted = spread(color) * a;
+    const Lanes sr = splat(((color >> 11) & 0x1Fu) * a);
+    const Lanes sg = splat(((color >> 5) & 0x3Fu) * a);
+    const Lanes sb = splat((color & 0x1Fu) * a);
+    const Lanes inverse = splat(255 - a);
     for (int y = to.top; y < to.bottom; ++y) {
         Pixel* d = target_->row(y) + to.left;
-        for (int i = 0; i < to.width(); ++i) {
-            d[i] = fold((s + spread(d[i]) * inv) >> 5);
+        int i = 0;
+        for (; i + kLanes <= w; i += kLanes) {
+            store(d + i, blendLanes(sr, sg, sb, load(d + i), inverse));
+        }
+        for (; i < w; ++i) {
+            d[i] = blendSpread(weighted, d[i], 255 - a);
         }
     }
 }
 
-void Rasterizer::plot(int x, int y, Pixel color) {
+void Rasterizer::plot(long long x, long long y, Pixel color) {
     if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) {
         return;
     }
-    Pixel& d = target_->row(y)[x];
+    Pixel& d = target_->row(static_cast<int>(y))[x];
     d = blend(color, d, blending_);
 }
 
@@ -179,17 +353,25 @@ void Rasterizer::drawCircle(int cx, int cy, int radius, Pixel color) {
     if (radius < 0 || blending_ <= 0) {
         return;
     }
+    // 64-bit: a centre near the end of the int range may not overflow on the way to the clip.
+    const long long px = cx;
+    const long long py = cy;
+    if (px + radius < clip_.left || px - radius >= clip_.right || py + radius < clip_.top ||
+        py - radius >= clip_.bottom) {
+        return;
+    }
     if (radius == 0) {
-        plot(cx, cy, color);
+        plot(px, py, color);
         return;
     }
     // Midpoint circle; each octant point is plotted once so that blended outlines stay even.
-    int x = radius;
-    int y = 0;
-    int err = 1 - radius;
+    long long x = radius;
+    long long y = 0;
+    long long err = 1 - x;
     while (x >= y) {
-        const int pts[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
-                               {cx + y, cy + x}, {cx - y, cy + x}, {cx + y, cy - x}, {cx - y, cy - x}};
+        const long long pts[8][2] = {{px + x, py + y}, {px - x, py + y}, {px + x, py - y},
+                                     {px - x, py - y}, {px + y, py + x}, {px - y, py + x},
+                                     {px + y, py - x}, {px - y, py - x}};
         for (int i = 0; i < 8; ++i) {
             bool repeated = false;
             for (int j = 0; j < i; ++j) {
@@ -212,6 +394,8 @@ void Rasterizer::drawCircle(int cx, int cy, int radius, Pixel color) {
     }
 }
 
-Pixel Rasterizer::getPixel(int x, int y) const { return target_->pixel(x, y); }
+Pixel Rasterizer::getPixel(int x, int y) const {
+    return target_->pixel(x, y);
+}
 
 }  // namespace zindara

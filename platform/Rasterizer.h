@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Pixel.h"
 #include "platform/Surface.h"
@@ -10,7 +11,7 @@ namespace zindara {
 // Maps a source pixel to the pixel that is drawn instead; installed on a rasterizer, it applies to
 // every blit until it is reset.
 class PixelShader {
-public:
+  public:
     virtual ~PixelShader() = default;
     virtual Pixel shade(Pixel source) = 0;
 };
@@ -19,7 +20,7 @@ public:
 // picture is composed. Every operation clips to the clip rectangle and to both surfaces, so no
 // rectangle, however wrong, reads or writes outside a buffer.
 class Rasterizer {
-public:
+  public:
     static constexpr int kOpaque = 252;  // blending levels from here up draw opaquely
 
     explicit Rasterizer(Surface& backBuffer);
@@ -52,17 +53,23 @@ public:
     // A pixel of the render target; 0 outside it.
     Pixel getPixel(int x, int y) const;
 
-    // src x a / 255 + dst x (255 - a) / 255 per field, all three fields in one multiplication.
+    // src x a / 255 + dst x (255 - a) / 255 per field, rounded to the nearest, all three fields
+    // in one multiplication. Levels of kOpaque and above give src, 0 and below give dst.
     static Pixel blend(Pixel src, Pixel dst, int level);
 
-private:
-    void plot(int x, int y, Pixel color);
+  private:
+    void plot(long long x, long long y, Pixel color);
+    // Draws one row of source pixels with the current key, blending and shader.
+    void drawRow(Pixel* d, const Pixel* s, int w, bool keyed, Pixel key);
 
     Surface& backBuffer_;
     Surface* target_;
     Rect clip_;
     int blending_ = 255;
     PixelShader* shader_ = nullptr;
+    // Scratch rows of the stretched blit, kept to save an allocation per call.
+    std::vector<int> columns_;
+    std::vector<Pixel> rowBuffer_;
 };
 
 }  // namespace zindara
