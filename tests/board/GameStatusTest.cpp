@@ -187,6 +187,21 @@ TEST_F(GameStatusTest, HighscoresAreLoadedAndWrittenBackWithTheMode) {
     EXPECT_EQ(store->GetString("Names-Countdown", "Pos2", "?"), "ANNE");
     EXPECT_EQ(store->GetString("Names-Normal", "Pos1", "?"), "JACK");
     store->Save();
+
+    // A full table written with a sixth place loads as the best five again.
+    build(BoardParams{}, store);
+    for (int i = 0; i < 4; ++i) {
+        grid->highscores->insert("CREW", 100 + i, 1, 10);
+    }
+    ASSERT_EQ(grid->highscores->count(), 6);
+    grid.reset();
+    store->Load();
+    EXPECT_EQ(store->GetString("Names-Countdown", "Pos6", "?"), "CREW");
+    EXPECT_EQ(store->GetInt("Points-Countdown", "Pos6", 0), 100);
+    store->Save();
+    build(BoardParams{}, store);
+    EXPECT_EQ(grid->highscores->count(), 5);
+    EXPECT_EQ(grid->highscores->pointsAt(4), 101u);
 }
 
 }  // namespace
