@@ -81,9 +81,11 @@ void PuzzleApp::startGame(Rasterizer& rasterizer, bool practice) {
         settings_->SetInt("Save-Normal", "PLAYTIME", 0);
         settings_->Save();
     }
+    // The front end goes first, so its mixer has closed the audio device before the board's
+    // opens one: some devices cannot be opened twice.
+    frontEnd_.reset();
     buildBoard(rasterizer, firstLevel(practice));
     mode = 1;
-    frontEnd_.reset();
 }
 
 void PuzzleApp::buildBoard(Rasterizer& rasterizer, const LevelParams& p) {

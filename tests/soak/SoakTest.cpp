@@ -76,6 +76,7 @@ TEST(Soak, AutoplayWithRandomPressesKeepsTheBoardWhole) {
 
     RecordingSoundKit sound;
     sound.useEmbeddedResources(true);
+    sound.useEmbeddedLengths(true);
     ReplayOptions options;
     options.settingsPath = (dir / "zindara.dat").string();
     std::ostringstream out;

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     }
     zindara::RecordingSoundKit soundKit;
     soundKit.useEmbeddedResources(true);  // a sound the game lacks fails to load, as in the game
+    soundKit.useEmbeddedLengths(true);    // and one-shot sounds end when their samples do
     std::ofstream soundLog;
     if (!options.soundLogPath.empty()) {
         soundLog.open(options.soundLogPath);
