@@ -394,7 +394,7 @@ void drawBoardPicturesLate(Studio& s) {
         tornRect(cr, 1, 1, 238, 198, 3, 258);
         parchmentShape(*c, cr, 259);
         emojiOutlined(*c, "1f3f4-200d-2620-fe0f", 10, 6, 30, pal::outline, 1.2);
-        fancyText(cr, Face::DecoBlack, 23, "WELL DONE!", 132, 22, pal::goldLight, rgb(200, 110, 10), pal::outline, 1.6, 184);
+        fancyText(cr, Face::DecoBlack, 23, "WELL  DONE!", 132, 22, pal::goldLight, rgb(200, 110, 10), pal::outline, 1.6, 184);
         // frames for the letters
         roundedRect(cr, 87, 43, 63, 64, 6);
         setColor(cr, pal::parchmentDark, 0.6);
