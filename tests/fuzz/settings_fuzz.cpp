@@ -29,7 +29,9 @@ const std::string& scratchPath() {
     return path;
 }
 
-void probe(zindara::SettingsFile& store) {
+// Every getter on the game's own names and on the names damaged files turn into. Outside a
+// bracket each call reads the whole file again, so that round is kept short.
+void probe(zindara::SettingsFile& store, bool everyName) {
     static const char* const kSections[] = {"",         "-",           "options",
                                             "UNLOCKED", "Save-Normal", "Names-Countdown"};
     static const char* const kKeys[] = {"-", "soundenabled", "P1", "LEVEL", "Pos1"};
@@ -39,6 +41,9 @@ void probe(zindara::SettingsFile& store) {
             store.GetInt(section, key, -1);
             if (store.GetString(section, key, nullptr, 512).size() > 512) {
                 std::abort();
+            }
+            if (!everyName) {
+                return;
             }
         }
     }
@@ -88,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::uint8_t k : {key, std::uint8_t{0x4B}}) {
         zindara::SettingsFile store(path, false);
         store.SetKey(k);
-        probe(store);
+        probe(store, false);
         store.Load();
-        probe(store);
+        probe(store, true);
         store.SetInt("Save-Normal", "LEVEL", 7);
         store.Save();
         const Shape shape = shapeOf(path);
@@ -103,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             store.GetInt("Save-Normal", "LEVEL", 0) != 7) {
             std::abort();
         }
-        probe(store);
+        probe(store, false);
     }
     return 0;
 }
