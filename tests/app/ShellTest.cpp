@@ -132,3 +132,69 @@ TEST_F(ShellTest, AStartRequestBuildsTheBoardAndUpdatesItInTheSameFrame) {
 
 }  // namespace
 }  // namespace zindara
+
+namespace zindara {
+namespace {
+
+TEST_F(ShellTest, TheFrontEndLetsGoOfTheAudioBeforeTheBoardOpensItsOwn) {
+    HeadlessHost host(sound_);
+    PuzzleApp app(host, AppOptions{settingsPath()});
+    host.attach(app);
+    ASSERT_TRUE(app.onInit());
+    app.onFrame();
+    sound_.clearCalls();
+    app.requestStart(true);
+    app.onFrame();
+    ASSERT_EQ(app.mode, 1u);
+    const std::vector<std::string> calls = sound_.texts();
+    long frontEndGone = -1;
+    long boardOpened = -1;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i] == "mixer 1: destroy") {
+            frontEndGone = static_cast<long>(i);
+        }
+        if (boardOpened < 0 && calls[i].rfind("mixer 2: open", 0) == 0) {
+            boardOpened = static_cast<long>(i);
+        }
+    }
+    ASSERT_GE(frontEndGone, 0);
+    ASSERT_GE(boardOpened, 0);
+    EXPECT_LT(frontEndGone, boardOpened);
+    host.shutdown();
+}
+
+}  // namespace
+}  // namespace zindara
+
+namespace zindara {
+namespace {
+
+TEST_F(ShellTest, APracticeStartForgetsAStoredPracticeGameBeforeTheBoardReadsIt) {
+    {
+        SettingsFile store(settingsPath(), false);
+        store.SetKey(kSettingsKey);
+        store.Load();
+        store.SetFlag("Save-Normal", "SAVED", 1);
+        store.SetInt("Save-Normal", "PLAYTIME", 777);
+        store.SetInt("Save-Normal", "LEVEL", 9);
+        store.Save();
+    }
+    HeadlessHost host(sound_);
+    PuzzleApp app(host, AppOptions{settingsPath()});
+    host.attach(app);
+    ASSERT_TRUE(app.onInit());
+    app.requestStart(true);
+    app.onFrame();
+    ASSERT_NE(app.board(), nullptr);
+    EXPECT_EQ(app.board()->level, 1);
+    EXPECT_EQ(app.board()->playTime, 0u);
+    host.shutdown();
+
+    SettingsFile store(settingsPath(), false);
+    store.SetKey(kSettingsKey);
+    EXPECT_EQ(store.GetFlag("Save-Normal", "SAVED", -1), 0);
+    EXPECT_EQ(store.GetInt("Save-Normal", "PLAYTIME", -1), 0);
+}
+
+}  // namespace
+}  // namespace zindara
