@@ -34,7 +34,10 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
-enum class Level { Effect, Ambient, Music };
+// Effect: near full scale. Stacked: sounds the board plays several at once by design (147 per
+// landing cell, 135 per cell of a failed exchange, 267..271 per exploding cell), with headroom
+// for the sum. Ambient: the front end's sounds over its music. Music: under the effects.
+enum class Level { Effect, Stacked, Ambient, Music };
 
 struct WaveSpec {
     int id;
@@ -50,17 +53,17 @@ struct WaveSpec {
 
 // Parts 5.1 and 3.1. Lengths the specification states exactly get a window of one ADPCM block.
 const WaveSpec kWaves[] = {
-    {135, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
+    {135, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {137, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
     {151, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
     {169, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
     {170, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
-    {267, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
-    {268, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
-    {269, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
-    {270, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
-    {271, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
-    {147, 1, 2, 44100, 16, 0.085, 0.095, Level::Effect, false},
+    {267, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
+    {268, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
+    {269, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
+    {270, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
+    {271, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
+    {147, 1, 2, 44100, 16, 0.085, 0.095, Level::Stacked, false},
     {244, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
     {245, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
     {246, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
@@ -231,6 +234,9 @@ TEST_F(SoundResources, EffectsPeakNearFullScaleWithoutClippingAndMusicSitsLower)
         EXPECT_EQ(rails, 0);
         if (w.level == Level::Effect) {
             EXPECT_GE(peak, 0.85 * 32767);  // within 1.5 dB of full scale
+        } else if (w.level == Level::Stacked) {
+            EXPECT_GE(peak, 0.45 * 32767);  // -7 to -2.5 dBFS: two to five at once stay clean
+            EXPECT_LE(peak, 0.75 * 32767);
         } else if (w.level == Level::Ambient) {
             EXPECT_GE(peak, 0.45 * 32767);  // within 7 dB: they play over the front end's music
             EXPECT_LE(peak, 0.70 * 32767);

@@ -88,7 +88,10 @@ Buffer chirp(int rate, double seconds, double f0, double f1, double glide, Env e
 }
 
 // A cannon-like boom: a crack, a falling low thump and a rumbling tail.
-Buffer boom(int rate, double seconds, double pitch, double crack, double tail, uint32_t seed) {
+// bodyGain < 1 leaves the peak to the first few milliseconds of the crack, so that several
+// booms at once (every cell of a run explodes in the same frame) add up without clipping long.
+Buffer boom(int rate, double seconds, double pitch, double crack, double tail, uint32_t seed,
+            double bodyGain = 1.0) {
     Buffer b = silence(seconds, rate);
     Rng rng(seed);
     OnePole lpCrack, lpRumble, lpRumble2;
@@ -107,7 +110,8 @@ Buffer boom(int rate, double seconds, double pitch, double crack, double tail, u
         const double r = lpRumble2.process(lpRumble.process(rng.bipolar())) * 3.0 * tail * adEnv(t, 0.006, 0.12);
         // The crunch of the blast, in the middle of the spectrum where small speakers carry it.
         const double k = crunchBand.process(rng.bipolar()) * 1.3 * crack * adEnv(t, 0.001, 0.045);
-        b[i] = static_cast<float>(softClip(1.4 * (thump + c + r + k)));
+        const double snap = bodyGain < 1.0 ? rng.bipolar() * 2.2 * crack * std::exp(-t / 0.0012) : 0.0;
+        b[i] = static_cast<float>(softClip(1.4 * (bodyGain * (thump + r + k) + c + snap)));
     }
     return b;
 }
@@ -145,8 +149,8 @@ Buffer fxSwapUndo(int rate) {
 
 Buffer fxBubble(int rate) {
     // A soft bubble "bloop" with a whisper of water.
-    Buffer b = chirp(rate, 0.2, 320, 1100, 0.12, [](double t) { return adEnv(t, 0.004, 0.05); });
-    Buffer w = noiseBand(rate, 0.2, 1511, 1.5, [](double t) { return 0.3 * adEnv(t, 0.01, 0.05); },
+    Buffer b = chirp(rate, 0.14, 320, 1100, 0.09, [](double t) { return adEnv(t, 0.004, 0.035); });
+    Buffer w = noiseBand(rate, 0.14, 1511, 1.5, [](double t) { return 0.3 * adEnv(t, 0.01, 0.035); },
                          [](double) { return 1800.0; });
     mixInto(b, w, 0, 1.0);
     finishOneShot(b, rate, 0.05);
@@ -174,7 +178,7 @@ Buffer fxExplosion(int rate, int variant) {
     static const double crack[5] = {1.2, 0.9, 1.4, 1.0, 1.1};
     static const double tail[5] = {0.8, 1.0, 0.7, 1.1, 0.9};
     static const double len[5] = {0.34, 0.37, 0.32, 0.38, 0.35};
-    Buffer b = boom(rate, len[variant], pitch[variant], crack[variant], tail[variant], 2670 + variant);
+    Buffer b = boom(rate, len[variant], pitch[variant], crack[variant], tail[variant], 2670 + variant, 0.7);
     // Splinters: a few wooden ticks after the blast.
     Rng rng(2680 + variant);
     for (int i = 0; i < 3; ++i) {

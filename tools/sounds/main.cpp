@@ -182,6 +182,8 @@ bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
 
 constexpr double kEffectPeakPcm = 0.94;    // about -0.5 dBFS
 constexpr double kEffectPeakAdpcm = 0.92;  // about -0.7 dBFS after decoding
+constexpr double kStackedPeak = 0.50;      // -6 dBFS: effects that sound several at once
+constexpr double kExplosionPeak = 0.70;    // -3 dBFS: their crack holds the peak
 constexpr double kMusicPeak = 0.34;        // sampled music sits under the effects, about where
                                            // the board's modules sit at music volume 25 of 64
 constexpr double kAmbientPeak = 0.52;      // the front end's gulls, fire, creak and gold play over
@@ -215,13 +217,19 @@ int main(int argc, char** argv) {
         padToBlocks(b, r22, 1);
         ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::MsAdpcm, kEffectPeakAdpcm);
     };
-    pcm(135, fxSwapUndo(r22));
+    // Effects that the board plays several at once by design get headroom for the sum: 147 once
+    // per landing cell (a whole column of cells lands in the same frame), 135 once per cell of a
+    // failed exchange (two at once), 267..271 once per exploding cell (three to five at once).
+    auto stacked = [&](int id, Buffer b, int channels, int rate, double peak) {
+        ok &= writeLevelled(wav(id), std::move(b), channels, rate, WaveFormat::Pcm16, peak);
+    };
+    stacked(135, fxSwapUndo(r22), 1, r22, kStackedPeak);
     pcm(137, fxSwapStart(r22));
     pcm(151, fxBubble(r22));
     pcm(169, fxPop(r22));
     pcm(170, fxPieceLands(r22));
-    for (int v = 0; v < 5; ++v) pcm(267 + v, fxExplosion(r22, v));
-    ok &= writeLevelled(wav(147), fxCellLandsStereo(44100), 2, 44100, WaveFormat::Pcm16, kEffectPeakPcm);
+    for (int v = 0; v < 5; ++v) stacked(267 + v, fxExplosion(r22, v), 1, r22, kExplosionPeak);
+    stacked(147, fxCellLandsStereo(44100), 2, 44100, kStackedPeak);
     for (int v = 0; v < 5; ++v) adpcm(244 + v, fxCoin(r22, v));
     adpcm(249, fxBonusPlaced(r22));
     adpcm(252, fxBonusRun(r22));
