@@ -215,8 +215,9 @@ bool GameGrid::tapSpeakerButton(int x, int y) {
 
 bool GameGrid::tapBackButton(int x, int y) {
     const BoardButton& b = backButton;
-    if (!b.picture || paused != 0 || BackMenuState != 0 || !(x > b.x && x < b.x + b.frameWidth) ||
-        !(y > b.y && y < b.y + b.picture->height())) {
+    // Without its overlay the menu could never be answered, and the timer would stand for good.
+    if (!b.picture || !backMenuPicture || paused != 0 || BackMenuState != 0 ||
+        !(x > b.x && x < b.x + b.frameWidth) || !(y > b.y && y < b.y + b.picture->height())) {
         return false;
     }
     playEffect(4);

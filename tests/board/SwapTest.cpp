@@ -269,6 +269,17 @@ TEST_F(BoardTest, BackMenuOpensClosesAndLetsOnlyItsOwnTapsThroughWhenOpen) {
     EXPECT_EQ(grid->BackMenuState, 1) << "the overlay stays while the screen fades";
 }
 
+TEST_F(BoardTest, WithoutItsOverlayTheBackButtonOpensNothing) {
+    build();
+    settle();
+    layout(quietRows());
+    grid->backMenuPicture.reset();
+    grid->stylusDown(150, 270);
+    EXPECT_EQ(grid->BackMenuState, 0);
+    frame(10);
+    EXPECT_EQ(grid->BackMenuState, 0);
+}
+
 TEST_F(BoardTest, SpeakerButtonTogglesSoundButNotWhileTheBackMenuIsOpen) {
     build();
     settle();
