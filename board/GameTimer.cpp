@@ -28,7 +28,8 @@ void GameTimer::updateTimer(Rasterizer& rasterizer) {
     const std::int32_t remaining = max_ - elapsed_;
     // The stage is kept up to date without the picture too: the end check listens to it.
     int frame = step_ > 0 ? frameCount_ - 1 - remaining / step_ : frameCount_ - 1;
-    frame_ = static_cast<std::int8_t>(frame < 0 ? 0 : frame);
+    frame = frame < 0 ? 0 : frame;
+    frame_ = static_cast<std::int8_t>(frame < frameCount_ ? frame : frameCount_ - 1);
     if (!picture_ || remaining <= 0 || max_ <= 0) {
         return;
     }
