@@ -1,0 +1,107 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/Picture.h"
+
+namespace zindara {
+namespace {
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+// A PNG written by SDL_image itself from 24-bit pixels, or with an alpha channel.
+std::vector<std::uint8_t> makePng(const std::vector<Rgb>& pixels, bool alpha) {
+    const int w = static_cast<int>(pixels.size());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+        0, w, 1, alpha ? 32 : 24, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    EXPECT_NE(s, nullptr);
+    auto* p = static_cast<std::uint8_t*>(s->pixels);
+    const int bpp = alpha ? 4 : 3;
+    for (int x = 0; x < w; ++x) {
+        p[bpp * x] = pixels[x].r;
+        p[bpp * x + 1] = pixels[x].g;
+        p[bpp * x + 2] = pixels[x].b;
+        if (alpha) {
+            p[bpp * x + 3] = 255;
+        }
+    }
+    const std::string path =
+        ::testing::TempDir() + "zindara-picture-" + std::to_string(getpid()) + ".png";
+    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    auto bytes = readFile(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+TEST(Picture, KeyColoursLandExactlyOnTheir565Values) {
+    const std::vector<Rgb> pixels = {{255, 0, 255},   {255, 0, 0}, {0, 255, 0},   {0, 0, 255},
+                                     {255, 255, 255}, {0, 0, 0},   {250, 5, 250}, {7, 3, 200}};
+    const std::vector<Pixel> expected = {
+        0xF81F, 0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, rgb565(250, 5, 250), rgb565(7, 3, 200)};
+    for (const bool alpha : {false, true}) {
+        const auto png = makePng(pixels, alpha);
+        ASSERT_FALSE(png.empty());
+        const auto picture = decodePicture(png);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->width(), 8);
+        ASSERT_EQ(picture->height(), 1);
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(picture->pixel(x, 0), expected[static_cast<std::size_t>(x)])
+                << "pixel " << x << (alpha ? " with alpha" : "");
+        }
+        EXPECT_FALSE(picture->colorKey().has_value());
+    }
+}
+
+TEST(Picture, SavedScreenshotsDecodeToTheSamePixels) {
+    Surface all(256, 256);  // every RGB565 value once
+    for (int i = 0; i < 65536; ++i) {
+        all.setPixel(i % 256, i / 256, static_cast<Pixel>(i));
+    }
+    const std::string path =
+        ::testing::TempDir() + "zindara-shot-" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(savePng(all, path.c_str()));
+    const auto again = decodePicture(readFile(path));
+    std::remove(path.c_str());
+    ASSERT_NE(again, nullptr);
+    for (int i = 0; i < 65536; ++i) {
+        ASSERT_EQ(again->pixel(i % 256, i / 256), i);
+    }
+}
+
+TEST(Picture, BytesThatAreNoPictureGiveNull) {
+    const auto png = makePng({{1, 2, 3}, {4, 5, 6}}, false);
+    const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+    const std::vector<std::vector<std::uint8_t>> cases = {
+        {},
+        text,
+        std::vector<std::uint8_t>(png.begin(), png.begin() + 8),  // the signature alone
+        std::vector<std::uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)),
+    };
+    for (const auto& bytes : cases) {
+        EXPECT_EQ(decodePicture(bytes), nullptr) << bytes.size() << " bytes";
+    }
+}
+
+TEST(Picture, MissingResourcesAreNull) {
+    EXPECT_EQ(loadPicture(-1), nullptr);
+    EXPECT_EQ(loadKeyedPicture(999999), nullptr);
+}
+
+}  // namespace
+}  // namespace zindara
