@@ -78,7 +78,7 @@ const WaveSpec kWaves[] = {
     {284, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
     {285, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
     {291, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
-    {212, 1, 1, 22050, 16, 0.5, 4.0, Level::Effect, false},
+    {212, 1, 1, 22050, 16, 0.3, 4.0, Level::Stacked, false},
     {254, 2, 1, 22050, 4, 2.41, 2.43, Level::Effect, false},
     {289, 2, 1, 11025, 4, 14.95, 15.05, Level::Music, true},
     {290, 2, 1, 11025, 4, 10.75, 10.85, Level::Music, true},

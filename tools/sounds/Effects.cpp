@@ -297,35 +297,22 @@ Buffer fxTap(int rate) {
 }
 
 Buffer fxLevelWon(int rate) {
-    // "Ta-ta-taaa!": a short horn fanfare in C major with a cymbal.
-    Buffer b = silence(1.8, rate);
-    auto horn = [&](double midi, double seconds) {
-        Buffer h = silence(seconds, rate);
-        const double f = midiToHz(midi);
-        for (size_t i = 0; i < h.size(); ++i) {
-            const double t = static_cast<double>(i) / rate;
-            const double bright = 1.0 + 5.0 * std::min(1.0, t / 0.05);
-            double s = 0;
-            for (int k = 1; k <= 14 && k * f < rate * 0.45; ++k) {
-                s += std::exp(-(k - 1) / bright) / k * std::sin(kTwoPi * k * f * t * (1.0 + 0.002 * std::sin(kTwoPi * 5.5 * t)));
-            }
-            const double env = std::min(1.0, t / 0.02) * std::min(1.0, (seconds - t) / 0.08);
-            h[i] = static_cast<float>(s * env);
-        }
-        return h;
-    };
-    mixInto(b, horn(67, 0.14), 0, 0.6);
-    mixInto(b, horn(67, 0.14), secondsToFrames(0.16, rate), 0.6);
-    mixInto(b, horn(72, 1.1), secondsToFrames(0.32, rate), 0.7);
-    mixInto(b, horn(76, 1.1), secondsToFrames(0.32, rate), 0.5);
-    mixInto(b, horn(79, 1.1), secondsToFrames(0.32, rate), 0.4);
-    Buffer cym = noiseBand(rate, 1.4, 2121, 0.5, [](double t) { return 0.25 * adEnv(t, 0.002, 0.4); },
-                           [](double) { return 7000.0; });
-    mixInto(b, cym, secondsToFrames(0.32, rate), 1.0);
-    mixInto(b, boom(rate, 0.5, 70, 0.4, 0.5, 2122), secondsToFrames(0.32, rate), 0.6);
-    b.resize(secondsToFrames(1.8, rate));
-    addRoom(b, rate, 0.25, 0.7, 0.6, 0.0);
-    finishOneShot(b, rate, 0.3);
+    // The pirate on the winning banner waves his sabre: a whoosh through the air and the ring of
+    // the blade. The board plays it on each of the four frames that show the swing (Part 2.11),
+    // 33 ms apart, so the copies blur into one longer swish and ring.
+    const double len = 0.6;
+    Buffer b = noiseBand(rate, len, 2121, 1.6,
+                         [](double t) { return adEnv(t, 0.07, 0.07); },
+                         [](double t) {
+                             const double x = std::min(1.0, t / 0.25);
+                             return 700.0 + 2600.0 * std::sin(kPi * x);
+                         });
+    Buffer ring = modal(rate, len, 2900, {1.0, 1.424, 1.817, 2.348, 2.83},
+                        {0.5, 0.35, 0.3, 0.22, 0.15}, {0.22, 0.18, 0.14, 0.1, 0.08}, 0.2, 6000,
+                        0.02, 2122, 0.004);
+    mixInto(b, ring, secondsToFrames(0.06, rate), 0.45);
+    b.resize(secondsToFrames(len, rate));
+    finishOneShot(b, rate, 0.12);
     return b;
 }
 

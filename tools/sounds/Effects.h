@@ -19,7 +19,7 @@ Buffer fxBonusRun(int rate);         // 252
 Buffer fxTimerStage(int rate);       // 272
 Buffer fxChain(int rate, int chain); // 281 (1), 283 (2), 284 (3), 285 (4), 282 (5+)
 Buffer fxTap(int rate);              // 291
-Buffer fxLevelWon(int rate);         // 212
+Buffer fxLevelWon(int rate);         // 212 (the pirate's sabre)
 Buffer fxTimeUp(int rate, int frames);  // 254
 Buffer fxGull(int rate, int variant);   // 238..240
 Buffer fxFire(int rate);             // 241
