@@ -1,4 +1,4 @@
-// Checks of the committed pictures (resources/bitmap/ID.png) against the specification: sizes,
+// Checks of the committed pictures (resources/bitmap/ID.png) against what the game expects of them: sizes,
 // font markers and glyph tables, key colour hygiene, the hit areas drawn on the dialogs, the
 // menu strip's hit rectangles, and that the drawing tool reproduces the files byte for byte.
 
@@ -42,15 +42,15 @@ std::unique_ptr<Surface> picture(int id) {
     return zindara::decodePicture(bytes);
 }
 
-struct Spec {
+struct PictureSize {
     int id;
     int w;
     int h;
     bool keyed;
 };
 
-// Every picture of the specification (Parts 2.1 to 2.11 and 3.1 to 3.7) with its size.
-const std::vector<Spec> kPictures = {
+// Every picture the board and the front end load, with its size.
+const std::vector<PictureSize> kPictures = {
     {310, 28, 448, true},    {255, 224, 84, true},   {140, 112, 28, true},   {172, 168, 45, true},
     {222, 240, 320, false},  {128, 140, 28, true},   {220, 2912, 224, true}, {157, 35, 72, true},
     {228, 68, 39, true},     {216, 86, 24, true},    {205, 130, 18, true},   {204, 152, 24, true},
@@ -81,12 +81,12 @@ int opaqueIn(const Surface& s, int l, int t, int r, int b) {
 }
 
 TEST(Pictures, EveryIdExistsWithItsSize) {
-    for (const Spec& spec : kPictures) {
-        SCOPED_TRACE(spec.id);
-        auto s = picture(spec.id);
+    for (const PictureSize& want : kPictures) {
+        SCOPED_TRACE(want.id);
+        auto s = picture(want.id);
         ASSERT_NE(s, nullptr) << "missing or unreadable";
-        EXPECT_EQ(s->width(), spec.w);
-        EXPECT_EQ(s->height(), spec.h);
+        EXPECT_EQ(s->width(), want.w);
+        EXPECT_EQ(s->height(), want.h);
     }
 }
 
@@ -99,8 +99,8 @@ TEST(Pictures, SkullForTheZoomExists) {
 
 TEST(Pictures, NoPinkFringes) {
     std::vector<int> ids;
-    for (const Spec& spec : kPictures) {
-        ids.push_back(spec.id);
+    for (const PictureSize& want : kPictures) {
+        ids.push_back(want.id);
     }
     ids.push_back(253);
     for (int id : ids) {
@@ -118,24 +118,24 @@ TEST(Pictures, NoPinkFringes) {
 }
 
 TEST(Pictures, OpaquePicturesHoldNoKeyColour) {
-    for (const Spec& spec : kPictures) {
-        if (spec.keyed) {
+    for (const PictureSize& want : kPictures) {
+        if (want.keyed) {
             continue;
         }
-        SCOPED_TRACE(spec.id);
-        auto s = picture(spec.id);
+        SCOPED_TRACE(want.id);
+        auto s = picture(want.id);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(opaqueIn(*s, 0, 0, s->width() - 1, s->height() - 1), s->width() * s->height());
     }
 }
 
 TEST(Pictures, KeyedPicturesHaveTransparentParts) {
-    for (const Spec& spec : kPictures) {
-        if (!spec.keyed || spec.id == 220) {
+    for (const PictureSize& want : kPictures) {
+        if (!want.keyed || want.id == 220) {
             continue;  // the sea is keyed by the board but covers its whole area
         }
-        SCOPED_TRACE(spec.id);
-        auto s = picture(spec.id);
+        SCOPED_TRACE(want.id);
+        auto s = picture(want.id);
         ASSERT_NE(s, nullptr);
         const int opaque = opaqueIn(*s, 0, 0, s->width() - 1, s->height() - 1);
         EXPECT_GT(opaque, 0);
@@ -168,19 +168,19 @@ std::string commonCharset() {
     return cs;
 }
 
-struct FontSpec {
+struct FontLayout {
     int id;
     std::string extra;
     std::vector<int> widths;  // widths of the picture glyphs, in charset order
 };
 
-const std::vector<FontSpec> kFonts = {
+const std::vector<FontLayout> kFonts = {
     {318, "abcdefgh", {150, 150, 150, 150, 150, 150, 150, 150}},
     {300, "bcgxmlj", {}},  // icons 14 to 29 wide, l 180 wide
     {301, "abcdepmn", {28, 28, 28, 28, 28, 148}},
 };
 
-// Part 3.5's glyph table: right = marker - 1, left = previous marker (0 for the first).
+// The text lists' glyph table: right = marker - 1, left = previous marker (0 for the first).
 std::map<unsigned char, std::pair<int, int>> glyphTable(const Surface& s, const std::string& charset) {
     std::map<unsigned char, std::pair<int, int>> table;
     int prev = 0;
@@ -195,7 +195,7 @@ std::map<unsigned char, std::pair<int, int>> glyphTable(const Surface& s, const 
 }
 
 TEST(PictureFonts, MarkersStandAtTheListedColumns) {
-    for (const FontSpec& font : kFonts) {
+    for (const FontLayout& font : kFonts) {
         SCOPED_TRACE(font.id);
         auto s = picture(font.id);
         ASSERT_NE(s, nullptr);
@@ -217,7 +217,7 @@ TEST(PictureFonts, MarkersStandAtTheListedColumns) {
 }
 
 TEST(PictureFonts, GlyphTablesGiveTheListedAdvances) {
-    for (const FontSpec& font : kFonts) {
+    for (const FontLayout& font : kFonts) {
         SCOPED_TRACE(font.id);
         auto s = picture(font.id);
         ASSERT_NE(s, nullptr);
@@ -250,7 +250,7 @@ TEST(PictureFonts, GlyphTablesGiveTheListedAdvances) {
 
 TEST(PictureFonts, CommonGlyphsAreThirteenPixelsTallAndDrawn) {
     const std::string charset = commonCharset();
-    for (const FontSpec& font : kFonts) {
+    for (const FontLayout& font : kFonts) {
         SCOPED_TRACE(font.id);
         auto s = picture(font.id);
         ASSERT_NE(s, nullptr);
@@ -271,7 +271,7 @@ TEST(PictureFonts, CommonGlyphsAreThirteenPixelsTallAndDrawn) {
 }
 
 TEST(PictureFonts, PictureGlyphsAreDrawn) {
-    for (const FontSpec& font : kFonts) {
+    for (const FontLayout& font : kFonts) {
         SCOPED_TRACE(font.id);
         auto s = picture(font.id);
         ASSERT_NE(s, nullptr);
@@ -366,7 +366,7 @@ TEST(PictureBoard, ItemKindsHaveDistinctSilhouettes) {
 }
 
 TEST(PictureBoard, KindsOfOneLevelHaveDistinctColours) {
-    // a level uses seven consecutive kinds (Part 2.1); their mean colours must differ
+    // a level uses seven consecutive kinds; their mean colours must differ
     auto items = picture(310);
     ASSERT_NE(items, nullptr);
     double mean[16][3] = {};
@@ -419,7 +419,7 @@ TEST(PictureMenu, CaptionsGiveUsableHitRectangles) {
     struct Button {
         int row, x;
     };
-    // main-menu buttons and their positions (Part 3.1): the caption should stand centred on screen
+    // main-menu buttons and their positions: the caption should stand centred on screen
     const Button centred[] = {{8, 15}, {10, 10}, {2, 34}, {4, 25}, {0, 60}, {12, 75}, {6, 75}};
     for (int row = 0; row < 16; ++row) {
         int minCol = 999, maxCol = 0, maxOff = 0;

@@ -1,4 +1,4 @@
-// The pictures of the puzzle board (Parts 2.1 to 2.11).
+// The pictures of the puzzle board.
 
 #include <algorithm>
 #include <cstdio>

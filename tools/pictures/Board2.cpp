@@ -1,4 +1,4 @@
-// The board's background, buttons, signs and the highscore name entry (Parts 2.3, 2.4, 2.10, 2.11).
+// The board's background, buttons, signs and the highscore name entry.
 
 #include <algorithm>
 #include <vector>

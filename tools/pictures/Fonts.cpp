@@ -1,6 +1,6 @@
-// The three bitmap fonts of the front end (Part 3.5): help 318, credits 300, highscores 301.
-// The top row holds pure red marker pixels right after each glyph, at the columns of the
-// specification; everything else in that row is the key colour.
+// The three bitmap fonts of the front end: help 318, credits 300, highscores 301.
+// The top row holds pure red marker pixels right after each glyph, at the columns the game's
+// text lists expect; everything else in that row is the key colour.
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ namespace pictures {
 
 namespace {
 
-// Marker columns of the 57 common glyphs (Part 3.5).
+// Marker columns of the 57 common glyphs .
 const int kCommonMarkers[57] = {10,  19,  29,  41,  50,  58,  69,  80,  86,  93,  104, 113, 127, 138, 150,
                                 159, 171, 181, 190, 200, 211, 223, 237, 247, 257, 266, 274, 281, 289, 297,
                                 305, 313, 320, 328, 335, 343, 347, 354, 362, 370, 383, 394, 402, 407, 413,

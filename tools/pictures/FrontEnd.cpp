@@ -1,4 +1,4 @@
-// The pictures of the front end (Parts 3.1, 3.2, 3.6, 3.7).
+// The pictures of the front end.
 
 #include <algorithm>
 #include <vector>
@@ -667,7 +667,7 @@ void drawFrontEndPictures(Studio& s) {
             const char* text;
             double width;
         };
-        // widths that centre each caption on the screen at the button's position (Part 3.1)
+        // widths that centre each caption on the screen at the button's position
         const Cap caps[8] = {{"CREDITS", 120}, {"HIGHSCORES", 172}, {"HOW TO PLAY", 190}, {"MENU", 90},
                              {"NORMAL MODE", 210}, {"PRACTICE MODE", 220}, {"QUIT", 90}, {"MORE", 80}};
         for (int i = 0; i < 8; ++i) {
