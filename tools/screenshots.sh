@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Redraws the README's screenshots with the replay tool: ./tools/screenshots.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+replay=${1:-build}/tools/replay/zindara-replay
+out=docs/screenshots
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+# The front end: title, menu and each sub-screen.
+"$replay" --settings "$work/front.dat" <<EOS
+frames 570
+shot $out/title.png
+tap 70 278
+frames 50
+shot $out/menu.png
+tap 120 143
+frames 40
+shot $out/highscores.png
+tap 195 308
+frames 80
+tap 120 189
+frames 40
+shot $out/help.png
+tap 120 308
+frames 80
+tap 120 263
+frames 300
+shot $out/credits.png
+tap 10 10
+frames 80
+tap 210 300
+frames 5
+shot $out/chest.png
+EOS
+
+# A board in play, and one a few levels on.
+"$replay" --settings "$work/board.dat" <<EOS
+play 1500
+shot $out/board.png
+play 6000
+shot $out/board-later.png
+EOS
+echo "screenshots written to $out/"
