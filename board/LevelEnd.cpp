@@ -32,6 +32,12 @@ void GameGrid::checkLevelEnd() {
     const bool won = floor && floor->removedCount() == static_cast<std::uint32_t>(cellCount);
     const bool lost = !won && timer && timer->isTimeUp();
     if (!won && !lost) {
+        // Time given back by a run found in the same frame as the time-up can undo a loss
+        // that was noticed but not yet declared: the player plays on.
+        if (inputEnabled == 0 && paused == 0) {
+            inputEnabled = 1;
+            settleDelay = 5;
+        }
         return;
     }
     BackMenuState = 0;

@@ -101,6 +101,30 @@ TEST_F(LevelEndTest, TimeRunningOutWhileCellsFallIsDeclaredAtRestAndRunsMeanwhil
     EXPECT_EQ(grid->paused, 0);
     EXPECT_EQ(grid->levelComplete, 0);
 
+    // A run made by the very landing that brings the board to rest after the time ran out
+    // still rescues: input comes back once the time credit has undone the loss.
+    prepare();
+    layout([] {
+        auto rows = quietRows();
+        rows[1][4] = rows[2][4] = rows[0][4] = '5';
+        return rows;
+    }());
+    grid->cell(4, 0).falling = 1;
+    grid->cell(4, 0).y = 10 - 60;
+    grid->timer->setElapsed(grid->timer->timerMax() - 2);
+    int landed = 0;
+    while (grid->cell(4, 0).falling && landed < 20) {
+        frame();
+        ++landed;
+    }
+    EXPECT_EQ(grid->inputEnabled, 0) << "the time-up was noticed at rest";
+    EXPECT_FALSE(grid->timer->isTimeUp()) << "and the run gave time back in the same frame";
+    settle();
+    frame();
+    EXPECT_EQ(grid->inputEnabled, 1);
+    EXPECT_EQ(grid->paused, 0);
+    EXPECT_EQ(grid->settleDelay, 5);
+
     // Without a rescue the loss comes at rest.
     prepare();
     grid->cell(1, 7).falling = 1;
