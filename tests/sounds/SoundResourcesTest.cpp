@@ -55,7 +55,7 @@ struct WaveSpec {
 const WaveSpec kWaves[] = {
     {135, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {137, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
-    {151, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
+    {151, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {169, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
     {170, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
     {267, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},

@@ -419,7 +419,7 @@ Buffer fxFire(int rate) {
         t += -std::log(1.0 - rng.uniform() * 0.999) / density;
     }
     for (auto& v : crackle) v = static_cast<float>(bp.process(v));
-    mixInto(b, crackle, 0, 1.6);
+    mixInto(b, crackle, 0, 0.7);
     b.resize(secondsToFrames(len, rate));
     finishOneShot(b, rate, 0.3);
     return b;
@@ -450,6 +450,9 @@ Buffer fxCreak(int rate) {
         const double x = v;
         v = static_cast<float>(r1.process(x) + 0.7 * r2.process(x) + 0.4 * r3.process(x));
     }
+    // The resonances ring in peaks; a gentle saturation gives the creak its body.
+    normalize(b, 1.0);
+    for (auto& v : b) v = static_cast<float>(std::tanh(2.5 * v));
     b.resize(secondsToFrames(len, rate));
     finishOneShot(b, rate, 0.06);
     return b;

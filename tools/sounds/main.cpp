@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
     };
     stacked(135, fxSwapUndo(r22), 1, r22, kStackedPeak);
     pcm(137, fxSwapStart(r22));
-    pcm(151, fxBubble(r22));
+    // 151 sounds once a frame while a shuffle hides the 64 cells, and for every front-end button.
+    stacked(151, fxBubble(r22), 1, r22, kStackedPeak);
     pcm(169, fxPop(r22));
     pcm(170, fxPieceLands(r22));
     for (int v = 0; v < 5; ++v) stacked(267 + v, fxExplosion(r22, v), 1, r22, kExplosionPeak);
