@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace zindara {
 
@@ -21,5 +22,10 @@ std::span<const ResourceEntry> embeddedResources();
 
 // The bytes of a resource, or nothing when the program has no such resource.
 std::optional<std::span<const std::uint8_t>> findResource(ResourceType type, int id);
+
+// Test seam: from now on findResource acts as if the program had no resources of this type with
+// these ids, so tests can play the game with a picture, sound or module missing. An empty list
+// brings every resource of the type back. Never called by the game.
+void hideResourcesForTesting(ResourceType type, std::vector<int> ids);
 
 }  // namespace zindara
