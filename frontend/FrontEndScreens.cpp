@@ -56,7 +56,9 @@ constexpr std::array<Slot, 16> kChestSlots = {{
 }};
 
 std::string pieceKey(int n) {
-    return "P" + std::to_string(n);
+    char key[8];
+    std::snprintf(key, sizeof key, "P%d", n);
+    return key;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     libsdl2-dev libsdl2-image-dev libxmp-dev
     libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-    xvfb xauth
+    xvfb xauth desktop-file-utils appstream file
 )
 if [[ "${1:-}" == "--tools" ]]; then
     # The resource makers in tools/ only.
