@@ -84,7 +84,11 @@ int Pat::melody(int ch, int row, const Inst& inst, const std::string& text, int 
                 std::fprintf(stderr, "bad note token '%s'\n", tok.c_str());
                 std::abort();
             }
-            note(ch, row, m + transpose, inst, v);
+            // Phrasing: notes on the beat full, off-beat eighths and sixteenths a little softer.
+            int nv = v < 0 ? inst.volume : v;
+            if (row % beatRows_ != 0) nv = nv * 7 / 8;
+            if (row % 2 == 1) nv = nv * 3 / 4;
+            note(ch, row, m + transpose, inst, nv);
         }
         row += dur;
     }

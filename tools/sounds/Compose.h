@@ -17,6 +17,8 @@ class Pat {
 public:
     Pat() = default;
     ModPattern& raw() { return p_; }
+    // Rows per beat, for the phrasing of melodies (4 in 2/4, 3/4 and 4/4; 6 in 6/8).
+    void setBeat(int rows) { beatRows_ = rows; }
     const ModPattern& raw() const { return p_; }
 
     // Places a note; vol < 0 uses the instrument's volume. Rows outside 0..63 are ignored.
@@ -38,6 +40,7 @@ public:
 
 private:
     ModPattern p_;
+    int beatRows_ = 4;
 };
 
 // MIDI number of a note name such as "f#4"; -1 when not a note.

@@ -366,6 +366,7 @@ ModSong songWasherwoman() {
     const std::array<std::string, 8> chB2 = {"G", "G", "G", "G", "C", "G", "D", "G"};
 
     auto accompany = [&](Pat& p, const std::array<std::string, 8>& ch, int style) {
+        p.setBeat(6);
         for (int half = 0; half < 8; ++half) {
             const int r = half * 6;
             const int root = chordRoot(ch[half], 33);
