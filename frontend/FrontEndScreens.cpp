@@ -56,7 +56,7 @@ constexpr std::array<Slot, 16> kChestSlots = {{
 }};
 
 std::string pieceKey(int n) {
-    char key[8];
+    char key[16];
     std::snprintf(key, sizeof key, "P%d", n);
     return key;
 }
