@@ -35,8 +35,9 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 // Effect: near full scale. Stacked: sounds the board plays several at once by design (147 per
-// landing cell, 135 per cell of a failed exchange, 267..271 per exploding cell), with headroom
-// for the sum. Ambient: the front end's sounds over its music. Music: under the effects.
+// landing cell, 135 per cell of a failed exchange, 151 once a frame in a shuffle, 267..271 per
+// exploding cell, 244..248 three at a time, 212 on four frames in a row), with headroom for the
+// sum. Ambient: the front end's sounds over its music. Music: under the effects.
 enum class Level { Effect, Stacked, Ambient, Music };
 
 struct WaveSpec {
@@ -64,11 +65,11 @@ const WaveSpec kWaves[] = {
     {270, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {271, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {147, 1, 2, 44100, 16, 0.085, 0.095, Level::Stacked, false},
-    {244, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
-    {245, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
-    {246, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
-    {247, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
-    {248, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
+    {244, 2, 1, 22050, 4, 0.15, 2.57, Level::Stacked, false},
+    {245, 2, 1, 22050, 4, 0.15, 2.57, Level::Stacked, false},
+    {246, 2, 1, 22050, 4, 0.15, 2.57, Level::Stacked, false},
+    {247, 2, 1, 22050, 4, 0.15, 2.57, Level::Stacked, false},
+    {248, 2, 1, 22050, 4, 0.15, 2.57, Level::Stacked, false},
     {249, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
     {252, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
     {272, 2, 1, 22050, 4, 0.15, 2.57, Level::Effect, false},
@@ -235,7 +236,9 @@ TEST_F(SoundResources, EffectsPeakNearFullScaleWithoutClippingAndMusicSitsLower)
         if (w.level == Level::Effect) {
             EXPECT_GE(peak, 0.85 * 32767);  // within 1.5 dB of full scale
         } else if (w.level == Level::Stacked) {
-            EXPECT_GE(peak, 0.45 * 32767);  // -7 to -2.5 dBFS: two to five at once stay clean
+            // -14 to -2.5 dBFS: headroom for the copies that sound together (147, a whole
+            // column landing, gets the most).
+            EXPECT_GE(peak, 0.20 * 32767);
             EXPECT_LE(peak, 0.75 * 32767);
         } else if (w.level == Level::Ambient) {
             EXPECT_GE(peak, 0.45 * 32767);  // within 7 dB: they play over the front end's music

@@ -211,14 +211,16 @@ Buffer fxCellLandsStereo(int rate) {
 }
 
 Buffer fxCoin(int rate, int variant) {
+    // A gold coin's clink and its small bounce. The coins play three at once (Part 5.1), so each
+    // is short and bright rather than long.
     static const double f[5] = {2350, 2620, 2980, 2180, 3300};
-    Buffer b = silence(0.5, rate);
-    mixInto(b, metal(rate, 0.45, f[variant], 0.16, 2440 + variant), 0, 1.0);
-    // A second, smaller bounce of the coin.
-    mixInto(b, metal(rate, 0.3, f[variant] * 1.003, 0.08, 2450 + variant),
+    const double len = 0.36;
+    Buffer b = silence(len, rate);
+    mixInto(b, metal(rate, len, f[variant], 0.11, 2440 + variant), 0, 1.0);
+    mixInto(b, metal(rate, 0.25, f[variant] * 1.003, 0.06, 2450 + variant),
             secondsToFrames(0.06 + 0.015 * variant, rate), 0.35);
-    b.resize(secondsToFrames(0.5, rate));
-    finishOneShot(b, rate, 0.1);
+    b.resize(secondsToFrames(len, rate));
+    finishOneShot(b, rate, 0.08);
     return b;
 }
 

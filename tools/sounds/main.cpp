@@ -183,7 +183,8 @@ bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
 constexpr double kEffectPeakPcm = 0.94;    // about -0.5 dBFS
 constexpr double kEffectPeakAdpcm = 0.92;  // about -0.7 dBFS after decoding
 constexpr double kStackedPeak = 0.50;      // -6 dBFS: effects that sound several at once
-constexpr double kExplosionPeak = 0.70;    // -3 dBFS: their crack holds the peak
+constexpr double kExplosionPeak = 0.50;    // -6 dBFS, and their crack holds the peak
+constexpr double kLandingPeak = 0.25;      // -12 dBFS: a whole column lands at once
 constexpr double kMusicPeak = 0.34;        // sampled music sits under the effects, about where
                                            // the board's modules sit at music volume 25 of 64
 constexpr double kAmbientPeak = 0.52;      // the front end's gulls, fire, creak and gold play over
@@ -230,8 +231,13 @@ int main(int argc, char** argv) {
     pcm(169, fxPop(r22));
     pcm(170, fxPieceLands(r22));
     for (int v = 0; v < 5; ++v) stacked(267 + v, fxExplosion(r22, v), 1, r22, kExplosionPeak);
-    stacked(147, fxCellLandsStereo(44100), 2, 44100, kStackedPeak);
-    for (int v = 0; v < 5; ++v) adpcm(244 + v, fxCoin(r22, v));
+    stacked(147, fxCellLandsStereo(44100), 2, 44100, kLandingPeak);
+    // The coins sound three at once (playCoinSound): stacked, like the effects above.
+    auto adpcmStacked = [&](int id, Buffer b) {
+        padToBlocks(b, r22, 1);
+        ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::MsAdpcm, kStackedPeak);
+    };
+    for (int v = 0; v < 5; ++v) adpcmStacked(244 + v, fxCoin(r22, v));
     adpcm(249, fxBonusPlaced(r22));
     adpcm(252, fxBonusRun(r22));
     adpcm(272, fxTimerStage(r22));
