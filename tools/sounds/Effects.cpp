@@ -94,7 +94,8 @@ Buffer boom(int rate, double seconds, double pitch, double crack, double tail, u
             double bodyGain = 1.0) {
     Buffer b = silence(seconds, rate);
     Rng rng(seed);
-    OnePole lpCrack, lpRumble, lpRumble2;
+    OnePole lpCrack, lpRumble, lpRumble2, lpSnap;
+    lpSnap.setCutoff(5000, rate);
     Biquad crunchBand;
     crunchBand.set(Biquad::Kind::BandPass, 650, 0.6, rate);
     lpCrack.setCutoff(3500, rate);
@@ -110,7 +111,7 @@ Buffer boom(int rate, double seconds, double pitch, double crack, double tail, u
         const double r = lpRumble2.process(lpRumble.process(rng.bipolar())) * 3.0 * tail * adEnv(t, 0.006, 0.12);
         // The crunch of the blast, in the middle of the spectrum where small speakers carry it.
         const double k = crunchBand.process(rng.bipolar()) * 1.3 * crack * adEnv(t, 0.001, 0.045);
-        const double snap = bodyGain < 1.0 ? rng.bipolar() * 2.2 * crack * std::exp(-t / 0.0012) : 0.0;
+        const double snap = bodyGain < 1.0 ? lpSnap.process(rng.bipolar()) * 3.5 * crack * std::exp(-t / 0.0015) : 0.0;
         b[i] = static_cast<float>(softClip(1.4 * (bodyGain * (thump + r + k) + c + snap)));
     }
     return b;
@@ -284,7 +285,7 @@ Buffer fxChain(int rate, int chain) {
         mixInto(b, n, secondsToFrames(0.045 * i, rate), 0.8);
     }
     // A splash of water under the first note, bigger for longer chains.
-    Buffer w = noiseBand(rate, 0.3, 2850 + k, 1.2, [k](double t) { return (0.2 + 0.05 * k) * adEnv(t, 0.01, 0.06); },
+    Buffer w = noiseBand(rate, 0.3, 2850 + k, 1.2, [k](double t) { return (0.1 + 0.03 * k) * adEnv(t, 0.01, 0.05); },
                          [](double t) { return 1500.0 + 3000.0 * t; });
     mixInto(b, w, 0, 1.0);
     b.resize(secondsToFrames(len, rate));
