@@ -131,10 +131,20 @@ bool SdlFrame::openWindow() {
         lastError_ = SDL_GetError();
         return false;
     }
+    if (!createTexture()) {
+        lastError_ = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool SdlFrame::createTexture() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                  kScreenWidth, kScreenHeight);
     if (texture_ == nullptr) {
-        lastError_ = SDL_GetError();
         return false;
     }
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
@@ -249,6 +259,13 @@ void SdlFrame::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The graphics device lost every texture; the back buffer itself is ours and intact.
+            if (renderer_ != nullptr) {
+                createTexture();
+                show();
+            }
             break;
         case SDL_KEYDOWN:
             handleKey(event, true);

@@ -92,6 +92,7 @@ class SdlFrame : public Host {
 
     static bool startVideo(std::string& error);
     bool openWindow();
+    bool createTexture();
     void closeWindow();
     void show();
     void handle(const SDL_Event& event);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -237,6 +238,69 @@ TEST_F(SdlFrameTest, InputReachesTheGameInThe480x640Space) {
     EXPECT_EQ(game.log, expected);
     EXPECT_EQ(game.frames, 4u);
     EXPECT_EQ(frame.backBuffer().pixel(0, 0), rgb565(255, 0, 0));
+}
+
+// What the window shows at a point, read back from the window's own pixels.
+Pixel shownAt(SDL_Window* window, int x, int y) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (shown == nullptr || x >= shown->w || y >= shown->h) {
+        return 0x1234;
+    }
+    const auto* row = static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * shown->format->BytesPerPixel, shown->format->BytesPerPixel);
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    SDL_GetRGB(value, shown->format, &r, &g, &b);
+    return rgb565(r, g, b);
+}
+
+TEST_F(SdlFrameTest, PresentShowsTheBackBufferScaledAndLetterboxed) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    const Pixel red = rgb565(255, 0, 0);
+    const Pixel blue = rgb565(0, 0, 255);
+    std::vector<Pixel> seen;
+    auto look = [&](std::initializer_list<std::pair<int, int>> points) {
+        for (const auto& [x, y] : points) {
+            seen.push_back(shownAt(frame.window(), x, y));
+        }
+    };
+    // The scripted game paints the screen red before each step; the steps paint over it.
+    auto paint = [&] {
+        Rasterizer& r = frame.display().lock();
+        r.fillRect(Rect{0, 0, 240, 320}, blue);
+        r.fillRect(Rect{0, 0, 1, 1}, red);
+        r.fillRect(Rect{239, 319, 240, 320}, red);
+        frame.display().present();
+    };
+    game.script = {
+        [&] {
+            paint();
+            // Each back-buffer pixel is a 2 x 2 block of the 480 x 640 window.
+            look({{0, 0}, {1, 1}, {2, 0}, {0, 2}, {478, 638}, {479, 639}, {477, 639}});
+            SDL_SetWindowSize(frame.window(), 800, 700);
+        },
+        [&] {
+            paint();
+            // 800 x 700 holds the picture twice, centred: x from 160, y from 30.
+            look({{159, 30}, {160, 30}, {161, 31}, {162, 30}, {160, 29}, {639, 669}, {640, 669}});
+            SDL_Event reset{};
+            reset.type = SDL_RENDER_DEVICE_RESET;
+            SDL_PushEvent(&reset);
+        },
+        [&] {
+            // After a device reset the texture is made anew.
+            paint();
+            look({{160, 30}, {162, 30}});
+        },
+    };
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    const Pixel black = 0;
+    const std::vector<Pixel> expected = {red, red, blue, blue,  red, red,   blue, black,
+                                         red, red, blue, black, red, black, red,  blue};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(SdlFrameTest, FullscreenKeysBelongToTheFrame) {
