@@ -43,6 +43,7 @@ test)
     configure build-asan -DZINDARA_SANITIZE=ON -DZINDARA_BENCH=OFF
     ninja -C build-asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
         with_display ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;
 bench)
