@@ -10,7 +10,7 @@
 namespace snd {
 
 // Effects of the module format used here.
-constexpr int kFxPortaUp = 0x1, kFxVibrato = 0x4, kFxPan = 0x8, kFxVolSlide = 0xA,
+constexpr int kFxVolSlide = 0xA,
               kFxBreak = 0xD, kFxVolume = 0xC, kFxExtended = 0xE, kFxSpeed = 0xF;
 
 class Pat {

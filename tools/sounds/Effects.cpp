@@ -399,7 +399,7 @@ Buffer fxFire(int rate) {
     Buffer flicker(secondsToFrames(len, rate));
     for (auto& v : flicker) v = static_cast<float>(1.0 + 2.5 * flickLp.process(flick.bipolar()));
     Buffer b = noiseBand(rate, len, 2411, 0.8,
-                         [len](double t) { return 0.9 * std::min(1.0, t / 0.12) * std::exp(-t / 0.35) + 0.0 * len; },
+                         [](double t) { return 0.9 * std::min(1.0, t / 0.12) * std::exp(-t / 0.35); },
                          [](double t) { return 350.0 + 1400.0 * std::min(1.0, t / 0.3); });
     Buffer roar = noiseBand(rate, len, 2412, 0.6,
                             [len](double t) { return 0.55 * std::min(1.0, t / 0.3) * std::min(1.0, (len - t) / 2.0); },

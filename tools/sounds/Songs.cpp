@@ -142,9 +142,6 @@ ModSong songDrunkenSailor() {
                 hold(p, r, chords[bar], accordion);
                 if (bar == 7) cutChords(p, r + 6);
             }
-            if (style == 2) {
-                // Accordion off-beat jabs alternate with the guitar.
-            }
         }
         std::string d1, d2;
         for (int bar = 0; bar < 8; ++bar) {
@@ -386,7 +383,6 @@ ModSong songWasherwoman() {
         p.drums(kChDrum, 0, drumKit, kick);
         p.drums(kChPerc, 0, drumKit, perc, 30);
     };
-    auto endPattern = [](Pat& p) { p.fx(kChPerc + 0, 47, kFxBreak, 0); };
 
     PatternList pl;
     const int intro = pl.add([&](Pat& p) {
@@ -416,7 +412,6 @@ ModSong songWasherwoman() {
         // The kick line's row 47 is free in every pattern: end each pattern there.
         p.fx(kChDrum, 47, kFxBreak, 0);
     }
-    (void)endPattern;
     songStart(pl.pats[intro], 4, 125);
     pl.into(b.song);
     std::vector<int>& o = b.song.order;
