@@ -17,13 +17,23 @@ struct LoopPlan {
     double freq = 0;  // exact frequency with a whole number of cycles in the loop
 };
 
-// A loop of about `loopSeconds` after `attackSeconds`, holding whole cycles of `freq`.
+// A loop of about `loopSeconds` after `attackSeconds`, holding whole cycles of `freq`. Among the
+// even lengths within 15% of the wish, the one whose whole number of cycles comes closest to
+// `freq` is taken, so every instrument is in tune to a fraction of a cent.
 LoopPlan planLoop(double fs, double freq, double attackSeconds, double loopSeconds) {
     LoopPlan p;
     p.start = 2 * static_cast<int>(std::lround(attackSeconds * fs / 2));
-    p.length = 2 * static_cast<int>(std::lround(loopSeconds * fs / 2));
-    const double cycles = std::max(1.0, std::round(freq * p.length / fs));
-    p.freq = cycles * fs / p.length;
+    const int wish = 2 * static_cast<int>(std::lround(loopSeconds * fs / 2));
+    double bestError = 1e9;
+    for (int length = wish * 85 / 100 / 2 * 2; length <= wish * 115 / 100; length += 2) {
+        const double cycles = std::max(1.0, std::round(freq * length / fs));
+        const double error = std::fabs(std::log2(cycles * fs / length / freq));
+        if (error < bestError - 1e-12) {
+            bestError = error;
+            p.length = length;
+            p.freq = cycles * fs / length;
+        }
+    }
     return p;
 }
 
