@@ -204,13 +204,15 @@ void stretchSpritesSdl(benchmark::State& state) {
 
 // --- Fill at blending level 128 ---
 
-constexpr Pixel kFillColour = rgb565(0, 0, 0);
 constexpr int kLevel = 128;
+constexpr int kFillRed = 200;
+constexpr int kFillGreen = 150;
+constexpr int kFillBlue = 40;
 
 void fillOurs(benchmark::State& state, Rect area) {
     Screen screen;
     screen.raster.setBlending(kLevel);
-    const Pixel colour = rgb565(200, 150, 40);
+    const Pixel colour = rgb565(kFillRed, kFillGreen, kFillBlue);
     for (auto _ : state) {
         screen.raster.fillRect(area, colour);
         benchmark::DoNotOptimize(screen.back.data());
@@ -224,7 +226,7 @@ void fillPixman(benchmark::State& state, Rect area) {
                                                     240 * static_cast<int>(sizeof(Pixel)));
     // pixman's colours are premultiplied, 16 bits a channel.
     auto channel = [](int c) { return static_cast<uint16_t>(c * kLevel / 255 * 257); };
-    const pixman_color_t colour{channel(200), channel(150), channel(40),
+    const pixman_color_t colour{channel(kFillRed), channel(kFillGreen), channel(kFillBlue),
                                 static_cast<uint16_t>(kLevel * 257)};
     pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
     for (auto _ : state) {
