@@ -55,8 +55,8 @@ Kit addKit(Band& b, uint32_t seed, int level = 64) {
     Kit k;
     k.kick = b.add(InstKind::Kick, 36, false, 64 * level / 64, seed + 1, 12);
     k.snare = b.add(InstKind::Snare, 60, false, 44 * level / 64, seed + 2, 24);
-    k.shaker = b.add(InstKind::Shaker, 60, false, 26 * level / 64, seed + 3, 35);
-    k.tamb = b.add(InstKind::Tambourine, 60, false, 30 * level / 64, seed + 4, 35);
+    k.shaker = b.add(InstKind::Shaker, 60, false, 42 * level / 64, seed + 3, 35);
+    k.tamb = b.add(InstKind::Tambourine, 60, false, 38 * level / 64, seed + 4, 35);
     k.wood = b.add(InstKind::WoodBlock, 60, false, 34 * level / 64, seed + 5, 24);
     k.crash = b.add(InstKind::Crash, 60, false, 30 * level / 64, seed + 6, 35);
     return k;
