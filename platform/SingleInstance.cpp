@@ -28,20 +28,25 @@ bool makeAddress(const std::string& name, sockaddr_un& addr, socklen_t& length) 
     return true;
 }
 
-// Tells the holder of the name to come to the front; false when nobody listens.
-bool askToRaise(const sockaddr_un& addr, socklen_t length) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+enum class Answer { Asked, Busy, NobodyListens };
+
+// Tells the holder of the name to come to the front. The socket does not block: a holder that
+// has stopped taking requests must not hang the second start.
+Answer askToRaise(const sockaddr_un& addr, socklen_t length) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return false;
+        return Answer::NobodyListens;
     }
-    bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) == 0;
-    if (ok) {
+    Answer answer = Answer::Asked;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) == 0) {
         const char request = 'R';
         // The connection itself is the request; the byte only makes it visible in traces.
         (void)!send(fd, &request, 1, MSG_NOSIGNAL);
+    } else {
+        answer = errno == EAGAIN ? Answer::Busy : Answer::NobodyListens;
     }
     close(fd);
-    return ok;
+    return answer;
 }
 
 }  // namespace
@@ -79,7 +84,7 @@ std::unique_ptr<SingleInstance> SingleInstance::acquire(const std::string& name)
         if (error != EADDRINUSE) {
             return std::unique_ptr<SingleInstance>(new SingleInstance(-1));
         }
-        if (askToRaise(addr, length)) {
+        if (askToRaise(addr, length) != Answer::NobodyListens) {
             return nullptr;
         }
         // The holder is between bind and listen, or just ending: look again shortly.

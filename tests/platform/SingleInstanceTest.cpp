@@ -28,6 +28,17 @@ TEST(SingleInstance, SecondStartAsksTheFirstToRaise) {
     EXPECT_FALSE(first->raiseRequested());
 }
 
+TEST(SingleInstance, AHolderThatTakesNoRequestsDoesNotHangTheSecondStart) {
+    const std::string name = testName("busy");
+    auto first = SingleInstance::acquire(name);
+    ASSERT_NE(first, nullptr);
+    // Far more starts than the request queue holds, none of them served.
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(SingleInstance::acquire(name), nullptr) << "start " << i;
+    }
+    EXPECT_TRUE(first->raiseRequested());
+}
+
 TEST(SingleInstance, NameIsFreeOnceTheHolderIsGone) {
     const std::string name = testName("free");
     auto first = SingleInstance::acquire(name);
