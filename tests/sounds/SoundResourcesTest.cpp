@@ -36,8 +36,8 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uin
 
 // Effect: near full scale. Stacked: sounds the board plays several at once by design (147 per
 // landing cell, 135 per cell of a failed exchange, 151 once a frame in a shuffle, 267..271 per
-// exploding cell, 244..248 three at a time, 212 on four frames in a row), with headroom for the
-// sum. Ambient: the front end's sounds over its music. Music: under the effects.
+// exploding cell, 244..248 three at a time, 212 on four frames in a row, 169 and 170 up to four
+// at once in the end panel), with headroom for the sum. Ambient: the front end's sounds over its music. Music: under the effects.
 enum class Level { Effect, Stacked, Ambient, Music };
 
 struct WaveSpec {
@@ -57,8 +57,8 @@ const WaveSpec kWaves[] = {
     {135, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {137, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
     {151, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
-    {169, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
-    {170, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
+    {169, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
+    {170, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {267, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {268, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {269, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},

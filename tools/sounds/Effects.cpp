@@ -194,8 +194,8 @@ Buffer fxExplosion(int rate, int variant) {
 
 Buffer fxCellLandsStereo(int rate) {
     const int n = secondsToFrames(0.09, rate);
-    Buffer l = woodKnock(rate, 0.09, 240, 0.03, 1471, 0.7);
-    Buffer r = woodKnock(rate, 0.09, 240, 0.03, 1472, 0.7);
+    Buffer l = woodKnock(rate, 0.09, 300, 0.028, 1471, 0.9);
+    Buffer r = woodKnock(rate, 0.09, 300, 0.028, 1472, 0.9);
     Buffer out(2 * n);
     for (int i = 0; i < n; ++i) {
         out[2 * i] = l[i];

@@ -228,8 +228,9 @@ int main(int argc, char** argv) {
     pcm(137, fxSwapStart(r22));
     // 151 sounds once a frame while a shuffle hides the 64 cells, and for every front-end button.
     stacked(151, fxBubble(r22), 1, r22, kStackedPeak);
-    pcm(169, fxPop(r22));
-    pcm(170, fxPieceLands(r22));
+    // 169 and 170 also sound up to four at once as the end panel's pieces pop and land.
+    stacked(169, fxPop(r22), 1, r22, kStackedPeak);
+    stacked(170, fxPieceLands(r22), 1, r22, kStackedPeak);
     for (int v = 0; v < 5; ++v) stacked(267 + v, fxExplosion(r22, v), 1, r22, kExplosionPeak);
     stacked(147, fxCellLandsStereo(44100), 2, 44100, kLandingPeak);
     // The coins sound three at once (playCoinSound): stacked, like the effects above.
