@@ -372,16 +372,23 @@ Buffer fxGull(int rate, int variant) {
             const double f = fTop * (x < 0.15 ? 0.7 + 2.0 * x : 1.0 - 0.35 * (x - 0.15));
             ph += kTwoPi * f / rate;
             const double grit = 1.0 + 0.5 * rough.process(rng.bipolar() * 4.0);
+            // A rasp: the amplitude pulses at half the pitch, which gives the cry its
+            // subharmonic roughness.
+            const double rasp = 1.0 + 0.35 * std::sin(0.5 * ph);
             double s = 0;
             for (int k = 1; k <= 6; ++k) s += std::sin(k * ph) * (k == 2 ? 0.9 : 0.6 / k);
             const double env = std::sin(kPi * std::pow(x, 0.6));
-            call[i] = static_cast<float>(s * env * grit);
+            call[i] = static_cast<float>(s * env * grit * rasp);
         }
         // A nasal formant.
         Biquad f1;
         f1.set(Biquad::Kind::Peak, 2800, 2.0, rate, 8.0);
         for (auto& v : call) v = static_cast<float>(f1.process(v));
         mixInto(b, call, secondsToFrames(start, rate), 1.0);
+        // The hard "k" at the start of each call.
+        mixInto(b, noiseBand(rate, 0.03, rng.next(), 1.5, [](double t) { return 0.6 * std::exp(-t / 0.006); },
+                             [](double) { return 3800.0; }),
+                secondsToFrames(start, rate), 1.0);
     }
     b.resize(secondsToFrames(len[variant], rate));
     addRoom(b, rate, 0.15, 0.9, 0.5, 0.0);
