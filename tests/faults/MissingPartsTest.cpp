@@ -37,6 +37,10 @@ struct MissingCase {
     void (*setUp)(RecordingSoundKit& kit);
 };
 
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const MissingCase kMissing[] = {
     {"EverySoundEffect",
      [](RecordingSoundKit& kit) {

@@ -47,6 +47,10 @@ struct UnwritableCase {
     std::string (*prepare)(const TempDir& dir);
 };
 
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const UnwritableCase kUnwritable[] = {
     // Root may write anywhere, but no one can create a file below a regular file.
     {"FolderIsAFile",
@@ -172,6 +176,10 @@ struct FullDiskCase {
     bool tmpfs;  // a real full file system; otherwise a file size limit on the process
 };
 
+void PrintTo(const FullDiskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const FullDiskCase kFullDisk[] = {{"MemoryDiskRunsFull", true}, {"FileSizeLimitReached", false}};
 
 class DiskFullDuringWrite : public ::testing::TestWithParam<FullDiskCase> {};
@@ -234,6 +242,10 @@ struct GarbageCase {
     std::string (*make)(const std::string& savedGame);
     bool defaultsExpected;  // nothing of the old file can be read
 };
+
+void PrintTo(const GarbageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const GarbageCase kGarbage[] = {
     {"RandomBytes",
