@@ -115,6 +115,7 @@ Buffer resamplePeriodic(const Buffer& in, int channels, int frames) {
 // Songs are rendered at this rate and then filtered and resampled to the WAVE's rate, so that
 // the bright drum samples do not fold back into the audible band.
 constexpr int kRenderRate = 44100;
+constexpr double kMusicRoom = 0.22;  // wet level of the room on the sampled music
 
 // A 4th-order low-pass (two Butterworth biquads) over each channel. Periodic: the filter runs
 // twice around the loop and keeps the second turn, so the result loops as the input does.
@@ -134,6 +135,23 @@ void lowpass(Buffer& b, int channels, int rate, double cutoff, bool periodic) {
     }
 }
 
+// A touch of room on the sampled music (the modules are dry): a small Schroeder room per
+// channel, of slightly different sizes left and right. Periodic: the room runs twice around the
+// loop and keeps the second turn, so the tail of the end rings on at the start.
+void addMusicRoom(Buffer& b, int channels, int rate, double wet, bool periodic) {
+    const size_t frames = b.size() / channels;
+    for (int c = 0; c < channels; ++c) {
+        SmallRoom room(rate, c == 0 ? 0.55 : 0.62, 0.4);
+        if (periodic) {
+            for (size_t i = 0; i < frames; ++i) room.process(b[i * channels + c], 0.72);
+        }
+        for (size_t i = 0; i < frames; ++i) {
+            float& v = b[i * channels + c];
+            v = static_cast<float>(v + wet * room.process(v, 0.72));
+        }
+    }
+}
+
 // One whole period of a song as it loops (from the second pass, so the ringing of the end is
 // heard at the start), at `rate`, resampled to exactly `frames` frames (0: the natural length).
 bool renderLoop(ModSong song, int rate, bool stereo, int frames, Buffer& out) {
@@ -146,6 +164,7 @@ bool renderLoop(ModSong song, int rate, bool stereo, int frames, Buffer& out) {
     Buffer period(r.samples.begin() + static_cast<long>(r.loopStart) * r.channels,
                   r.samples.begin() + static_cast<long>(r.loopEnd) * r.channels);
     lowpass(period, r.channels, kRenderRate, 0.42 * rate, true);
+    addMusicRoom(period, r.channels, kRenderRate, kMusicRoom, true);
     if (frames <= 0) frames = static_cast<int>(std::lround(static_cast<double>(r.loopEnd - r.loopStart) * rate / kRenderRate));
     out = resamplePeriodic(period, r.channels, frames);
     return true;
@@ -169,8 +188,10 @@ bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
     }
     n = std::min(r.loopStart, n + kRenderRate / 20);
     Buffer once(r.samples.begin(), r.samples.begin() + static_cast<long>(n) * r.channels);
+    once.resize(once.size() + static_cast<size_t>(r.channels) * kRenderRate * 2 / 5, 0.0f);  // the room's tail
     lowpass(once, r.channels, kRenderRate, 0.42 * rate, false);
-    const int frames = static_cast<int>(std::lround(static_cast<double>(n) * rate / kRenderRate));
+    addMusicRoom(once, r.channels, kRenderRate, kMusicRoom, false);
+    const int frames = static_cast<int>(std::lround(static_cast<double>(once.size() / r.channels) * rate / kRenderRate));
     out = resamplePeriodic(once, r.channels, frames);
     const int fade = std::min(frames, rate / 10);
     for (int i = 0; i < fade; ++i) {
