@@ -151,9 +151,11 @@ class SmallDisk {
         }
         const std::string chunk(4096, 'x');
         off_t size = 0;
+        int error = 0;
         for (;;) {
             const ssize_t n = ::write(fd, chunk.data(), chunk.size());
             if (n <= 0) {
+                error = errno;
                 break;
             }
             size += n;
@@ -161,7 +163,7 @@ class SmallDisk {
         struct statvfs fs {};
         fstatvfs(fd, &fs);
         const off_t block = static_cast<off_t>(fs.f_bsize);
-        const bool ok = errno == ENOSPC && size > block && ftruncate(fd, size - block) == 0;
+        const bool ok = error == ENOSPC && size > block && ftruncate(fd, size - block) == 0;
         ::close(fd);
         return ok;
     }
@@ -216,6 +218,8 @@ TEST_P(DiskFullDuringWrite, OldFileSurvivesWholeAndGamePlaysOn) {
     const std::string err = readWholeFile(errPath).value_or("");
     EXPECT_EQ(countOf(err, "settings cannot be saved"), 1) << err;
     EXPECT_NE(err.find(path), std::string::npos) << err;
+    // The file was begun and broke off: the write itself failed, not its creation.
+    EXPECT_NE(err.find("writing failed"), std::string::npos) << err;
     for (const auto& entry : std::filesystem::directory_iterator(disk)) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     }
