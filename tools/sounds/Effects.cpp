@@ -212,14 +212,17 @@ Buffer fxCellLandsStereo(int rate) {
 }
 
 Buffer fxCoin(int rate, int variant) {
-    // A gold coin's clink and its small bounce. The coins play three at once (Part 5.1), so each
-    // is short and bright rather than long.
+    // A gold coin's clink and its small bounce. The coins play three at once, each a variant
+    // chosen at random (Part 5.1); every variant strikes a little later than the one before, so
+    // three together fall as a short cascade, "ch-ch-ching", instead of one doubled hit.
     static const double f[5] = {2350, 2620, 2980, 2180, 3300};
-    const double len = 0.36;
+    static const double delay[5] = {0.0, 0.045, 0.02, 0.07, 0.095};
+    const double len = 0.42;
+    const int at = secondsToFrames(delay[variant], rate);
     Buffer b = silence(len, rate);
-    mixInto(b, metal(rate, len, f[variant], 0.11, 2440 + variant), 0, 1.0);
+    mixInto(b, metal(rate, len - delay[variant], f[variant], 0.11, 2440 + variant), at, 1.0);
     mixInto(b, metal(rate, 0.25, f[variant] * 1.003, 0.06, 2450 + variant),
-            secondsToFrames(0.06 + 0.015 * variant, rate), 0.35);
+            at + secondsToFrames(0.06 + 0.015 * variant, rate), 0.35);
     b.resize(secondsToFrames(len, rate));
     finishOneShot(b, rate, 0.08);
     return b;
