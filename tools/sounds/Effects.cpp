@@ -179,11 +179,18 @@ Buffer fxExplosion(int rate, int variant) {
     static const double crack[5] = {1.2, 0.9, 1.4, 1.0, 1.1};
     static const double tail[5] = {0.8, 1.0, 0.7, 1.1, 0.9};
     static const double len[5] = {0.34, 0.37, 0.32, 0.38, 0.35};
-    Buffer b = boom(rate, len[variant], pitch[variant], crack[variant], tail[variant], 2670 + variant, 0.7);
+    // Every cell of a run bursts in the same frame, each with a variant chosen at random: the
+    // variants go off a little apart (0 to 45 ms), so a run sounds as a rolling volley of
+    // cannon rather than one doubled bang.
+    static const double delay[5] = {0.0, 0.03, 0.012, 0.045, 0.022};
+    Buffer b = silence(len[variant], rate);
+    mixInto(b, boom(rate, len[variant] - delay[variant], pitch[variant], crack[variant], tail[variant],
+                    2670 + variant, 0.7),
+            secondsToFrames(delay[variant], rate), 1.0);
     // Splinters: a few wooden ticks after the blast.
     Rng rng(2680 + variant);
     for (int i = 0; i < 3; ++i) {
-        const double at = rng.range(0.03, 0.16);
+        const double at = delay[variant] + rng.range(0.03, 0.16);
         mixInto(b, woodKnock(rate, 0.08, rng.range(900, 1600), 0.015, rng.next(), 1.0),
                 secondsToFrames(at, rate), 0.15);
     }
