@@ -38,9 +38,12 @@ std::string dataFilePath(const std::string& fileName) {
 }
 
 std::string dataFilePathIn(const std::string& beside, const std::string& fileName) {
-    // An installed game's folder belongs to root; a game unpacked in a home folder keeps its
-    // file beside itself.
-    if (!beside.empty() && access(beside.c_str(), W_OK) == 0) {
+    // A game unpacked in a home folder keeps its file beside itself. An installed game's folder
+    // is not writable, and one in the system's own folders counts as installed even for root,
+    // so that nobody's highscores end up in /usr/bin.
+    const bool systemFolder = beside.rfind("/usr/", 0) == 0 || beside.rfind("/bin/", 0) == 0 ||
+                              beside.rfind("/opt/", 0) == 0 || beside.rfind("/snap/", 0) == 0;
+    if (!beside.empty() && !systemFolder && access(beside.c_str(), W_OK) == 0) {
         return beside + fileName;
     }
     const std::string data = xdgDataFolder();

@@ -64,6 +64,14 @@ TEST(Paths, UnwritableProgramFolderFallsBackToXdgDataHome) {
     }
 }
 
+TEST(Paths, AGameInTheSystemFoldersKeepsItsFileInTheUserFolderEvenForRoot) {
+    EnvVar xdg("XDG_DATA_HOME", "/data/home");
+    for (const char* folder : {"/usr/bin/", "/usr/games/", "/opt/zindara/", "/bin/"}) {
+        EXPECT_EQ(dataFilePathIn(folder, "zindara.dat"), "/data/home/zindara/zindara.dat")
+            << folder;
+    }
+}
+
 TEST(Paths, ParentFoldersAreCreatedOnDemand) {
     const std::string root = ::testing::TempDir() + "zindara-paths-" + std::to_string(getpid());
     const std::string file = root + "/share/zindara/zindara.dat";
