@@ -88,8 +88,8 @@ void Coins::drawCoins(Rasterizer& rasterizer) {
                     chestPicture_->height()};
         rasterizer.blit(chestLeft, chestTop, *chestPicture_, &source);
         if (coinCount_ > 0) {
-            // Open, glittering while coins fly.
-            if (++chestFrame_ == 10) {
+            // Open, glittering while coins fly; a chest caught closing (10, 11) opens again.
+            if (++chestFrame_ >= 10) {
                 chestFrame_ = 3;
             }
         } else if (chestFrame_ > 0) {

@@ -115,6 +115,30 @@ TEST(Coins, TheChestOpensGlittersWhileCoinsFlyAndClosesAfterTheLast) {
     EXPECT_EQ(drawn, expected);
 }
 
+// A run scored while the chest is still closing (frames 10, 11) opens it again at once.
+class CoinsReopening : public ::testing::TestWithParam<int> {};
+
+TEST_P(CoinsReopening, ACoinArrivingWhileTheChestClosesMakesItGlitterAgain) {
+    const int closingFrame = GetParam();
+    Screen screen;
+    Coins coins = makeCoins();
+    coins.addCoin(20, 100, 1, false);
+    while (coins.coinCount() > 0 || coins.chestFrame() != closingFrame) {
+        coins.drawCoins(screen.rasterizer);
+        ASSERT_LT(coins.chestFrame(), 12);
+    }
+    coins.addCoin(40, 100, 1, false);
+    coins.drawCoins(screen.rasterizer);
+    EXPECT_EQ(coins.chestFrame(), 3);
+    for (int i = 0; i < 20; ++i) {
+        coins.drawCoins(screen.rasterizer);
+        ASSERT_GE(coins.chestFrame(), 3) << i;
+        ASSERT_LE(coins.chestFrame(), 9) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingFrames, CoinsReopening, ::testing::Values(10, 11));
+
 TEST(Coins, TheChestFrameAndItsFrontEdgeAreDrawnAtTheChestPoint) {
     Screen screen;
     auto chest = testing::framedPicture(50, 62, 13, 1);
