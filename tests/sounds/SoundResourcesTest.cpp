@@ -307,6 +307,57 @@ TEST_F(SoundResources, LibxmpLoadsEveryModuleWithEightChannels) {
     }
 }
 
+// Our module writer's output, read back byte by byte: the ProTracker layout with the "8CHN"
+// signature, so any tracker (not only libxmp) reads it the same way.
+TEST_F(SoundResources, ModulesAreWellFormedEightChannelProTrackerFiles) {
+    static const int kPeriods[] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                   428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                   214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    for (const ModuleSpec& m : kModules) {
+        SCOPED_TRACE("PTMOD " + std::to_string(m.id));
+        const std::vector<uint8_t> b = readFile(modPath(m.id));
+        ASSERT_GT(b.size(), 1084u);
+        auto be16 = [&](size_t at) { return (b[at] << 8) | b[at + 1]; };
+        size_t sampleBytes = 0;
+        for (int smp = 0; smp < 31; ++smp) {
+            const size_t at = 20 + 30 * smp;
+            const int words = be16(at + 22);
+            EXPECT_LE(b[at + 24], 15);  // finetune nibble
+            EXPECT_LE(b[at + 25], 64);  // volume
+            const int loopStart = be16(at + 26), loopWords = be16(at + 28);
+            if (words > 0 && loopWords > 1) {
+                EXPECT_LE(loopStart + loopWords, words);
+            }
+            sampleBytes += static_cast<size_t>(words) * 2;
+        }
+        const int length = b[950];
+        if (m.positions) {
+            EXPECT_EQ(length, m.positions);
+        }
+        int patterns = 0;
+        for (int i = 0; i < 128; ++i) {
+            if (i < length) patterns = std::max(patterns, b[952 + i] + 1);
+            if (i >= length) {
+                EXPECT_EQ(b[952 + i], 0);
+            }
+        }
+        EXPECT_EQ(std::string(b.begin() + 1080, b.begin() + 1084), "8CHN");
+        EXPECT_EQ(b.size(), 1084u + static_cast<size_t>(patterns) * 64 * 8 * 4 + sampleBytes);
+        for (int p = 0; p < patterns; ++p) {
+            for (int cell = 0; cell < 64 * 8; ++cell) {
+                const size_t at = 1084 + (static_cast<size_t>(p) * 64 * 8 + cell) * 4;
+                const int sample = (b[at] & 0xF0) | (b[at + 2] >> 4);
+                const int period = ((b[at] & 0x0F) << 8) | b[at + 1];
+                EXPECT_LE(sample, 31);
+                if (period != 0) {
+                    EXPECT_NE(std::find(std::begin(kPeriods), std::end(kPeriods), period), std::end(kPeriods))
+                        << "pattern " << p << " cell " << cell << " period " << period;
+                }
+            }
+        }
+    }
+}
+
 // Renders a module through its end and into its second pass; the wrap must not jump more than
 // ordinary motion, and the music must not clip at full volume.
 TEST_F(SoundResources, ModulesLoopSeamlesslyAndDoNotClip) {
