@@ -4,6 +4,9 @@
 // of the music and of the effects, and how much of the sum clips.
 //
 //   zindara-soundlog-mix SOUND_LOG OUT.wav [RESOURCES_DIR]
+//
+// SOUNDLOG_MUTE=147,267 leaves those WAVE ids out (to see what a mix owes to whom);
+// SOUNDLOG_DEBUG=1 also prints the music level every 20 seconds.
 
 #include <SDL.h>
 #include <sndfile.h>
