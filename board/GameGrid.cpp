@@ -50,31 +50,8 @@ int hexKind(char c) {
     return 0;
 }
 
-// The chest flag of each kind that a timed level can bring in; kinds 0 to 6 are always known.
-const char* unlockKey(char c) {
-    switch (c) {
-        case '7':
-            return "P8";
-        case '8':
-            return "P9";
-        case '9':
-            return "P10";
-        case 'A':
-            return "P11";
-        case 'B':
-            return "P12";
-        case 'C':
-            return "P13";
-        case 'D':
-            return "P14";
-        case 'E':
-            return "P15";
-        case 'F':
-            return "P16";
-        default:
-            return nullptr;
-    }
-}
+// Kinds 0 to 6 are known from the first level on; the chest records the later ones.
+constexpr int kFirstChestKind = 7;
 
 }  // namespace
 
@@ -224,18 +201,15 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.highscores = std::make_unique<HighscoreTable>(0);
     trace("000150 - GRIDINIT: Soundbank and highscore table created");
 
-    const char* namesSection = timedMode ? "Names-Countdown" : "Names-Normal";
-    const char* pointsSection = timedMode ? "Points-Countdown" : "Points-Normal";
-    const char* levelSection = timedMode ? "Level-Countdown" : "Level-Normal";
-    const char* timeSection = timedMode ? "Time-Countdown" : "Time-Normal";
+    const HighscoreSections table = highscoreSections(timedMode);
     if (settings != nullptr) {
         for (int n = 1; n <= 5; ++n) {
             char key[16];
             std::snprintf(key, sizeof key, "Pos%d", n);
-            const std::string name = settings->GetString(namesSection, key, "@", 512);
-            const std::int32_t entryPoints = settings->GetInt(pointsSection, key, 0);
-            const std::int32_t entryLevel = settings->GetInt(levelSection, key, 0);
-            const std::int32_t entryTime = settings->GetInt(timeSection, key, 0);
+            const std::string name = settings->GetString(table.names, key, "@", 512);
+            const std::int32_t entryPoints = settings->GetInt(table.points, key, 0);
+            const std::int32_t entryLevel = settings->GetInt(table.level, key, 0);
+            const std::int32_t entryTime = settings->GetInt(table.time, key, 0);
             if (name != "@") {
                 g.highscores->insert(name.c_str(), static_cast<std::uint32_t>(entryPoints),
                                      entryLevel, entryTime);
@@ -244,18 +218,18 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     }
     trace("000200 - GRIDINIT: Highscores loaded");
 
-    const char* saveSection = timedMode ? "Save-Countdown" : "Save-Normal";
-    const bool restoring = settings != nullptr && settings->GetFlag(saveSection, "SAVED", 0) != 0;
+    const char* const section = saveSection(timedMode);
+    const bool restoring = settings != nullptr && settings->GetFlag(section, "SAVED", 0) != 0;
     trace("000250 - GRIDINIT: Save section checked");
 
     std::int32_t allowance = static_cast<std::int32_t>(maxTime);
     if (restoring) {
-        allowance = settings->GetInt(saveSection, "MAXTIME", 120);
+        allowance = settings->GetInt(section, "MAXTIME", 120);
     }
     g.timer = std::make_unique<GameTimer>(rasterizer, timedMode, kTimerId, 81, 254, 17, allowance,
                                           colorKey);
     if (restoring) {
-        g.timer->setElapsed(settings->GetInt(saveSection, "CURTIME", 1));
+        g.timer->setElapsed(settings->GetInt(section, "CURTIME", 1));
     }
     trace("000300 - GRIDINIT: Timer created");
 
@@ -277,9 +251,9 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     trace("000400 - GRIDINIT: Flags set");
 
     if (restoring) {
-        g.comboMax = static_cast<std::uint16_t>(settings->GetInt(saveSection, "COMBOMAX", 100));
-        g.incSteps = static_cast<std::uint8_t>(settings->GetInt(saveSection, "INCSTEPS", 30));
-        g.level = static_cast<std::uint16_t>(settings->GetInt(saveSection, "LEVEL", 1) & 0xFF);
+        g.comboMax = static_cast<std::uint16_t>(settings->GetInt(section, "COMBOMAX", 100));
+        g.incSteps = static_cast<std::uint8_t>(settings->GetInt(section, "INCSTEPS", 30));
+        g.level = static_cast<std::uint16_t>(settings->GetInt(section, "LEVEL", 1) & 0xFF);
     } else {
         g.comboMax = comboMax;
         g.incSteps = incSteps;
@@ -296,7 +270,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.hintRow = -1;
     g.playTimeFrames = 0;
     g.playTime = settings != nullptr
-                     ? static_cast<std::uint32_t>(settings->GetInt(saveSection, "PLAYTIME", 0))
+                     ? static_cast<std::uint32_t>(settings->GetInt(section, "PLAYTIME", 0))
                      : 0;
     g.settleDelay = 5;
     g.backMenuPicture = loadKeyedPicture(kBackMenuId, colorKey);
@@ -358,7 +332,10 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.buildItemStrip(rasterizer, g.itemSet.c_str());
     if (timedMode && settings != nullptr) {
         for (char c : g.itemSet) {
-            if (const char* key = unlockKey(c)) {
+            const int kind = hexKind(c);
+            if (kind >= kFirstChestKind) {
+                char key[8];
+                std::snprintf(key, sizeof key, "P%d", kind + 1);
                 settings->SetFlag("UNLOCKED", key, 1);
             }
         }
@@ -374,8 +351,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.comboBar =
         std::make_unique<GameComboBar>(rasterizer, kComboBarId, 20, 255, 36, g.comboMax, colorKey);
     if (restoring) {
-        g.comboBar->setValue(
-            static_cast<std::int16_t>(settings->GetInt(saveSection, "COMBOVAL", 0)));
+        g.comboBar->setValue(static_cast<std::int16_t>(settings->GetInt(section, "COMBOVAL", 0)));
     }
     trace("000950 - GRIDINIT: Combo bar created");
 
@@ -390,7 +366,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     trace("001100 - GRIDINIT: Floor created");
 
     g.points = std::make_unique<PointsDisplay>(rasterizer, kPopupFontId, 27, colorKey);
-    g.points->addPoints(restoring ? settings->GetInt(saveSection, "TOTPOINTS", 0)
+    g.points->addPoints(restoring ? settings->GetInt(section, "TOTPOINTS", 0)
                                   : static_cast<std::int32_t>(totalPoints));
     trace("001200 - GRIDINIT: Points created");
 
@@ -428,9 +404,9 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
                 Cell& c = g.cell(col, row);
                 char key[32];
                 std::snprintf(key, sizeof key, "P-ID-%d-%d", col, row);
-                int item = settings->GetInt(saveSection, key, randomRange(0, g.bonusKinds));
+                int item = settings->GetInt(section, key, randomRange(0, g.bonusKinds));
                 std::snprintf(key, sizeof key, "P-BONUS-%d-%d", col, row);
-                const bool bonus = settings->GetFlag(saveSection, key, 0) != 0;
+                const bool bonus = settings->GetFlag(section, key, 0) != 0;
                 // A damaged file must not index outside the pictures: such values are
                 // replaced, while everything a snapshot can hold is taken as written.
                 if (bonus && (item < 0 || item >= g.bonusKinds)) {
@@ -448,7 +424,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
                     }
                 }
                 std::snprintf(key, sizeof key, "P-FLOOR-%d-%d", col, row);
-                if (settings->GetFlag(saveSection, key, 0) != 0) {
+                if (settings->GetFlag(section, key, 0) != 0) {
                     g.floor->removeTile(col, row);
                 }
             }

@@ -215,6 +215,18 @@ class GameGrid : public PixelShader {
 // The item set of a timed level (practice games always play "0123456").
 const char* itemSetForLevel(int level);
 
+// The settings sections of one mode's highscore table.
+struct HighscoreSections {
+    const char* names;
+    const char* points;
+    const char* level;
+    const char* time;
+};
+HighscoreSections highscoreSections(bool countdown);
+
+// The section that holds a mode's stored game and its play time.
+const char* saveSection(bool timed);
+
 std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
                                    std::uint8_t incSteps, std::uint32_t maxTime,
                                    std::uint16_t comboMax, std::uint32_t totalPoints,

@@ -20,11 +20,22 @@
 
 namespace zindara {
 
+HighscoreSections highscoreSections(bool countdown) {
+    if (countdown) {
+        return {"Names-Countdown", "Points-Countdown", "Level-Countdown", "Time-Countdown"};
+    }
+    return {"Names-Normal", "Points-Normal", "Level-Normal", "Time-Normal"};
+}
+
+const char* saveSection(bool timed) {
+    return timed ? "Save-Countdown" : "Save-Normal";
+}
+
 void GameGrid::saveGameStatus() {
     if (settings == nullptr || !timer || !timer->countdown()) {
         return;
     }
-    const char* section = timed != 0 ? "Save-Countdown" : "Save-Normal";
+    const char* section = saveSection(timed != 0);
     char key[32];
     for (int col = 0; col < gridCols; ++col) {
         for (int row = 0; row < gridRows; ++row) {
@@ -55,11 +66,7 @@ GameGrid::~GameGrid() {
 void GameGrid::teardown() {
     if (settings != nullptr) {
         settings->Load();
-        const bool countdown = timer ? timer->countdown() : timed != 0;
-        const char* namesSection = countdown ? "Names-Countdown" : "Names-Normal";
-        const char* pointsSection = countdown ? "Points-Countdown" : "Points-Normal";
-        const char* levelSection = countdown ? "Level-Countdown" : "Level-Normal";
-        const char* timeSection = countdown ? "Time-Countdown" : "Time-Normal";
+        const HighscoreSections table = highscoreSections(timer ? timer->countdown() : timed != 0);
         if (highscores) {
             for (int i = 0; i < highscores->count(); ++i) {
                 const char* name = highscores->nameAt(static_cast<std::uint16_t>(i));
@@ -68,14 +75,14 @@ void GameGrid::teardown() {
                 }
                 char key[16];
                 std::snprintf(key, sizeof key, "Pos%d", i + 1);
-                settings->SetString(namesSection, key, name);
-                settings->SetInt(pointsSection, key,
+                settings->SetString(table.names, key, name);
+                settings->SetInt(table.points, key,
                                  static_cast<std::int32_t>(highscores->pointsAt(i)));
-                settings->SetInt(levelSection, key, highscores->levelAt(i));
-                settings->SetInt(timeSection, key, highscores->timeAt(i));
+                settings->SetInt(table.level, key, highscores->levelAt(i));
+                settings->SetInt(table.time, key, highscores->timeAt(i));
             }
         }
-        const char* section = timed != 0 ? "Save-Countdown" : "Save-Normal";
+        const char* section = saveSection(timed != 0);
         if (quitToMenu != 0) {
             saveGameStatus();
         } else {
