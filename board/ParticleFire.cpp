@@ -8,9 +8,10 @@ namespace {
 
 constexpr std::int8_t kSparkFade = 12;
 
-// 0.0031 to 0.6 pixels per frame.
-double sparkSpeed() {
-    return gameRand() * 1.8216498306222724e-5 + 0.0031;
+// 0.0031 to 0.6 pixels per frame, a fresh draw for every use.
+double sparkSpeed(bool negated = false) {
+    double speed = gameRand() * 1.8216498306222724e-5 + 0.0031;
+    return negated ? -speed : speed;
 }
 
 }  // namespace
@@ -18,24 +19,25 @@ double sparkSpeed() {
 ParticleFire::ParticleFire() {
     // Four segments of 64, each filled from its top index down: white to yellow to red to
     // black, and red to black once more at the top.
+    std::array<std::uint8_t, 256> red{};
+    std::array<std::uint8_t, 256> green{};
+    std::array<std::uint8_t, 256> blue{};
     for (int i = 0; i < 64; ++i) {
-        red_[255 - i] = static_cast<std::uint8_t>(4 * i);
-        green_[255 - i] = 0;
-        blue_[255 - i] = 0;
-        red_[191 - i] = static_cast<std::uint8_t>(4 * i);
-        green_[191 - i] = 0;
-        blue_[191 - i] = 0;
-        red_[127 - i] = 255;
-        green_[127 - i] = static_cast<std::uint8_t>(4 * i);
-        blue_[127 - i] = 0;
-        red_[63 - i] = 255;
-        green_[63 - i] = 255;
-        blue_[63 - i] = static_cast<std::uint8_t>(4 * i);
+        red[255 - i] = static_cast<std::uint8_t>(4 * i);
+        red[191 - i] = static_cast<std::uint8_t>(4 * i);
+        red[127 - i] = 255;
+        green[127 - i] = static_cast<std::uint8_t>(4 * i);
+        red[63 - i] = 255;
+        green[63 - i] = 255;
+        blue[63 - i] = static_cast<std::uint8_t>(4 * i);
+    }
+    for (std::size_t i = 0; i < ramp_.size(); ++i) {
+        ramp_[i] = rgb565(red[i], green[i], blue[i]);
     }
 }
 
 Pixel ParticleFire::rampColor(int index) const {
-    return rgb565(red_[index & 0xFF], green_[index & 0xFF], blue_[index & 0xFF]);
+    return ramp_[static_cast<std::size_t>(index & 0xFF)];
 }
 
 void ParticleFire::addSparks(int x, int y, int count) {
@@ -49,34 +51,34 @@ void ParticleFire::addSparks(int x, int y, int count) {
         double dx = 0;
         double dy = 0;
         switch (direction) {
-            case 0:
+            case 0:  // up
                 p.x = static_cast<float>(x);
                 p.y = static_cast<float>(y - 2);
-                dx = a == 1 ? -sparkSpeed() : sparkSpeed();
+                dx = sparkSpeed(a == 1);
                 dy = -sparkSpeed();
                 break;
-            case 1:
+            case 1:  // left
                 p.x = static_cast<float>(x - 2);
                 p.y = static_cast<float>(y);
                 dx = -sparkSpeed();
-                dy = b == 1 ? -sparkSpeed() : sparkSpeed();
+                dy = sparkSpeed(b == 1);
                 break;
-            case 2:
+            case 2:  // any diagonal
                 p.x = static_cast<float>(x);
                 p.y = static_cast<float>(y);
-                dx = a == 1 ? -sparkSpeed() : sparkSpeed();
-                dy = b == 1 ? -sparkSpeed() : sparkSpeed();
+                dx = sparkSpeed(a == 1);
+                dy = sparkSpeed(b == 1);
                 break;
-            case 3:
+            case 3:  // right
                 p.x = static_cast<float>(x + 2);
                 p.y = static_cast<float>(y);
                 dx = sparkSpeed();
-                dy = b == 1 ? -sparkSpeed() : sparkSpeed();
+                dy = sparkSpeed(b == 1);
                 break;
-            default:
+            default:  // down
                 p.x = static_cast<float>(x);
                 p.y = static_cast<float>(y + 2);
-                dx = a == 1 ? -sparkSpeed() : sparkSpeed();
+                dx = sparkSpeed(a == 1);
                 dy = sparkSpeed();
                 break;
         }

@@ -31,9 +31,7 @@ class ParticleFire {
         std::int16_t age = 0;
     };
 
-    std::array<std::uint8_t, 256> red_{};
-    std::array<std::uint8_t, 256> green_{};
-    std::array<std::uint8_t, 256> blue_{};
+    std::array<Pixel, 256> ramp_{};          // indexed by fade x age
     std::forward_list<Particle> particles_;  // newest first
     std::size_t count_ = 0;
 };
