@@ -1,5 +1,3 @@
-#include <new>
-
 #include "board/ExplosionEngine.h"
 #include "board/GameFloor.h"
 #include "board/GameGrid.h"
@@ -38,56 +36,40 @@ void GameGrid::findRun(RunRecord& record, bool horizontal, int col, int row) con
 }
 
 bool GameGrid::scanRuns(bool probe) {
-    std::unique_ptr<RunRecord> record(new (std::nothrow) RunRecord);
-    if (!record) {
-        return false;
-    }
+    RunRecord record;
     for (auto& c : cellStore) {
         c->marked = 0;
     }
     bool found = false;
-    // A run holding a bonus piece is the bonus handling's: it marks what the piece clears.
-    const auto handle = [&](bool horizontal, int col, int row) {
-        if (record->bonusCol > -1) {
-            handleBonusRun(*record);
-            return;
-        }
-        for (int i = 0; i < record->length; ++i) {
-            cell(horizontal ? col + i : col, horizontal ? row : row + i).marked = 1;
-        }
-        scoreRun(gridX + cellSize * col, gridY + cellSize * row, record->length);
-    };
-    for (int row = 0; row < gridRows; ++row) {
-        int col = 0;
-        while (col < gridCols - 2) {
-            findRun(*record, true, col, row);
-            if (record->length > 2) {
+    // Rows first, then columns; a run is skipped over whole so that it is scored once.
+    for (const bool horizontal : {true, false}) {
+        const int lines = horizontal ? gridRows : gridCols;
+        const int lineLength = horizontal ? gridCols : gridRows;
+        for (int line = 0; line < lines; ++line) {
+            int pos = 0;
+            while (pos < lineLength - 2) {
+                const int col = horizontal ? pos : line;
+                const int row = horizontal ? line : pos;
+                findRun(record, horizontal, col, row);
+                if (record.length <= 2) {
+                    ++pos;
+                    continue;
+                }
                 if (probe) {
                     return true;
                 }
                 found = true;
-                handle(true, col, row);
-                idleFrames = 0;
-                col += record->length;
-            } else {
-                ++col;
-            }
-        }
-    }
-    for (int col = 0; col < gridCols; ++col) {
-        int row = 0;
-        while (row < gridRows - 2) {
-            findRun(*record, false, col, row);
-            if (record->length > 2) {
-                if (probe) {
-                    return true;
+                if (record.bonusCol > -1) {
+                    // The bonus handling marks what the piece clears, not the run itself.
+                    handleBonusRun(record);
+                } else {
+                    for (int i = 0; i < record.length; ++i) {
+                        cell(horizontal ? col + i : col, horizontal ? row : row + i).marked = 1;
+                    }
+                    scoreRun(gridX + cellSize * col, gridY + cellSize * row, record.length);
                 }
-                found = true;
-                handle(false, col, row);
                 idleFrames = 0;
-                row += record->length;
-            } else {
-                ++row;
+                pos += record.length;
             }
         }
     }
