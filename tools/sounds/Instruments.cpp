@@ -69,6 +69,27 @@ Buffer sustainedTone(double fs, const LoopPlan& plan, int harmonics,
     return b;
 }
 
+// Breath (or bow) noise that loops with the tone: a sum of sinusoids at every multiple of the
+// loop's frequency inside the band, with random phases. Noise made so repeats exactly once per
+// loop, so the loop stays seamless. Scaled to the given RMS.
+Buffer periodicNoise(double fs, const LoopPlan& plan, double loHz, double hiHz, double rms, Rng& rng) {
+    const int n = plan.start + plan.length;
+    Buffer b(n, 0.0f);
+    const double step = fs / plan.length;
+    std::vector<double> phase;
+    for (int m = std::max(1, static_cast<int>(loHz / step)); m * step <= std::min(hiHz, fs * 0.45); ++m) {
+        const double ph = rng.uniform() * kTwoPi;
+        // A gentle tilt: less energy higher up.
+        const double a = 1.0 / std::sqrt(m * step / loHz);
+        for (int i = 0; i < n; ++i) b[i] += static_cast<float>(a * std::sin(kTwoPi * m * i / plan.length + ph));
+    }
+    const double r = rmsOf(b);
+    if (r > 0) {
+        for (float& v : b) v = static_cast<float>(v * rms / r);
+    }
+    return b;
+}
+
 ModSample finish(const std::string& name, const Buffer& b, int loopStart, int loopLength,
                  int volume, double dither = 0.0) {
     ModSample s;
@@ -149,7 +170,9 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
                 const double breath = bp.process(rng.bipolar()) * (0.25 * std::exp(-t / 0.04));
                 b[i] = static_cast<float>(b[i] * env + breath);
             }
-            // The loop keeps a steady faint breath: none (the loop must be periodic).
+            // A steady faint breath through the whole note, looping with it.
+            const Buffer air = periodicNoise(fs, plan, f * 1.5, 5000.0, 0.03, rng);
+            for (size_t i = 0; i < b.size(); ++i) b[i] += air[i];
             return finish("whistle", b, plan.start, plan.length, volume);
         }
         case InstKind::Accordion: {
@@ -174,6 +197,9 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
                 return body / k * std::exp(-(k - 1) * 0.05 / soft);
             }, 0.18, 2);
             for (int i = 0; i < plan.start; ++i) b[i] *= static_cast<float>(std::sqrt(static_cast<double>(i) / plan.start));
+            // The rosin's rasp under the bow, looping with the note.
+            const Buffer bow = periodicNoise(fs, plan, 1500.0, 4000.0, 0.02, rng);
+            for (size_t i = 0; i < b.size(); ++i) b[i] += bow[i];
             return finish("fiddle", b, plan.start, plan.length, volume);
         }
         case InstKind::Brass: {
