@@ -1,12 +1,13 @@
 #include "board/RingEffect.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zindara {
 
 RingEffect::RingEffect(Rasterizer&) {
-    for (int i = 0; i < 64; ++i) {
-        red_[i] = 255;
-        green_[i] = 255;
-        blue_[i] = static_cast<std::uint8_t>(255 - 4 * i);
+    for (std::size_t i = 0; i < colors_.size(); ++i) {
+        colors_[i] = rgb565(255, 255, static_cast<std::uint8_t>(255 - 4 * i));
     }
 }
 
@@ -22,10 +23,8 @@ void RingEffect::drawRings(Rasterizer& rasterizer) {
     auto previous = rings_.before_begin();
     for (auto it = rings_.begin(); it != rings_.end();) {
         Ring& ring = *it;
-        // The colour index only grows while the radius shrinks, and a ring is gone before it
-        // could pass the end of the tables.
-        int c = ring.colorIndex < 64 ? ring.colorIndex : 63;
-        Pixel color = rgb565(red_[c], green_[c], blue_[c]);
+        // A ring lives eight frames, so its index stops at 49; the min only guards the table.
+        Pixel color = colors_[std::min<std::size_t>(ring.colorIndex, colors_.size() - 1)];
         for (int k = 15; k >= 0; --k) {
             rasterizer.setBlending(255 - 16 * k);
             rasterizer.drawCircle(ring.x, ring.y, ring.radius + 2 * k, color);

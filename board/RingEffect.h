@@ -27,10 +27,8 @@ class RingEffect {
         std::uint8_t colorIndex = 0;
     };
 
-    std::array<std::uint8_t, 64> red_{};
-    std::array<std::uint8_t, 64> green_{};
-    std::array<std::uint8_t, 64> blue_{};
-    std::forward_list<Ring> rings_;  // newest first
+    std::array<Pixel, 64> colors_{};  // white to yellow, indexed by a ring's colour index
+    std::forward_list<Ring> rings_;   // newest first
 };
 
 }  // namespace zindara
