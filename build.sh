@@ -36,8 +36,14 @@ run)
     exec build/zindara
     ;;
 test)
-    tools/install-deps.sh
-    configure build
+    tools/install-deps.sh --tools
+    # The resource makers are built too, so the tests can check that they redraw the committed
+    # files byte for byte. Their fonts and artwork come from npm; without it those checks skip.
+    if command -v npm >/dev/null 2>&1; then
+        tools/pictures/setup.sh >/dev/null ||
+            echo "warning: the picture tool's ingredients could not be installed; its redraw test will skip" >&2
+    fi
+    configure build -DZINDARA_TOOLS=ON
     ninja -C build -j "$jobs"
     with_display ctest --test-dir build --output-on-failure -j "$jobs"
     configure build-asan -DZINDARA_SANITIZE=ON -DZINDARA_BENCH=OFF

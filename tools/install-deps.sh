@@ -11,7 +11,7 @@ packages=(
 )
 if [[ "${1:-}" == "--tools" ]]; then
     # The resource makers in tools/ only.
-    packages+=(libcairo2-dev librsvg2-dev libsndfile1-dev fonts-dejavu-core)
+    packages+=(libcairo2-dev librsvg2-dev libfreetype-dev libsndfile1-dev)
 fi
 
 missing=()
