@@ -18,7 +18,6 @@ class GameComboBar {
     void setValue(int v);
     void addValue(int n) { setValue(value_ + n); }
     int value() const { return value_; }
-    int max() const { return max_; }
     int fillTop() const { return fillTop_; }
     bool isFull() const { return value_ >= max_; }
     void draw(Rasterizer& rasterizer);

@@ -29,8 +29,6 @@ class GameFloor {
     void drawFloor(Rasterizer& rasterizer);
 
     std::uint32_t removedCount() const { return removedCount_; }
-    int cols() const { return cols_; }
-    int rows() const { return rows_; }
     const FloorTile& tile(int col, int row) const { return tiles_[index(col, row)]; }
 
   private:
