@@ -68,7 +68,7 @@ class BoardTest : public ::testing::Test {
         return settings_.get();
     }
 
-    // Whether the settings store keeps what it is given (it may still be a stand-in).
+    // Whether the settings store keeps what it is given.
     bool storeWorks() {
         SettingsFile* s = useSettingsFile();
         s->Load();

@@ -98,9 +98,7 @@ TEST_F(BoardTest, ItemSetsAndUnlockedKindsFollowTheLevel) {
 }
 
 TEST_F(BoardTest, TimedLevelsRecordTheKindsTheyBringIn) {
-    if (!storeWorks()) {
-        GTEST_SKIP() << "settings store not available yet";
-    }
+    ASSERT_TRUE(storeWorks());
     SettingsFile* s = useSettingsFile();
     const char* keys[] = {"P8", "P9", "P10", "P11", "P12", "P13", "P14", "P15", "P16"};
     const auto unlocked = [&] {

@@ -7,9 +7,7 @@ class GameStatusTest : public BoardTest {
   protected:
     void SetUp() override {
         BoardTest::SetUp();
-        if (!storeWorks()) {
-            GTEST_SKIP() << "settings store not available yet";
-        }
+        ASSERT_TRUE(storeWorks());
         store = useSettingsFile();
     }
     BoardParams timedLevel5() const {

@@ -63,9 +63,7 @@ TEST_F(MovesTest, TheHintArrowAppearsAfter450IdleFramesAndItsCounterIsNeverReset
     frame(451);  // the idle count passes 450 in the last of these frames
     EXPECT_EQ(grid->hintDelay, 0);
     frame();
-    if (!grid->hintPicture) {
-        GTEST_SKIP() << "no hint picture: no arrow is drawn";
-    }
+    ASSERT_NE(grid->hintPicture, nullptr);
     EXPECT_EQ(grid->hintDelay, 1);
     frame(2);
     EXPECT_EQ(grid->hintDelay, 3);
