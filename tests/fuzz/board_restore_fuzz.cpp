@@ -8,7 +8,9 @@
 // rest is the file; the header's values are then written over the file through the store itself
 // as a stored timed game, so that most inputs reach the restore:
 //   mode (the first byte): 0x01 the practice section claims a stored game too, 0x02 practice
-//       board first, 0x04 leave the timed board through the back menu, 0x08 taps on cells
+//       board first, 0x04 leave the timed board through the back menu, 0x08 taps on cells,
+//       0x10 with the sea (its picture takes half of a board's set-up and reads nothing of the
+//       file, so the other inputs go without it)
 //   8 x (selector, 4 bytes): MAXTIME CURTIME INCSTEPS COMBOMAX COMBOVAL TOTPOINTS LEVEL PLAYTIME
 //   8 bytes bonus mask, 8 bytes floor mask, 64 item bytes (column first)
 //   6 x 2 bytes: taps
@@ -27,6 +29,7 @@
 #include "board/GameFloor.h"
 #include "board/GameGrid.h"
 #include "platform/Random.h"
+#include "platform/ResourceTable.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/RecordingSoundKit.h"
 #include "settings/SettingsFile.h"
@@ -38,6 +41,7 @@ using namespace zindara;
 constexpr std::uint8_t kKey = 0x4B;  // the game's scrambling key
 constexpr int kFrames = 36;
 constexpr int kTaps = 6;
+constexpr int kSeaPicture = 220;
 
 void check(bool ok, const char* what) {
     if (!ok) {
@@ -106,6 +110,7 @@ struct Plan {
     bool practiceSaved = false;
     bool practiceFirst = false;
     bool leaveTimed = true;
+    bool withSea = false;
     std::vector<Tap> taps;
 };
 
@@ -280,6 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plan.practiceFirst = (mode & 0x02) != 0;
         plan.leaveTimed = (mode & 0x04) != 0;
         const bool onCells = (mode & 0x08) != 0;
+        plan.withSea = (mode & 0x10) != 0;
         // The header is read in full before the file, whatever its length.
         Bytes header = in;
         for (int i = 0; i < 8 * 5 + 16 + 64; ++i) {
@@ -299,6 +305,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      {230, 300}};
     }
 
+    hideResourcesForTesting(ResourceType::Bitmap,
+                            plan.withSea ? std::vector<int>{} : std::vector<int>{kSeaPicture});
     RecordingSoundKit kit;
     HeadlessHost host(kit);
     setRandomClock(&host.clock());

@@ -14,7 +14,7 @@ fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=$1
 settings_runs=${FUZZ_SETTINGS_RUNS:-15000}
-board_runs=${FUZZ_BOARD_RUNS:-800}
+board_runs=${FUZZ_BOARD_RUNS:-1500}
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
