@@ -22,7 +22,6 @@ class ScreenFader {
     std::size_t tileCount() const;
 
     bool finished() const { return finished_ != 0; }
-    int hold() const { return hold_; }
 
   private:
     struct Tile {
