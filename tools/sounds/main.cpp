@@ -172,7 +172,7 @@ bool renderLoop(ModSong song, int rate, bool stereo, int frames, Buffer& out) {
 
 // The first pass of a song, played once (its last pattern lets the final notes ring), less the
 // silence at its end, with a short fade at the very end.
-bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
+bool renderOnce(ModSong song, int rate, bool stereo, int blockFrames, Buffer& out) {
     levelSong(song, 0.8);
     Rendered r;
     RenderOptions o;
@@ -193,10 +193,22 @@ bool renderOnce(ModSong song, int rate, bool stereo, Buffer& out) {
     addMusicRoom(once, r.channels, kRenderRate, kMusicRoom, false);
     const int frames = static_cast<int>(std::lround(static_cast<double>(once.size() / r.channels) * rate / kRenderRate));
     out = resamplePeriodic(once, r.channels, frames);
-    const int fade = std::min(frames, rate / 10);
+    // End where the room's tail falls below -60 dB of the peak (later it would decode as digital
+    // silence, and the front end would wait through it), on a whole ADPCM block, with a fade.
+    const float floor = peakOf(out) * 0.001f;
+    int end = frames;
+    while (end > 0) {
+        float m = 0;
+        for (int c = 0; c < r.channels; ++c) m = std::max(m, std::fabs(out[static_cast<size_t>(end - 1) * r.channels + c]));
+        if (m > floor) break;
+        --end;
+    }
+    end = std::max(blockFrames, std::min(frames, end + rate / 50) / blockFrames * blockFrames);
+    out.resize(static_cast<size_t>(end) * r.channels);
+    const int fade = std::min(end, rate / 10);
     for (int i = 0; i < fade; ++i) {
         const float g = static_cast<float>(i) / fade;
-        for (int c = 0; c < r.channels; ++c) out[static_cast<size_t>(frames - 1 - i) * r.channels + c] *= g * g;
+        for (int c = 0; c < r.channels; ++c) out[static_cast<size_t>(end - 1 - i) * r.channels + c] *= g * g;
     }
     return true;
 }
@@ -292,13 +304,12 @@ int main(int argc, char** argv) {
     // (PCM 16-bit mono 22050 Hz).
     {
         Buffer music;
-        ok &= renderOnce(songOpeningSwell(), r22, true, music);
-        padToBlocks(music, r22, 2);
+        const int stereoBlock = adpcmFramesPerBlock(r22, 2);
+        ok &= renderOnce(songOpeningSwell(), r22, true, stereoBlock, music);
         ok &= writeLevelled(wav(288), music, 2, r22, WaveFormat::MsAdpcm, kMusicPeak);
-        ok &= renderOnce(songOpeningFanfare(), r22, true, music);
-        padToBlocks(music, r22, 2);
+        ok &= renderOnce(songOpeningFanfare(), r22, true, stereoBlock, music);
         ok &= writeLevelled(wav(287), music, 2, r22, WaveFormat::MsAdpcm, kMusicPeak);
-        const int block = adpcmFramesPerBlock(r22, 2);
+        const int block = stereoBlock;
         Buffer period;
         ok &= renderLoop(songMenu(), r22, true, 0, period);
         const int frames = static_cast<int>(std::lround(static_cast<double>(period.size() / 2) / block)) * block;
