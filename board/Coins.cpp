@@ -12,6 +12,12 @@ namespace {
 
 constexpr int kChestFrameWidth = 50;
 constexpr int kChestFrontFrame = 12;
+// The chest picture's top-left, from the chest point.
+constexpr int kChestLeft = -22;
+constexpr int kChestTop = -46;
+// An incoming coin drawn right of and below this corner, from the chest point, has dropped in.
+constexpr int kMouthLeft = -30;
+constexpr int kMouthTop = -50;
 constexpr int kFlightFrames = 30;
 constexpr int kMaxCoinAge = 5000;
 
@@ -81,8 +87,8 @@ void Coins::drawCoins(Rasterizer& rasterizer) {
         ++showerCounter_;
     }
 
-    int chestLeft = chestX_ - 22;
-    int chestTop = chestY_ - 46;
+    int chestLeft = chestX_ + kChestLeft;
+    int chestTop = chestY_ + kChestTop;
     if (chestPicture_) {
         Rect source{kChestFrameWidth * chestFrame_, 0, kChestFrameWidth * (chestFrame_ + 1),
                     chestPicture_->height()};
@@ -133,7 +139,7 @@ void Coins::drawCoins(Rasterizer& rasterizer) {
         bool gone = false;
         if (c.outgoing) {
             gone = c.yoff > height;
-        } else if (drawX > chestX_ - 30 && drawY > chestY_ - 50) {
+        } else if (drawX > chestX_ + kMouthLeft && drawY > chestY_ + kMouthTop) {
             gone = true;
             if (sounds_) {
                 sounds_->playCoinSound();
