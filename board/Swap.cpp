@@ -280,26 +280,25 @@ void GameGrid::drawBackButton(Rasterizer& r) {
 }
 
 void GameGrid::drawBackMenu(Rasterizer& r) {
-    if (!backMenuPicture) {
+    if (!backMenuPicture || BackMenuState == 0) {
         return;
     }
+    // The veil darkens the board while the menu opens and lightens again while it closes; the
+    // bottom panel stays clear.
+    const int veil =
+        BackMenuState > 0 ? 255 - (BackMenuState & 255) : std::abs(BackMenuState) & 255;
+    r.setBlending(veil);
+    r.fillRect(Rect{0, 0, 240, 234}, kBlack);
+    r.setBlending(255);
     if (BackMenuState > 0) {
-        r.setBlending(255 - (BackMenuState & 255));
-        r.fillRect(Rect{0, 0, 240, 234}, kBlack);
-        r.setBlending(255);
         if (BackMenuState > 1) {
             BackMenuState = static_cast<std::int16_t>(BackMenuState - 40);
         }
         r.blit(50, 50, *backMenuPicture);
-    } else if (BackMenuState < 0) {
-        r.setBlending(std::abs(BackMenuState) & 255);
-        r.fillRect(Rect{0, 0, 240, 234}, kBlack);
-        r.setBlending(255);
-        if (BackMenuState < -1) {
-            BackMenuState = static_cast<std::int16_t>(BackMenuState + 40);
-        } else {
-            BackMenuState = 0;
-        }
+    } else if (BackMenuState < -1) {
+        BackMenuState = static_cast<std::int16_t>(BackMenuState + 40);
+    } else {
+        BackMenuState = 0;
     }
 }
 
