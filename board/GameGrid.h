@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -206,6 +205,7 @@ class GameGrid : public PixelShader {
     void drawButton(Rasterizer& rasterizer, const BoardButton& button, int frame);
     void burstFragments(int col, int row, int item);
     void sparkBurst(int col, int row);
+    void burstEveryCellUnseen();
     void finishWon();
     void finishLost();
     bool tryBonusAt(int col, int row, int kind);

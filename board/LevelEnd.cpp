@@ -60,14 +60,19 @@ void GameGrid::checkLevelEnd() {
     }
 }
 
-void GameGrid::finishWon() {
-    levelComplete = 1;
-    paused = 1;
+// Every item bursts into fragments in the next frame without being drawn again.
+void GameGrid::burstEveryCellUnseen() {
     for (auto& c : cellStore) {
         startExplosion(*c);
         c->explodeStep = 28;
         c->visible = 0;
     }
+}
+
+void GameGrid::finishWon() {
+    levelComplete = 1;
+    paused = 1;
+    burstEveryCellUnseen();
     if (points && timer) {
         points->addPoints((timer->elapsedTime() / 30) * 10);
     }
@@ -92,17 +97,14 @@ void GameGrid::finishWon() {
 void GameGrid::finishLost() {
     levelComplete = 0;
     paused = 1;
-    for (int col = 0; col < gridCols; ++col) {
-        for (int row = 0; row < gridRows; ++row) {
-            if (floor) {
+    if (floor) {
+        for (int col = 0; col < gridCols; ++col) {
+            for (int row = 0; row < gridRows; ++row) {
                 floor->setTileVisible(col, row, false);
             }
-            Cell& c = cell(col, row);
-            startExplosion(c);
-            c.explodeStep = 28;
-            c.visible = 0;
         }
     }
+    burstEveryCellUnseen();
     playEffect(6);
     if (timer) {
         timer->running = 0;
