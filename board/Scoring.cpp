@@ -85,16 +85,13 @@ void GameGrid::handleBonusRun(const RunRecord& record) {
     if (kind == 0) {
         for (int col = 0; col < gridCols; ++col) {
             sparkBurst(col, br);
+            cell(col, br).marked = 1;
         }
         for (int row = 0; row < gridRows; ++row) {
             sparkBurst(bc, row);
-        }
-        for (int row = 0; row < gridRows; ++row) {
             cell(bc, row).marked = 1;
         }
-        for (int col = 0; col < gridCols; ++col) {
-            cell(col, br).marked = 1;
-        }
+        // The crossing cell counts twice.
         scoreRun(gridX + cellSize * bc, gridY + cellSize * br, gridCols + gridRows);
     } else if (kind == 1) {
         const int c0 = blockStart(bc, gridCols);
