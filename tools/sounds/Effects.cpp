@@ -178,7 +178,9 @@ Buffer fxExplosion(int rate, int variant) {
     static const double pitch[5] = {95, 80, 110, 70, 88};
     static const double crack[5] = {1.2, 0.9, 1.4, 1.0, 1.1};
     static const double tail[5] = {0.8, 1.0, 0.7, 1.1, 0.9};
-    static const double len[5] = {0.34, 0.37, 0.32, 0.38, 0.35};
+    // Short enough to free their channels soon: a bonus piece bursts fifteen cells and more at
+    // once, and the board has 16 effect channels.
+    static const double len[5] = {0.28, 0.30, 0.27, 0.31, 0.29};
     // Every cell of a run bursts in the same frame, each with a variant chosen at random: the
     // variants go off a little apart (0 to 45 ms), so a run sounds as a rolling volley of
     // cannon rather than one doubled bang.
@@ -224,7 +226,7 @@ Buffer fxCoin(int rate, int variant) {
     // three together fall as a short cascade, "ch-ch-ching", instead of one doubled hit.
     static const double f[5] = {2350, 2620, 2980, 2180, 3300};
     static const double delay[5] = {0.0, 0.045, 0.02, 0.07, 0.095};
-    const double len = 0.42;
+    const double len = 0.34;
     const int at = secondsToFrames(delay[variant], rate);
     Buffer b = silence(len, rate);
     mixInto(b, metal(rate, len - delay[variant], f[variant], 0.11, 2440 + variant), at, 1.0);
