@@ -166,6 +166,8 @@ void GameGrid::fallStep(Cell& c, int col, int row, int speed) {
         playEffect(4);
     }
     c.y = static_cast<std::int16_t>(target);
+    // A cell whose exchange an explosion cut short stops where it was pulled to; it settles
+    // back into its own column here.
     c.x = static_cast<std::int16_t>(gridX + cellSize * col);
     c.falling = 0;
     if (floor && c.landMark != 0) {

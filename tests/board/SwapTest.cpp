@@ -64,6 +64,30 @@ TEST_F(BoardTest, AnExchangeWithoutARunCrossesInSevenFramesAndGoesBack) {
     expectPermutation(*grid);
 }
 
+TEST_F(BoardTest, AnExchangeCutShortByAnExplosionLeavesThePartnerHomeInItsOwnSlot) {
+    build();
+    settle();
+    layout(quietRows());
+    Cell* a = grid->cells[2][3];
+    Cell* b = grid->cells[3][3];
+    tapCell(2, 3);
+    tapCell(3, 3);
+    frame(3);
+    ASSERT_EQ(a->x, 9 + 28 * 2 + 12);
+    grid->startExplosion(*b);  // as a bonus piece's blast does, whatever the cell is doing
+    EXPECT_EQ(a->swapState, 0);
+    EXPECT_EQ(a->partner, nullptr);
+    EXPECT_EQ(a->selected, 0);
+    settle();
+    EXPECT_EQ(grid->cells[2][3], a);
+    EXPECT_EQ(a->x, 9 + 28 * 2);
+    EXPECT_EQ(a->y, 10 + 28 * 3);
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(grid->cells[3][r]->x, 9 + 28 * 3) << "row " << r;
+    }
+    expectPermutation(*grid);
+}
+
 TEST_F(BoardTest, OnlyOneCellMakingARunLeavesTheOtherInItsNewSlot) {
     build();
     settle();
