@@ -48,6 +48,45 @@ TEST_F(MovesTest, TheHintShowsTheFirstMoveInColumnRowAndPatternOrder) {
     EXPECT_EQ(grid->hintRow, -1);
 }
 
+TEST_F(MovesTest, EveryShapeOfAMoveIsFoundAndPointsAtTheCellThatMoves) {
+    // Three equal items around (3, 3), every other cell unlike any: one move exists.
+    const struct {
+        int cells[3][2];
+        int moverCol, moverRow;
+    } shapes[] = {
+        {{{3, 3}, {3, 4}, {4, 5}}, 4, 5}, {{{3, 3}, {4, 2}, {4, 1}}, 3, 3},
+        {{{3, 3}, {3, 2}, {2, 1}}, 2, 1}, {{{3, 3}, {2, 4}, {2, 5}}, 3, 3},
+        {{{3, 3}, {2, 4}, {3, 5}}, 2, 4}, {{{3, 3}, {2, 2}, {1, 3}}, 2, 2},
+        {{{3, 3}, {4, 2}, {3, 1}}, 4, 2}, {{{3, 3}, {4, 4}, {5, 3}}, 4, 4},
+        {{{3, 3}, {4, 4}, {5, 4}}, 3, 3}, {{{3, 3}, {4, 3}, {5, 2}}, 5, 2},
+        {{{3, 3}, {2, 3}, {1, 4}}, 1, 4}, {{{3, 3}, {2, 2}, {1, 2}}, 3, 3},
+        {{{3, 3}, {5, 3}, {6, 3}}, 3, 3}, {{{3, 3}, {1, 3}, {0, 3}}, 3, 3},
+        {{{3, 3}, {3, 1}, {3, 0}}, 3, 3}, {{{3, 3}, {3, 5}, {3, 6}}, 3, 3},
+    };
+    build();
+    for (int bonusAt = -1; bonusAt < 3; ++bonusAt) {
+        for (const auto& shape : shapes) {
+            for (int c = 0; c < 8; ++c) {
+                for (int r = 0; r < 8; ++r) {
+                    grid->cell(c, r).item = static_cast<std::int8_t>(20 + c + 8 * r);
+                    grid->cell(c, r).isBonus = 0;
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                Cell& cell = grid->cell(shape.cells[k][0], shape.cells[k][1]);
+                cell.item = 0;
+                cell.isBonus = k == bonusAt ? 1 : 0;  // a bonus piece matches any item
+            }
+            const std::string what = "mover (" + std::to_string(shape.moverCol) + "," +
+                                     std::to_string(shape.moverRow) + "), bonus piece " +
+                                     std::to_string(bonusAt);
+            ASSERT_TRUE(grid->findMove()) << what;
+            EXPECT_EQ(grid->hintCol, shape.moverCol) << what;
+            EXPECT_EQ(grid->hintRow, shape.moverRow) << what;
+        }
+    }
+}
+
 TEST_F(MovesTest, ForcedMovesAlwaysOfferAnExchange) {
     build();
     for (int i = 0; i < 40; ++i) {
