@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kFallSpeed = 40;
 constexpr int kBannerRise = 4;
-constexpr int kBannerPause = -50;
+constexpr int kBannerStart = 400;  // below the screen
 constexpr int kBannerX = 10;
 constexpr int kZoomStep = 6;
 constexpr int kZoomEnd = 240;
@@ -22,7 +22,7 @@ EndPanel::EndPanel(Rasterizer& rasterizer, Pixel colorKey, SoundBank* sounds)
       sounds_(sounds),
       screenWidth_(rasterizer.backBuffer().width()),
       screenHeight_(rasterizer.backBuffer().height()),
-      bannerY_(static_cast<std::int16_t>(screenHeight_ + 400)),
+      bannerY_(static_cast<std::int16_t>(screenHeight_ + kBannerStart)),
       zoomX_(static_cast<std::int16_t>(screenWidth_ / 2)),
       zoomY_(static_cast<std::int16_t>(screenHeight_ / 2)) {}
 

@@ -75,7 +75,9 @@ class EndPanel {
     std::uint8_t bannerFrames_ = 0;
     std::uint8_t bannerFrameWidth_ = 0;
     std::int16_t bannerY_;
-    std::int16_t bannerFrame_ = -50;
+    // Below 0 the banner rests on frame 0: 50 steps before every pass through its frames.
+    static constexpr std::int16_t kBannerPause = -50;
+    std::int16_t bannerFrame_ = kBannerPause;
     std::uint8_t bannerCounter_ = 0;
     std::unique_ptr<Surface> zoomPicture_;
     std::int16_t zoomX_;
