@@ -399,36 +399,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     trace("001850 - GRIDINIT: Grid filled");
 
     if (restoring) {
-        for (int col = 0; col < g.gridCols; ++col) {
-            for (int row = 0; row < g.gridRows; ++row) {
-                Cell& c = g.cell(col, row);
-                char key[32];
-                std::snprintf(key, sizeof key, "P-ID-%d-%d", col, row);
-                int item = settings->GetInt(section, key, randomRange(0, g.bonusKinds));
-                std::snprintf(key, sizeof key, "P-BONUS-%d-%d", col, row);
-                const bool bonus = settings->GetFlag(section, key, 0) != 0;
-                // A damaged file must not index outside the pictures: such values are
-                // replaced, while everything a snapshot can hold is taken as written.
-                if (bonus && (item < 0 || item >= g.bonusKinds)) {
-                    item = randomRange(0, g.bonusKinds);
-                } else if (!bonus && (item < 0 || item >= g.itemKinds)) {
-                    item = randomRange(0, g.itemKinds);
-                }
-                c.item = static_cast<std::int8_t>(item);
-                if (bonus) {
-                    c.isBonus = 1;
-                    c.bonusFrame = 0;
-                    if (g.bonusPicture && cellSize > 0) {
-                        c.bonusFrames =
-                            static_cast<std::uint8_t>(g.bonusPicture->width() / cellSize);
-                    }
-                }
-                std::snprintf(key, sizeof key, "P-FLOOR-%d-%d", col, row);
-                if (settings->GetFlag(section, key, 0) != 0) {
-                    g.floor->removeTile(col, row);
-                }
-            }
-        }
+        g.restoreCells(section);
     }
     trace("001900 - GRIDINIT: Gamestatus restored");
 

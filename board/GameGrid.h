@@ -107,6 +107,8 @@ class GameGrid : public PixelShader {
     // End of a level and the saved game.
     void checkLevelEnd();
     void saveGameStatus();
+    // Puts back every cell's item, bonus piece and vanished tile from a stored game.
+    void restoreCells(const char* section);
 
     Cell& cell(int col, int row) { return *cells[col][row]; }
     const Cell& cell(int col, int row) const { return *cells[col][row]; }

@@ -15,6 +15,7 @@
 #include "board/ScreenFader.h"
 #include "board/Sea.h"
 #include "frontend/HighscoreTable.h"
+#include "platform/Random.h"
 #include "settings/SettingsFile.h"
 #include "sound/SoundBank.h"
 
@@ -57,6 +58,38 @@ void GameGrid::saveGameStatus() {
     settings->SetInt(section, "TOTPOINTS", totalPoints());
     settings->SetInt(section, "LEVEL", level);
     settings->SetFlag(section, "SAVED", 1);
+}
+
+void GameGrid::restoreCells(const char* section) {
+    char key[32];
+    for (int col = 0; col < gridCols; ++col) {
+        for (int row = 0; row < gridRows; ++row) {
+            Cell& c = cell(col, row);
+            std::snprintf(key, sizeof key, "P-ID-%d-%d", col, row);
+            int item = settings->GetInt(section, key, randomRange(0, bonusKinds));
+            std::snprintf(key, sizeof key, "P-BONUS-%d-%d", col, row);
+            const bool bonus = settings->GetFlag(section, key, 0) != 0;
+            // A damaged file must not index outside the pictures: such values are
+            // replaced, while everything a snapshot can hold is taken as written.
+            if (bonus && (item < 0 || item >= bonusKinds)) {
+                item = randomRange(0, bonusKinds);
+            } else if (!bonus && (item < 0 || item >= itemKinds)) {
+                item = randomRange(0, itemKinds);
+            }
+            c.item = static_cast<std::int8_t>(item);
+            if (bonus) {
+                c.isBonus = 1;
+                c.bonusFrame = 0;
+                if (bonusPicture && cellSize > 0) {
+                    c.bonusFrames = static_cast<std::uint8_t>(bonusPicture->width() / cellSize);
+                }
+            }
+            std::snprintf(key, sizeof key, "P-FLOOR-%d-%d", col, row);
+            if (settings->GetFlag(section, key, 0) != 0 && floor) {
+                floor->removeTile(col, row);
+            }
+        }
+    }
 }
 
 GameGrid::~GameGrid() {
