@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace zindara {
@@ -236,6 +237,20 @@ void AudioMixer::mixModule(Voice& v, std::int32_t* acc, std::size_t frames, int 
     }
 }
 
+std::int16_t AudioMixer::limit(std::int32_t sample) {
+    // Below the knee the sum passes untouched; above it, a tanh curve bends it smoothly toward
+    // full scale, so a burst of effects played together thickens instead of crackling.
+    constexpr std::int32_t kKnee = 24576;
+    constexpr float kRoom = 32767.0f - kKnee;
+    const std::int32_t magnitude = sample < 0 ? -sample : sample;
+    if (magnitude <= kKnee) {
+        return static_cast<std::int16_t>(sample);
+    }
+    const float over = static_cast<float>(magnitude - kKnee) / kRoom;
+    const auto bent = static_cast<std::int32_t>(kKnee + kRoom * std::tanh(over));
+    return static_cast<std::int16_t>(sample < 0 ? -bent : bent);
+}
+
 void AudioMixer::render(std::int16_t* out, std::size_t frames) {
     const std::size_t outChannels = stereo_ ? 2 : 1;
     while (frames > 0) {
@@ -256,14 +271,10 @@ void AudioMixer::render(std::int16_t* out, std::size_t frames) {
         }
         for (std::size_t i = 0; i < n; ++i) {
             if (stereo_) {
-                out[2 * i] = static_cast<std::int16_t>(
-                    std::clamp(accumulator_[2 * i] >> kVolumeShift, -32768, 32767));
-                out[2 * i + 1] = static_cast<std::int16_t>(
-                    std::clamp(accumulator_[2 * i + 1] >> kVolumeShift, -32768, 32767));
+                out[2 * i] = limit(accumulator_[2 * i] >> kVolumeShift);
+                out[2 * i + 1] = limit(accumulator_[2 * i + 1] >> kVolumeShift);
             } else {
-                out[i] = static_cast<std::int16_t>(std::clamp(
-                    (accumulator_[2 * i] + accumulator_[2 * i + 1]) >> (kVolumeShift + 1), -32768,
-                    32767));
+                out[i] = limit((accumulator_[2 * i] + accumulator_[2 * i + 1]) >> (kVolumeShift + 1));
             }
         }
         out += n * outChannels;

@@ -60,6 +60,8 @@ class AudioMixer {
 
     // Mixes `frames` frames into `out` (interleaved stereo, or mono), replacing its contents.
     void render(std::int16_t* out, std::size_t frames);
+    // The output stage: 16-bit samples from the channels' sum, softly limited near full scale.
+    static std::int16_t limit(std::int32_t sample);
 
   private:
     struct Voice {

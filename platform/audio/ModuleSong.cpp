@@ -44,6 +44,8 @@ std::unique_ptr<ModuleStream> ModuleStream::start(const ModuleSong& song, int ra
         xmp_free_context(context);
         return nullptr;
     }
+    // Spline interpolation keeps the synthesized instruments free of aliasing hiss.
+    xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
     return std::unique_ptr<ModuleStream>(new ModuleStream(context, loop));
 }
 

@@ -126,13 +126,31 @@ TEST_F(MixerTest, VolumesScaleTheirChannelsAndClamp) {
     EXPECT_EQ(render(mixer, 1)[0], 0);
 }
 
-TEST_F(MixerTest, ChannelsSumAndClip) {
+TEST_F(MixerTest, ChannelsSumAndLoudSumsAreLimitedBelowFullScale) {
     ASSERT_EQ(mixer.playSample(constant(10, 20000), false, released), 0);
     ASSERT_EQ(mixer.playSample(constant(10, 20000), false, released), 1);
     ASSERT_EQ(mixer.playSample(constant(10, -5000), false, released), 2);
-    EXPECT_EQ(render(mixer, 1)[0], 32767);
+    const int loud = render(mixer, 1)[0];
+    EXPECT_GT(loud, 24576);
+    EXPECT_LE(loud, 32767);
     mixer.stop(0);
     EXPECT_EQ(render(mixer, 1)[0], 15000);
+}
+
+TEST(MixerLimit, PassesQuietSumsAndBendsLoudOnesSmoothlyAndSymmetrically) {
+    for (const int s : {0, 1, -1, 15000, -15000, 24576, -24576}) {
+        EXPECT_EQ(AudioMixer::limit(s), s);
+    }
+    int previous = AudioMixer::limit(24576);
+    for (int s = 24577; s <= 16 * 32767; s += 97) {
+        const int y = AudioMixer::limit(s);
+        ASSERT_GE(y, previous) << s;        // never folds back
+        ASSERT_LE(y - previous, 97) << s;   // never steepens past the input
+        ASSERT_LE(y, 32767) << s;
+        ASSERT_EQ(AudioMixer::limit(-s), -y) << s;
+        previous = y;
+    }
+    EXPECT_GT(AudioMixer::limit(16 * 32767), 32700);
 }
 
 TEST_F(MixerTest, MonoOutputAveragesBothSides) {
