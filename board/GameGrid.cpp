@@ -56,32 +56,17 @@ constexpr int kFirstChestKind = 7;
 }  // namespace
 
 const char* itemSetForLevel(int level) {
-    if (level <= 2) {
-        return "0123456";  // level 0 only comes from a damaged saved game: play level 1's set
-    }
-    if (level <= 4) {
-        return "1234567";
-    }
-    if (level <= 6) {
-        return "2345678";
-    }
-    if (level <= 8) {
-        return "3456789";
-    }
-    if (level <= 10) {
-        return "456789A";
-    }
-    if (level <= 12) {
-        return "56789AB";
-    }
-    if (level <= 14) {
-        return "6789ABC";
-    }
-    if (level <= 16) {
-        return "789ABCD";
-    }
-    if (level <= 19) {
-        return "89ABCDE";
+    // Each set with the last level that plays it; a level 0 only comes from a damaged saved
+    // game and plays level 1's set.
+    static constexpr struct {
+        int lastLevel;
+        const char* set;
+    } kSets[] = {{2, "0123456"},  {4, "1234567"},  {6, "2345678"},  {8, "3456789"}, {10, "456789A"},
+                 {12, "56789AB"}, {14, "6789ABC"}, {16, "789ABCD"}, {19, "89ABCDE"}};
+    for (const auto& entry : kSets) {
+        if (level <= entry.lastLevel) {
+            return entry.set;
+        }
     }
     return "9ABCDEF";
 }

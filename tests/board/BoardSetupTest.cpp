@@ -97,6 +97,17 @@ TEST_F(BoardTest, ItemSetsAndUnlockedKindsFollowTheLevel) {
     }
 }
 
+TEST(ItemSets, EachTimedLevelPlaysTheSetOfItsPair) {
+    const char* expected[] = {"0123456", "0123456", "0123456", "1234567", "1234567", "2345678",
+                              "2345678", "3456789", "3456789", "456789A", "456789A", "56789AB",
+                              "56789AB", "6789ABC", "6789ABC", "789ABCD", "789ABCD", "89ABCDE",
+                              "89ABCDE", "89ABCDE", "9ABCDEF", "9ABCDEF"};
+    for (int level = 0; level <= 21; ++level) {
+        EXPECT_STREQ(itemSetForLevel(level), expected[level]) << "level " << level;
+    }
+    EXPECT_STREQ(itemSetForLevel(255), "9ABCDEF");
+}
+
 TEST_F(BoardTest, TimedLevelsRecordTheKindsTheyBringIn) {
     ASSERT_TRUE(storeWorks());
     SettingsFile* s = useSettingsFile();
