@@ -71,45 +71,61 @@ inline Lanes keyMask(Lanes s, Lanes key) {
 }
 
 // --- Row kernels ------------------------------------------------------------------------------
+// An operation maps 8 source pixels and the 8 destination pixels under them to the 8 pixels drawn.
 
-void copyKeyedRow(Pixel* d, const Pixel* s, int w, Pixel key) {
-    const Lanes k = splat(key);
-    int i = 0;
-    for (; i + kLanes <= w; i += kLanes) {
-        const Lanes sv = load(s + i);
-        const Lanes skip = keyMask(sv, k);
-        store(d + i, (load(d + i) & skip) | (sv & ~skip));
+struct KeyedCopy {
+    Lanes key;
+    Lanes operator()(Lanes s, Lanes d) const {
+        const Lanes skip = keyMask(s, key);
+        return (d & skip) | (s & ~skip);
     }
-    for (; i < w; ++i) {
-        if (s[i] != key) {
-            d[i] = s[i];
-        }
-    }
-}
+};
 
 template <bool Keyed>
-void blendRow(Pixel* d, const Pixel* s, int w, Pixel key, int level) {
-    const auto a = static_cast<std::uint32_t>(level);
-    const Lanes av = splat(a);
-    const Lanes inverse = splat(255 - a);
-    const Lanes k = splat(key);
-    int i = 0;
-    for (; i + kLanes <= w; i += kLanes) {
-        const Lanes sv = load(s + i);
-        const Lanes dv = load(d + i);
-        Lanes out =
-            blendLanes((sv >> 11) * av, ((sv >> 5) & 0x3F) * av, (sv & 0x1F) * av, dv, inverse);
+struct Blend {
+    explicit Blend(int level, Pixel colorKey)
+        : level(splat(static_cast<unsigned>(level))),
+          inverse(splat(255u - static_cast<unsigned>(level))),
+          key(splat(colorKey)) {}
+    Lanes operator()(Lanes s, Lanes d) const {
+        Lanes out = blendLanes((s >> 11) * level, ((s >> 5) & 0x3F) * level, (s & 0x1F) * level, d,
+                               inverse);
         if constexpr (Keyed) {
-            const Lanes skip = keyMask(sv, k);
-            out = (dv & skip) | (out & ~skip);
+            const Lanes skip = keyMask(s, key);
+            out = (d & skip) | (out & ~skip);
         }
-        store(d + i, out);
+        return out;
     }
-    for (; i < w; ++i) {
-        if (Keyed && s[i] == key) {
-            continue;
+    Lanes level;
+    Lanes inverse;
+    Lanes key;
+};
+
+// Draws h rows of w pixels, 8 at a time, with no pixel done on its own: a row narrower than 8 is
+// gathered into one block, and a wider row ends with the block of its last 8 pixels, which
+// overlaps the block before unless w is a multiple of 8. That last block is worked out from the
+// row as it was before drawing, so the overlapped pixels come out as from the block before.
+template <class Op>
+void drawBlocks(Pixel* d, std::ptrdiff_t dStride, const Pixel* s, std::ptrdiff_t sStride, int w,
+                int h, const Op& op) {
+    if (w < kLanes) {
+        for (; h > 0; --h, d += dStride, s += sStride) {
+            Pixel sb[kLanes] = {};
+            Pixel db[kLanes] = {};
+            std::copy_n(s, w, sb);
+            std::copy_n(d, w, db);
+            store(db, op(load(sb), load(db)));
+            std::copy_n(db, w, d);
         }
-        d[i] = blendSpread(spread(s[i]) * a, d[i], 255 - a);
+        return;
+    }
+    const int last = w - kLanes;
+    for (; h > 0; --h, d += dStride, s += sStride) {
+        const Lanes end = op(load(s + last), load(d + last));
+        for (int i = 0; i < last; i += kLanes) {
+            store(d + i, op(load(s + i), load(d + i)));
+        }
+        store(d + last, end);
     }
 }
 
@@ -182,25 +198,31 @@ Pixel Rasterizer::blend(Pixel src, Pixel dst, int level) {
     return blendSpread(spread(src) * a, dst, 255 - a);
 }
 
-void Rasterizer::drawRow(Pixel* d, const Pixel* s, int w, bool keyed, Pixel key) {
+void Rasterizer::drawRows(Pixel* d, const Pixel* s, std::ptrdiff_t sStride, int w, int h,
+                          bool keyed, Pixel key) {
+    const std::ptrdiff_t dStride = target_->width();
     const bool opaque = blending_ >= kOpaque;
     if (shader_ != nullptr) {
-        if (keyed) {
-            opaque ? shadedRow<true, true>(d, s, w, key, blending_, *shader_)
-                   : shadedRow<true, false>(d, s, w, key, blending_, *shader_);
-        } else {
-            opaque ? shadedRow<false, true>(d, s, w, key, blending_, *shader_)
-                   : shadedRow<false, false>(d, s, w, key, blending_, *shader_);
+        for (; h > 0; --h, d += dStride, s += sStride) {
+            if (keyed) {
+                opaque ? shadedRow<true, true>(d, s, w, key, blending_, *shader_)
+                       : shadedRow<true, false>(d, s, w, key, blending_, *shader_);
+            } else {
+                opaque ? shadedRow<false, true>(d, s, w, key, blending_, *shader_)
+                       : shadedRow<false, false>(d, s, w, key, blending_, *shader_);
+            }
         }
-    } else if (opaque) {
-        if (keyed) {
-            copyKeyedRow(d, s, w, key);
-        } else {
+    } else if (opaque && !keyed) {
+        for (; h > 0; --h, d += dStride, s += sStride) {
             // memmove: a surface may be blitted onto itself.
             std::memmove(d, s, static_cast<std::size_t>(w) * sizeof(Pixel));
         }
+    } else if (opaque) {
+        drawBlocks(d, dStride, s, sStride, w, h, KeyedCopy{splat(key)});
+    } else if (keyed) {
+        drawBlocks(d, dStride, s, sStride, w, h, Blend<true>(blending_, key));
     } else {
-        keyed ? blendRow<true>(d, s, w, key, blending_) : blendRow<false>(d, s, w, key, blending_);
+        drawBlocks(d, dStride, s, sStride, w, h, Blend<false>(blending_, key));
     }
 }
 
@@ -233,10 +255,8 @@ void Rasterizer::blit(int x, int y, const Surface& src, const Rect* srcRect) {
     const auto w = static_cast<int>(right - left);
     const bool keyed = src.colorKey().has_value();
     const Pixel key = src.colorKey().value_or(0);
-    for (int row = 0; row < bottom - top; ++row) {
-        drawRow(target_->row(static_cast<int>(top) + row) + left, src.row(sy + row) + sx, w, keyed,
-                key);
-    }
+    drawRows(target_->row(static_cast<int>(top)) + left, src.row(sy) + sx, src.width(), w,
+             static_cast<int>(bottom - top), keyed, key);
 }
 
 void Rasterizer::blitStretched(const Rect& dest, const Surface& src, const Rect* srcRect) {
@@ -306,7 +326,7 @@ void Rasterizer::blitStretched(const Rect& dest, const Surface& src, const Rect*
             }
             samples = rowBuffer_.data();
         }
-        drawRow(target_->row(y) + to.left + first, samples, n, keyed, key);
+        drawRows(target_->row(y) + to.left + first, samples, 0, n, 1, keyed, key);
     }
 }
 

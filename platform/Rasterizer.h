@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,8 +60,9 @@ class Rasterizer {
 
   private:
     void plot(long long x, long long y, Pixel color);
-    // Draws one row of source pixels with the current key, blending and shader.
-    void drawRow(Pixel* d, const Pixel* s, int w, bool keyed, Pixel key);
+    // Draws h rows of w source pixels, sStride apart, with the current key, blending and shader.
+    void drawRows(Pixel* d, const Pixel* s, std::ptrdiff_t sStride, int w, int h, bool keyed,
+                  Pixel key);
 
     Surface& backBuffer_;
     Surface* target_;

@@ -346,6 +346,67 @@ TEST(RasterizerBlit, StretchedBlitSamplesNearestNeighbours) {
     }
 }
 
+// Keyed and blended rows run in blocks of 8 pixels, a narrow row gathered into one block and a
+// wide row ending in an overlapping block: every width up to 40, at every kind of key pattern.
+TEST(RasterizerBlit, BlockedRowsMatchTheNaiveReferenceAtEveryWidth) {
+    std::mt19937 rng(4711);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    enum class Keys { None, All, Scattered, Runs };
+    for (int w = 1; w <= 40; ++w) {
+        for (const Keys keys : {Keys::None, Keys::All, Keys::Scattered, Keys::Runs}) {
+            // Drawn from inside a wider picture, so that rows are further apart than w.
+            Surface picture(w + 5, 3);
+            for (int y = 0; y < picture.height(); ++y) {
+                bool keyed = below(2) == 0;
+                int run = 0;
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (run-- == 0) {
+                        keyed = !keyed;
+                        run = below(10);
+                    }
+                    const bool key = keys == Keys::All ||
+                                     (keys == Keys::Scattered && below(3) == 0) ||
+                                     (keys == Keys::Runs && keyed);
+                    // Near misses of the key too: it is compared whole, not by fields.
+                    const Pixel other = below(4) == 0
+                                            ? static_cast<Pixel>(kMagenta ^ (1u << below(16)))
+                                            : static_cast<Pixel>(below(0x10000));
+                    picture.setPixel(x, y, key ? kMagenta : other);
+                }
+            }
+            for (const int level : {255, 252, 251, 128, 1, 1 + below(250)}) {
+                for (const bool keyed : {true, false}) {
+                    if (keyed) {
+                        picture.setColorKey(kMagenta);
+                    } else {
+                        picture.clearColorKey();
+                    }
+                    Surface target(w + 9, 4);
+                    for (int y = 0; y < target.height(); ++y) {
+                        for (int x = 0; x < target.width(); ++x) {
+                            target.setPixel(x, y, static_cast<Pixel>(below(0x10000)));
+                        }
+                    }
+                    Surface expected = target;
+                    Rasterizer r(target);
+                    r.setBlending(level);
+                    Reference ref{&expected, r.clip(), level, nullptr};
+                    const Rect part{2, 0, 2 + w, 3};
+                    r.blit(3, 1, picture, &part);
+                    ref.blit(3, 1, picture, &part);
+                    expectSame(target, expected,
+                               "width " + std::to_string(w) + ", key pattern " +
+                                   std::to_string(static_cast<int>(keys)) + ", level " +
+                                   std::to_string(level) + (keyed ? ", keyed" : ""));
+                    if (HasFailure()) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // --- Blending ---------------------------------------------------------------------------------
 
 TEST(RasterizerBlending, EveryPathFollowsThePerChannelFormula) {
