@@ -1,5 +1,5 @@
-// Checks every WAVE and PTMOD resource that Parts 5.1 and 3.1 name: the formats and lengths the
-// specification fixes, that SDL decodes every WAVE and libxmp loads every module, the levels, that
+// Checks every WAVE and PTMOD resource that the board and the front end play: the formats and
+// lengths the game expects, that SDL decodes every WAVE and libxmp loads every module, the levels, that
 // the loops and the modules wrap without a click, and that the sound tool writes the same bytes
 // on every run.
 
@@ -40,7 +40,7 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uin
 // at once in the end panel), with headroom for the sum. Ambient: the front end's sounds over its music. Music: under the effects.
 enum class Level { Effect, Stacked, Ambient, Music };
 
-struct WaveSpec {
+struct WaveFormat {
     int id;
     int formatTag;  // 1 = PCM, 2 = Microsoft ADPCM
     int channels;
@@ -52,8 +52,8 @@ struct WaveSpec {
     bool loops;
 };
 
-// Parts 5.1 and 3.1. Lengths the specification states exactly get a window of one ADPCM block.
-const WaveSpec kWaves[] = {
+// The board's and the front end's sounds. Lengths given exactly get a window of one ADPCM block.
+const WaveFormat kWaves[] = {
     {135, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
     {137, 1, 1, 22050, 16, 0.11, 0.39, Level::Effect, false},
     {151, 1, 1, 22050, 16, 0.11, 0.39, Level::Stacked, false},
@@ -98,12 +98,12 @@ const WaveSpec kWaves[] = {
     {276, 1, 1, 22050, 16, 0.04, 0.3, Level::Effect, false},
 };
 
-struct ModuleSpec {
+struct ModuleLayout {
     int id;
     int positions;  // 0: any
     int patterns;   // 0: any
 };
-const ModuleSpec kModules[] = {{296, 24, 0}, {297, 44, 0}, {298, 26, 0}, {299, 0, 1}};
+const ModuleLayout kModules[] = {{296, 24, 0}, {297, 44, 0}, {298, 26, 0}, {299, 0, 1}};
 
 fs::path wavePath(int id) { return kResources / "wave" / (std::to_string(id) + ".wav"); }
 fs::path modPath(int id) { return kResources / "ptmod" / (std::to_string(id) + ".mod"); }
@@ -154,12 +154,12 @@ RiffInfo parseRiff(const std::vector<uint8_t>& b) {
 }
 
 // Decodes a WAVE with SDL (as the game does), to 16-bit samples.
-bool sdlDecode(const std::vector<uint8_t>& bytes, SDL_AudioSpec& spec, std::vector<int16_t>& pcm) {
+bool sdlDecode(const std::vector<uint8_t>& bytes, SDL_AudioSpec& format, std::vector<int16_t>& pcm) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return false;
-    if (spec.format != AUDIO_S16SYS) {
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &buf, &len)) return false;
+    if (format.format != AUDIO_S16SYS) {
         SDL_FreeWAV(buf);
         return false;
     }
@@ -186,7 +186,7 @@ protected:
 };
 
 TEST_F(SoundResources, EveryWaveIsARiffFileOfItsFormatAndLength) {
-    for (const WaveSpec& w : kWaves) {
+    for (const WaveFormat& w : kWaves) {
         SCOPED_TRACE("WAVE " + std::to_string(w.id));
         ASSERT_TRUE(fs::exists(wavePath(w.id)));
         const RiffInfo r = parseRiff(readFile(wavePath(w.id)));
@@ -202,15 +202,15 @@ TEST_F(SoundResources, EveryWaveIsARiffFileOfItsFormatAndLength) {
 }
 
 TEST_F(SoundResources, SdlDecodesEveryWaveToItsLength) {
-    for (const WaveSpec& w : kWaves) {
+    for (const WaveFormat& w : kWaves) {
         SCOPED_TRACE("WAVE " + std::to_string(w.id));
         const std::vector<uint8_t> bytes = readFile(wavePath(w.id));
         const RiffInfo r = parseRiff(bytes);
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         std::vector<int16_t> pcm;
-        ASSERT_TRUE(sdlDecode(bytes, spec, pcm)) << SDL_GetError();
-        EXPECT_EQ(spec.freq, w.rate);
-        EXPECT_EQ(spec.channels, w.channels);
+        ASSERT_TRUE(sdlDecode(bytes, format, pcm)) << SDL_GetError();
+        EXPECT_EQ(format.freq, w.rate);
+        EXPECT_EQ(format.channels, w.channels);
         const int64_t frames = static_cast<int64_t>(pcm.size()) / w.channels;
         // SDL decodes whole ADPCM blocks; a loop is a whole number of blocks, so nothing is added.
         EXPECT_GE(frames, r.frames());
@@ -222,11 +222,11 @@ TEST_F(SoundResources, SdlDecodesEveryWaveToItsLength) {
 }
 
 TEST_F(SoundResources, EffectsPeakNearFullScaleWithoutClippingAndMusicSitsLower) {
-    for (const WaveSpec& w : kWaves) {
+    for (const WaveFormat& w : kWaves) {
         SCOPED_TRACE("WAVE " + std::to_string(w.id));
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         std::vector<int16_t> pcm;
-        ASSERT_TRUE(sdlDecode(readFile(wavePath(w.id)), spec, pcm));
+        ASSERT_TRUE(sdlDecode(readFile(wavePath(w.id)), format, pcm));
         int peak = 0, rails = 0;
         for (int16_t v : pcm) {
             peak = std::max(peak, std::abs(static_cast<int>(v)));
@@ -260,12 +260,12 @@ TEST_F(SoundResources, EffectsPeakNearFullScaleWithoutClippingAndMusicSitsLower)
 }
 
 TEST_F(SoundResources, LoopingWavesWrapWithoutAClick) {
-    for (const WaveSpec& w : kWaves) {
+    for (const WaveFormat& w : kWaves) {
         if (!w.loops) continue;
         SCOPED_TRACE("WAVE " + std::to_string(w.id));
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         std::vector<int16_t> pcm;
-        ASSERT_TRUE(sdlDecode(readFile(wavePath(w.id)), spec, pcm));
+        ASSERT_TRUE(sdlDecode(readFile(wavePath(w.id)), format, pcm));
         const size_t frames = pcm.size() / w.channels;
         for (int c = 0; c < w.channels; ++c) {
             const int seam = std::abs(pcm[c] - pcm[(frames - 1) * w.channels + c]);
@@ -286,7 +286,7 @@ TEST_F(SoundResources, LoopingWavesWrapWithoutAClick) {
 }
 
 TEST_F(SoundResources, LibxmpLoadsEveryModuleWithEightChannels) {
-    for (const ModuleSpec& m : kModules) {
+    for (const ModuleLayout& m : kModules) {
         SCOPED_TRACE("PTMOD " + std::to_string(m.id));
         std::vector<uint8_t> bytes = readFile(modPath(m.id));
         ASSERT_GT(bytes.size(), 1084u);
@@ -313,7 +313,7 @@ TEST_F(SoundResources, ModulesAreWellFormedEightChannelProTrackerFiles) {
     static const int kPeriods[] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
                                    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
                                    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
-    for (const ModuleSpec& m : kModules) {
+    for (const ModuleLayout& m : kModules) {
         SCOPED_TRACE("PTMOD " + std::to_string(m.id));
         const std::vector<uint8_t> b = readFile(modPath(m.id));
         ASSERT_GT(b.size(), 1084u);
@@ -361,7 +361,7 @@ TEST_F(SoundResources, ModulesAreWellFormedEightChannelProTrackerFiles) {
 // Renders a module through its end and into its second pass; the wrap must not jump more than
 // ordinary motion, and the music must not clip at full volume.
 TEST_F(SoundResources, ModulesLoopSeamlesslyAndDoNotClip) {
-    for (const ModuleSpec& m : kModules) {
+    for (const ModuleLayout& m : kModules) {
         SCOPED_TRACE("PTMOD " + std::to_string(m.id));
         std::vector<uint8_t> bytes = readFile(modPath(m.id));
         xmp_context ctx = xmp_create_context();
@@ -444,18 +444,18 @@ TEST_F(SoundResources, EffectsHaveTheirCharacter) {
                           {239, 1000, 4000}, {240, 1000, 4000}, {272, 500, 3000}, {249, 500, 4000}};
     for (const Band& b : bands) {
         SCOPED_TRACE("WAVE " + std::to_string(b.id));
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         std::vector<int16_t> pcm;
-        ASSERT_TRUE(sdlDecode(readFile(wavePath(b.id)), spec, pcm));
-        const double c = spectralCentroid(pcm, spec.channels, spec.freq);
+        ASSERT_TRUE(sdlDecode(readFile(wavePath(b.id)), format, pcm));
+        const double c = spectralCentroid(pcm, format.channels, format.freq);
         EXPECT_GE(c, b.lo);
         EXPECT_LE(c, b.hi);
     }
-    for (const WaveSpec& w : kWaves) {
+    for (const WaveFormat& w : kWaves) {
         SCOPED_TRACE("WAVE " + std::to_string(w.id));
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         std::vector<int16_t> pcm;
-        ASSERT_TRUE(sdlDecode(readFile(wavePath(w.id)), spec, pcm));
+        ASSERT_TRUE(sdlDecode(readFile(wavePath(w.id)), format, pcm));
         double sum = 0;
         for (int16_t v : pcm) sum += v;
         EXPECT_LT(std::fabs(sum / pcm.size()), 0.01 * 32768);
@@ -464,8 +464,8 @@ TEST_F(SoundResources, EffectsHaveTheirCharacter) {
 
 TEST_F(SoundResources, ResourcesStayModestInSize) {
     uintmax_t total = 0;
-    for (const WaveSpec& w : kWaves) total += fs::file_size(wavePath(w.id));
-    for (const ModuleSpec& m : kModules) total += fs::file_size(modPath(m.id));
+    for (const WaveFormat& w : kWaves) total += fs::file_size(wavePath(w.id));
+    for (const ModuleLayout& m : kModules) total += fs::file_size(modPath(m.id));
     EXPECT_LT(total, 6u * 1024 * 1024);
 }
 
@@ -477,11 +477,11 @@ TEST_F(SoundResources, TheToolWritesTheSameBytesEveryRun) {
     fs::remove_all(out);
     const std::string command = "\"" + tool.string() + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const WaveSpec& w : kWaves) {
+    for (const WaveFormat& w : kWaves) {
         SCOPED_TRACE("WAVE " + std::to_string(w.id));
         EXPECT_EQ(readFile(out / "wave" / (std::to_string(w.id) + ".wav")), readFile(wavePath(w.id)));
     }
-    for (const ModuleSpec& m : kModules) {
+    for (const ModuleLayout& m : kModules) {
         SCOPED_TRACE("PTMOD " + std::to_string(m.id));
         EXPECT_EQ(readFile(out / "ptmod" / (std::to_string(m.id) + ".mod")), readFile(modPath(m.id)));
     }

@@ -222,7 +222,7 @@ Buffer fxCellLandsStereo(int rate) {
 
 Buffer fxCoin(int rate, int variant) {
     // A gold coin's clink and its small bounce. The coins play three at once, each a variant
-    // chosen at random (Part 5.1); every variant strikes a little later than the one before, so
+    // chosen at random; every variant strikes a little later than the one before, so
     // three together fall as a short cascade, "ch-ch-ching", instead of one doubled hit.
     static const double f[5] = {2350, 2620, 2980, 2180, 3300};
     static const double delay[5] = {0.0, 0.045, 0.02, 0.07, 0.095};
@@ -313,7 +313,7 @@ Buffer fxTap(int rate) {
 
 Buffer fxLevelWon(int rate) {
     // The pirate on the winning banner waves his sabre: a whoosh through the air and the ring of
-    // the blade. The board plays it on each of the four frames that show the swing (Part 2.11),
+    // the blade. The board plays it on each of the four frames that show the swing,
     // 33 ms apart, so the copies blur into one longer swish and ring.
     const double len = 0.6;
     Buffer b = noiseBand(rate, len, 2121, 1.6,
@@ -449,7 +449,7 @@ Buffer fxFire(int rate) {
 
 Buffer fxCreak(int rate) {
     // An old chest lid creaking open: stick-slip pulses through a wooden body, rising in pitch as
-    // the lid swings, over by the time the gold shines (0.4 s later, Part 3.7).
+    // the lid swings, over by the time the gold shines (0.4 s later).
     const double len = 0.5;
     Buffer b = silence(len, rate);
     Rng rng(3141);

@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
     adpcm(285, fxChain(r22, 4));
     adpcm(282, fxChain(r22, 5));
     adpcm(291, fxTap(r22));
-    // 212 sounds on each of the four frames of the pirate's swing (Part 2.11): stacked.
+    // 212 sounds on each of the four frames of the pirate's swing: stacked.
     stacked(212, fxLevelWon(r22), 1, r22, kStackedPeak);
     // 254 lasts exactly 2.42 s.
     ok &= writeLevelled(wav(254), fxTimeUp(r22, secondsToFrames(2.42, r22)), 1, r22, WaveFormat::MsAdpcm,
