@@ -39,6 +39,8 @@ constexpr std::array<ButtonPlace, 9> kMenuButtons = {{
     {9, 6, 75, 280},   // MENU on the help page
 }};
 
+constexpr int kTitleLeft = 560;  // MENU on the title moves the timeline here
+
 // Ticks that stand still until a tap moves them on: one past each hold.
 bool isHoldBreach(int tick) {
     return tick == 542 || tick == 592 || tick == 701 || tick == 928 || tick == 2028 || tick == 4028;
@@ -233,7 +235,11 @@ void FrontEnd::musicWatch() {
     }
     if (tick >= 290) {
         startMenuMusic();
-        tick = 539;
+        // The end of the opening music finishes the opening or repeats the title; once MENU has
+        // been tapped the menu is on its way and only the music changes.
+        if (tick < kTitleLeft) {
+            tick = 539;
+        }
     } else {
         musicChannel_ = play(kOpeningMusic2);
     }

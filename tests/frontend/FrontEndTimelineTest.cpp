@@ -123,6 +123,58 @@ TEST_F(TimelineTest, OpeningMusicEndingWhileTheTitleWaitsRunsTick540Again) {
     EXPECT_TRUE(visible(0));
 }
 
+// An opening piece may outlast the title: once MENU has been tapped its end only brings the menu
+// music and leaves the timeline alone (going back to the title would show it over the menu, add
+// the menu buttons twice, or freeze a game start whose input is already locked).
+TEST_F(TimelineTest, OpeningMusicEndingAfterTheTitleOnlyBringsTheMenuMusic) {
+    struct Case {
+        const char* where;
+        int button;     // tapped on the main menu, or -1
+        int reach;      // the tick at which the piece ends
+        int tickAfter;  // after that frame
+    };
+    const Case cases[] = {
+        {"title fading out", -1, 560, 561},
+        {"page fading in", -1, 580, 581},
+        {"main menu", -1, 591, 591},
+        {"practice start", 2, 610, 611},
+        {"help", 4, 4027, 4027},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        build(0);
+        runUntilTick(541);
+        tapButton(0);
+        if (c.reach > 591) {
+            runUntilTick(591);
+            tapButton(c.button);
+        }
+        if (c.reach > 560) {
+            runUntilTick(c.reach);
+        }
+        const int opening = channelOf(288);
+        ASSERT_GE(opening, 0);
+        clearSounds();
+        sound_.lastMixer()->runOut(opening);
+        frame();
+        EXPECT_EQ(fe_->tick, c.tickAfter);
+        EXPECT_EQ(plays(286), 1);
+        EXPECT_EQ(plays(287), 0);
+        EXPECT_FALSE(visible(0));
+        fe_.reset();
+    }
+    // The practice start still ends in its request.
+    build(0);
+    runUntilTick(541);
+    tapButton(0);
+    runUntilTick(591);
+    tapButton(2);
+    runUntilTick(605);
+    sound_.lastMixer()->runOut(channelOf(288));
+    runUntilTick(625, 30);
+    EXPECT_EQ(fe_->startGameRequested, 1);
+}
+
 TEST_F(TimelineTest, TheBurningSoundStartsPausedAndBurnsOnlyWhenTick243IsCounted) {
     build(0);
     const int fire = channelOf(241);
