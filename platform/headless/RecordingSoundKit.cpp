@@ -17,22 +17,27 @@ int clampVolume(int volume) {
     return std::clamp(volume, 0, kMaxVolume);
 }
 
-class RecordedSound : public Sound {
+// A sound or a module that remembers which resource it holds; nothing is ever decoded.
+template <class Base>
+class Recorded : public Base {
   public:
-    explicit RecordedSound(RecordingSoundKit& kit) : kit_(kit) {}
+    using Exists = bool (RecordingSoundKit::*)(int) const;
+    Recorded(RecordingSoundKit& kit, const char* kind, Exists exists)
+        : kit_(kit), kind_(kind), exists_(exists) {}
 
-    int load(int waveId) override {
+    int load(int resourceId) override {
         id_ = 0;
-        const int result = kit_.waveExists(waveId) ? 0 : kSoundFailed;
+        const int result = (kit_.*exists_)(resourceId) ? 0 : kSoundFailed;
         if (result == 0) {
-            id_ = waveId;
+            id_ = resourceId;
         }
-        kit_.record("sound load " + std::to_string(waveId) + " -> " + std::to_string(result));
+        kit_.record(std::string(kind_) + " load " + std::to_string(resourceId) + " -> " +
+                    std::to_string(result));
         return result;
     }
     void setLoop(bool loop) override {
         loop_ = loop;
-        kit_.record("sound " + name() + " loop " + (loop ? "on" : "off"));
+        kit_.record(std::string(kind_) + " " + name() + " loop " + (loop ? "on" : "off"));
     }
     bool empty() const override { return id_ == 0; }
 
@@ -42,38 +47,14 @@ class RecordedSound : public Sound {
 
   private:
     RecordingSoundKit& kit_;
+    const char* kind_;
+    Exists exists_;
     int id_ = 0;
     bool loop_ = false;
 };
 
-class RecordedModule : public Module {
-  public:
-    explicit RecordedModule(RecordingSoundKit& kit) : kit_(kit) {}
-
-    int load(int ptmodId) override {
-        id_ = 0;
-        const int result = kit_.moduleExists(ptmodId) ? 0 : kSoundFailed;
-        if (result == 0) {
-            id_ = ptmodId;
-        }
-        kit_.record("module load " + std::to_string(ptmodId) + " -> " + std::to_string(result));
-        return result;
-    }
-    void setLoop(bool loop) override {
-        loop_ = loop;
-        kit_.record("module " + name() + " loop " + (loop ? "on" : "off"));
-    }
-    bool empty() const override { return id_ == 0; }
-
-    int id() const { return id_; }
-    bool loop() const { return loop_; }
-    std::string name() const { return id_ == 0 ? "empty" : std::to_string(id_); }
-
-  private:
-    RecordingSoundKit& kit_;
-    int id_ = 0;
-    bool loop_ = false;
-};
+using RecordedSound = Recorded<Sound>;
+using RecordedModule = Recorded<Module>;
 
 bool busy(RecordedChannelState state) {
     return state == RecordedChannelState::Playing || state == RecordedChannelState::Paused;
@@ -309,11 +290,11 @@ std::unique_ptr<Mixer> RecordingSoundKit::createMixer() {
 }
 
 std::unique_ptr<Sound> RecordingSoundKit::createSound() {
-    return std::make_unique<RecordedSound>(*this);
+    return std::make_unique<RecordedSound>(*this, "sound", &RecordingSoundKit::waveExists);
 }
 
 std::unique_ptr<Module> RecordingSoundKit::createModule() {
-    return std::make_unique<RecordedModule>(*this);
+    return std::make_unique<RecordedModule>(*this, "module", &RecordingSoundKit::moduleExists);
 }
 
 void RecordingSoundKit::setFrame(std::uint64_t frame) {
