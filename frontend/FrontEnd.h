@@ -69,6 +69,7 @@ class FrontEnd {
     std::uint8_t scrollDownHeld = 0;
 
     struct Seagull {
+        static constexpr int kSize = 70;  // one frame, and the area a tap hits
         std::uint8_t flying = 0;
         std::uint8_t frame = 0;
         int tick = 0;
@@ -91,7 +92,6 @@ class FrontEnd {
     int pirateIdle() const { return pirateIdle_; }
     bool helpArrowsLoaded() const { return arrows_ != nullptr; }
     int effectsVolume() const { return mixer_ ? mixer_->effectsVolume() : 0; }
-    bool musicPlaying() const { return musicChannel_ >= 0; }
 
   private:
     enum SoundIndex {
@@ -168,8 +168,7 @@ class FrontEnd {
     int musicChannel_ = -1;
     int fireChannel_ = -1;
 
-    int sunsetFrame_ = 0;
-    int sunsetFrameCount_ = 8;
+    std::size_t sunsetFrame_ = 0;
     int burnRow_ = 0;
     int flameRow_ = 0;
     TitleEdges edges_;

@@ -8,8 +8,6 @@ namespace zindara {
 
 namespace {
 
-constexpr int kSeagullSize = 70;
-
 bool inTransition(int tick) {
     return (tick >= 899 && tick <= 925) || (tick >= 949 && tick <= 1000) ||
            (tick >= 1999 && tick <= 2025) || (tick >= 2049 && tick <= 2100) ||
@@ -23,8 +21,8 @@ bool onChestButton(int x, int y) {
 }  // namespace
 
 void FrontEnd::onStylusDown(int x, int y) {
-    if (seagull_.flying && seagullPicture_ && seagull_.x < x && x < seagull_.x + kSeagullSize &&
-        seagull_.y < y && y < seagull_.y + kSeagullSize) {
+    if (seagull_.flying && seagullPicture_ && seagull_.x < x && x < seagull_.x + Seagull::kSize &&
+        seagull_.y < y && y < seagull_.y + Seagull::kSize) {
         seagull_.dx *= 4;
         seagull_.dy *= 4;
         playRandomCry();

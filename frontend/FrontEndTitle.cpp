@@ -11,7 +11,6 @@ namespace {
 constexpr int kPirateX = 150;
 constexpr int kPirateY = 220;
 constexpr int kPirateFrameSize = 91;
-constexpr int kSeagullSize = 70;
 
 }  // namespace
 
@@ -50,7 +49,7 @@ void FrontEnd::backgroundStep(Rasterizer& r) {
         return;
     }
     blitAt(r, 0, 0, sunset_[sunsetFrame_].get(), 255);
-    if (++sunsetFrame_ >= sunsetFrameCount_) {
+    if (++sunsetFrame_ >= sunset_.size()) {
         sunsetFrame_ = 0;
     }
     if (tick <= 191) {
@@ -144,15 +143,15 @@ void FrontEnd::seagullStep(Rasterizer& r) {
     seagull_.x += seagull_.dx;
     seagull_.y += seagull_.dy;
     const int row = seagull_.dx >= 0 ? 0 : 1;
-    const Rect frame{kSeagullSize * seagull_.frame, kSeagullSize * row,
-                     kSeagullSize * seagull_.frame + kSeagullSize,
-                     kSeagullSize * row + kSeagullSize};
+    const Rect frame{Seagull::kSize * seagull_.frame, Seagull::kSize * row,
+                     Seagull::kSize * seagull_.frame + Seagull::kSize,
+                     Seagull::kSize * row + Seagull::kSize};
     r.blit(seagull_.x, seagull_.y, *seagullPicture_, &frame);
     if (++seagull_.frame >= 8) {
         seagull_.frame = 0;
     }
-    if ((seagull_.dx > 0 && seagull_.x > kScreenWidth + kSeagullSize) ||
-        (seagull_.dx < 0 && seagull_.x < -kSeagullSize)) {
+    if ((seagull_.dx > 0 && seagull_.x > kScreenWidth + Seagull::kSize) ||
+        (seagull_.dx < 0 && seagull_.x < -Seagull::kSize)) {
         launchSeagull();
     }
 }
