@@ -49,6 +49,25 @@ inline void store(Pixel* p, Lanes v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// A block made of two runs of 4 pixels, which may overlap: lanes 0..3 from lo, 4..7 from hi.
+using Halves = std::uint64_t __attribute__((vector_size(16)));
+
+inline Lanes loadHalves(const Pixel* lo, const Pixel* hi) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, lo, sizeof a);
+    std::memcpy(&b, hi, sizeof b);
+    return reinterpret_cast<Lanes>(Halves{a, b});
+}
+
+inline void storeHalves(Pixel* lo, Pixel* hi, Lanes v) {
+    const Halves h = reinterpret_cast<Halves>(v);
+    const std::uint64_t a = h[0];
+    const std::uint64_t b = h[1];
+    std::memcpy(hi, &b, sizeof b);
+    std::memcpy(lo, &a, sizeof a);
+}
+
 inline Lanes splat(unsigned value) {
     return Lanes{} + static_cast<std::uint16_t>(value);
 }
@@ -101,31 +120,34 @@ struct Blend {
     Lanes key;
 };
 
-// Draws h rows of w pixels, 8 at a time, with no pixel done on its own: a row narrower than 8 is
-// gathered into one block, and a wider row ends with the block of its last 8 pixels, which
-// overlaps the block before unless w is a multiple of 8. That last block is worked out from the
-// row as it was before drawing, so the overlapped pixels come out as from the block before.
+// Draws h rows of w pixels in blocks of 8. A row of 8 or more ends with the block of its last 8
+// pixels, which overlaps the block before unless w is a multiple of 8; a row of 4 to 7 is one
+// block of its first 4 and its last 4 pixels. Each block is worked out from the row as it was
+// before drawing, so a pixel in two blocks comes out the same from both. Rows narrower than 4
+// pixels, only ever left by the clip, go through the same arithmetic one pixel at a time.
 template <class Op>
 void drawBlocks(Pixel* d, std::ptrdiff_t dStride, const Pixel* s, std::ptrdiff_t sStride, int w,
                 int h, const Op& op) {
-    if (w < kLanes) {
+    if (w >= kLanes) {
+        const int last = w - kLanes;
         for (; h > 0; --h, d += dStride, s += sStride) {
-            Pixel sb[kLanes] = {};
-            Pixel db[kLanes] = {};
-            std::copy_n(s, w, sb);
-            std::copy_n(d, w, db);
-            store(db, op(load(sb), load(db)));
-            std::copy_n(db, w, d);
+            const Lanes end = op(load(s + last), load(d + last));
+            for (int i = 0; i < last; i += kLanes) {
+                store(d + i, op(load(s + i), load(d + i)));
+            }
+            store(d + last, end);
         }
-        return;
-    }
-    const int last = w - kLanes;
-    for (; h > 0; --h, d += dStride, s += sStride) {
-        const Lanes end = op(load(s + last), load(d + last));
-        for (int i = 0; i < last; i += kLanes) {
-            store(d + i, op(load(s + i), load(d + i)));
+    } else if (w >= 4) {
+        const int hi = w - 4;
+        for (; h > 0; --h, d += dStride, s += sStride) {
+            storeHalves(d, d + hi, op(loadHalves(s, s + hi), loadHalves(d, d + hi)));
         }
-        store(d + last, end);
+    } else {
+        for (; h > 0; --h, d += dStride, s += sStride) {
+            for (int i = 0; i < w; ++i) {
+                d[i] = op(splat(s[i]), splat(d[i]))[0];
+            }
+        }
     }
 }
 
