@@ -9,7 +9,7 @@ namespace zindara {
 // Holds each frame until 33 ms have passed since the previous one. Slow frames are not made up:
 // the game slows down instead of skipping.
 class FramePacer {
-public:
+  public:
     FramePacer(Clock& clock, std::uint16_t framesPerSecond);
 
     void waitForNextFrame();
@@ -18,7 +18,7 @@ public:
     std::uint16_t frameInterval;
     std::uint32_t lastFrameStart;
 
-private:
+  private:
     Clock& clock_;
 };
 

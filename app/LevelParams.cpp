@@ -15,7 +15,8 @@ LevelParams nextLevel(std::uint8_t incSteps, std::uint16_t level, std::uint16_t 
                       std::uint32_t finalPoints, bool timed, std::uint32_t maxTime) {
     LevelParams next{};
     next.incSteps = static_cast<std::uint8_t>(std::max(2, incSteps - 3));
-    next.maxTime = timed ? static_cast<std::uint32_t>(std::max<long long>(300, static_cast<long long>(maxTime) - 150))
+    next.maxTime = timed ? static_cast<std::uint32_t>(
+                               std::max<long long>(300, static_cast<long long>(maxTime) - 150))
                          : 0;
     next.comboMax = static_cast<std::uint16_t>(comboMax + 10);
     next.totalPoints = finalPoints;

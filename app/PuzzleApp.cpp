@@ -51,8 +51,7 @@ void PuzzleApp::onFrame() {
     bool quit = false;
 
     if (frontEnd_ && (frontEnd_->startGameRequested || pendingStart_)) {
-        const bool practice =
-            pendingStart_ ? *pendingStart_ : frontEnd_->practiceModeChosen != 0;
+        const bool practice = pendingStart_ ? *pendingStart_ : frontEnd_->practiceModeChosen != 0;
         pendingStart_.reset();
         startGame(rasterizer, practice);
     }
@@ -89,10 +88,10 @@ void PuzzleApp::startGame(Rasterizer& rasterizer, bool practice) {
 }
 
 void PuzzleApp::buildBoard(Rasterizer& rasterizer, const LevelParams& p) {
-    board_ = GRIDINIT(rasterizer, host().soundKit(), p.incSteps, p.maxTime, p.comboMax,
-                      p.totalPoints, p.level, kMagenta, kBonusPicture, kMarkerPicture, kHintPicture,
-                      kBackgroundPicture, kCoinPicture, kCellSize, kGridCells, kGridCells, kGridX,
-                      kGridY, settings_.get());
+    board_ =
+        GRIDINIT(rasterizer, host().soundKit(), p.incSteps, p.maxTime, p.comboMax, p.totalPoints,
+                 p.level, kMagenta, kBonusPicture, kMarkerPicture, kHintPicture, kBackgroundPicture,
+                 kCoinPicture, kCellSize, kGridCells, kGridCells, kGridX, kGridY, settings_.get());
 }
 
 void PuzzleApp::endBoard(Rasterizer& rasterizer) {

@@ -27,7 +27,7 @@ struct AppOptions {
 // The application: owns the settings store and exactly one screen, the front end or the board,
 // and switches between them.
 class PuzzleApp : public Game {
-public:
+  public:
     explicit PuzzleApp(Host& host, AppOptions options = {});
     ~PuzzleApp() override;
 
@@ -49,7 +49,7 @@ public:
     const FrontEnd* frontEnd() const { return frontEnd_.get(); }
     SettingsFile* settings() { return settings_.get(); }
 
-private:
+  private:
     void startGame(Rasterizer& rasterizer, bool practice);
     void endBoard(Rasterizer& rasterizer);
     void buildBoard(Rasterizer& rasterizer, const LevelParams& params);

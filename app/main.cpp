@@ -26,7 +26,8 @@ int main() {
         return 1;
     }
     if (result == SdlFrame::kNoWindow) {
-        std::fprintf(stderr, "Zindara could not open its window (%s).\n", frame.lastError().c_str());
+        std::fprintf(stderr, "Zindara could not open its window (%s).\n",
+                     frame.lastError().c_str());
         return 1;
     }
     return 0;

@@ -16,7 +16,7 @@ struct ScreenMetrics {
 
 // The back buffer and the way to show it.
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // The rasterizer on the back buffer, targeting it with the whole screen as clip rectangle.
     // The back buffer keeps its pixels from frame to frame.
@@ -30,7 +30,7 @@ class Game;
 // What the game frame offers the game: the display, the screen size, the clock, the sound kit
 // and the way out. Implemented by the SDL window and by the headless backend.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     virtual Display& display() = 0;
     virtual ScreenMetrics screenMetrics() const = 0;
@@ -43,7 +43,7 @@ public:
 // The game frame's callbacks. The frame calls onFrame whenever no window message is pending and
 // the window is not suspended.
 class Game {
-public:
+  public:
     explicit Game(Host& host) : host_(host) {}
     virtual ~Game() = default;
     Game(const Game&) = delete;
@@ -62,7 +62,7 @@ public:
 
     Host& host() { return host_; }
 
-private:
+  private:
     Host& host_;
 };
 

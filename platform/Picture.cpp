@@ -60,8 +60,8 @@ std::unique_ptr<Surface> loadKeyedPicture(int id, Pixel key) {
 }
 
 bool savePng(const Surface& surface, const char* path) {
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, surface.width(), surface.height(), 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, surface.width(), surface.height(), 24,
+                                                      SDL_PIXELFORMAT_RGB24);
     if (out == nullptr) {
         return false;
     }

@@ -12,14 +12,18 @@ std::uint32_t randState = 1;
 Clock* randClock = nullptr;
 }  // namespace
 
-void gameSrand(unsigned int seed) { randState = seed; }
+void gameSrand(unsigned int seed) {
+    randState = seed;
+}
 
 int gameRand() {
     randState = randState * 214013u + 2531011u;
     return static_cast<int>((randState >> 16) & 0x7FFF);
 }
 
-void setRandomClock(Clock* clock) { randClock = clock; }
+void setRandomClock(Clock* clock) {
+    randClock = clock;
+}
 
 int randomRange(int lo, int hi) {
     const std::uint32_t ms = randClock != nullptr ? randClock->millis() : 0;

@@ -9,7 +9,7 @@ namespace zindara {
 
 // A back buffer in memory that remembers what was last presented.
 class MemoryDisplay : public Display {
-public:
+  public:
     MemoryDisplay();
     Rasterizer& lock() override;
     void present() override;
@@ -18,7 +18,7 @@ public:
     const Surface& presented() const { return presented_; }
     int presentCount() const { return presentCount_; }
 
-private:
+  private:
     Surface backBuffer_;
     Surface presented_;
     Rasterizer rasterizer_;
@@ -28,7 +28,7 @@ private:
 // The game frame without a window: the driver calls the game's callbacks itself, on a virtual
 // clock and a memory display. Used by tests, benchmarks and the replay tool.
 class HeadlessHost : public Host {
-public:
+  public:
     // The sound kit is not owned; it must outlive the host.
     HeadlessHost(SoundKit& soundKit, ScreenMetrics metrics = {}, std::uint32_t clockStart = 0);
 
@@ -44,7 +44,7 @@ public:
     MemoryDisplay& memoryDisplay() { return display_; }
     VirtualClock& virtualClock() { return clock_; }
 
-private:
+  private:
     SoundKit& soundKit_;
     ScreenMetrics metrics_;
     VirtualClock clock_;

@@ -63,11 +63,12 @@ TEST(FramePacer, KeepsPacingAcrossTheClockWrap) {
 }
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zindara-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("zindara-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -80,7 +81,8 @@ protected:
 TEST_F(ShellTest, HalvesStylusCoordinatesOnlyOnTheTwoHighResolutionScreens) {
     const struct {
         int w, h, shift;
-    } cases[] = {{480, 640, 1}, {640, 480, 1}, {240, 320, 0}, {320, 240, 0}, {480, 480, 0}, {800, 600, 0}};
+    } cases[] = {{480, 640, 1}, {640, 480, 1}, {240, 320, 0},
+                 {320, 240, 0}, {480, 480, 0}, {800, 600, 0}};
     for (const auto& c : cases) {
         HeadlessHost host(sound_, ScreenMetrics{c.w, c.h});
         PuzzleApp app(host, AppOptions{settingsPath()});

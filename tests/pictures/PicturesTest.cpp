@@ -1,5 +1,5 @@
-// Checks of the committed pictures (resources/bitmap/ID.png) against what the game expects of them: sizes,
-// font markers and glyph tables, key colour hygiene, the hit areas drawn on the dialogs, the
+// Checks of the committed pictures (resources/bitmap/ID.png) against what the game expects of them:
+// sizes, font markers and glyph tables, key colour hygiene, the hit areas drawn on the dialogs, the
 // menu strip's hit rectangles, and that the drawing tool reproduces the files byte for byte.
 
 #include <gtest/gtest.h>
@@ -30,11 +30,14 @@ using zindara::Surface;
 constexpr Pixel kKey = 0xF81F;
 constexpr Pixel kMarker = 0xF800;
 
-fs::path bitmapDir() { return fs::path(ZINDARA_SOURCE_DIR) / "resources" / "bitmap"; }
+fs::path bitmapDir() {
+    return fs::path(ZINDARA_SOURCE_DIR) / "resources" / "bitmap";
+}
 
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>());
 }
 
 std::unique_ptr<Surface> picture(int id) {
@@ -51,18 +54,18 @@ struct PictureSize {
 
 // Every picture the board and the front end load, with its size.
 const std::vector<PictureSize> kPictures = {
-    {310, 28, 448, true},    {255, 224, 84, true},   {140, 112, 28, true},   {172, 168, 45, true},
-    {222, 240, 320, false},  {128, 140, 28, true},   {220, 2912, 224, true}, {157, 35, 72, true},
-    {228, 68, 39, true},     {216, 86, 24, true},    {205, 130, 18, true},   {204, 152, 24, true},
-    {129, 231, 162, true},   {196, 364, 140, true},  {198, 650, 62, true},   {256, 135, 28, true},
-    {278, 27, 28, false},    {277, 148, 140, true},  {209, 140, 150, true},  {208, 140, 140, true},
-    {210, 960, 146, true},   {258, 240, 200, true},  {259, 1482, 300, true}, {260, 110, 100, true},
-    {261, 520, 17, true},    {183, 240, 320, false}, {174, 240, 320, false}, {175, 240, 320, false},
-    {177, 240, 320, false},  {178, 240, 320, false}, {179, 240, 320, false}, {180, 240, 320, false},
-    {181, 240, 320, false},  {182, 240, 320, false}, {184, 240, 320, true},  {193, 240, 80, true},
-    {189, 560, 140, true},   {213, 1092, 91, true},  {280, 140, 110, true},  {273, 1150, 640, true},
-    {279, 240, 320, true},   {311, 46, 35, true},    {319, 42, 84, true},    {312, 234, 321, true},
-    {315, 197, 252, true},   {318, 1701, 100, true}, {300, 810, 28, true},   {301, 820, 60, true},
+    {310, 28, 448, true},   {255, 224, 84, true},   {140, 112, 28, true},   {172, 168, 45, true},
+    {222, 240, 320, false}, {128, 140, 28, true},   {220, 2912, 224, true}, {157, 35, 72, true},
+    {228, 68, 39, true},    {216, 86, 24, true},    {205, 130, 18, true},   {204, 152, 24, true},
+    {129, 231, 162, true},  {196, 364, 140, true},  {198, 650, 62, true},   {256, 135, 28, true},
+    {278, 27, 28, false},   {277, 148, 140, true},  {209, 140, 150, true},  {208, 140, 140, true},
+    {210, 960, 146, true},  {258, 240, 200, true},  {259, 1482, 300, true}, {260, 110, 100, true},
+    {261, 520, 17, true},   {183, 240, 320, false}, {174, 240, 320, false}, {175, 240, 320, false},
+    {177, 240, 320, false}, {178, 240, 320, false}, {179, 240, 320, false}, {180, 240, 320, false},
+    {181, 240, 320, false}, {182, 240, 320, false}, {184, 240, 320, true},  {193, 240, 80, true},
+    {189, 560, 140, true},  {213, 1092, 91, true},  {280, 140, 110, true},  {273, 1150, 640, true},
+    {279, 240, 320, true},  {311, 46, 35, true},    {319, 42, 84, true},    {312, 234, 321, true},
+    {315, 197, 252, true},  {318, 1701, 100, true}, {300, 810, 28, true},   {301, 820, 60, true},
 };
 
 bool nearKey(Pixel p) {
@@ -143,7 +146,8 @@ TEST(Pictures, KeyedPicturesHaveTransparentParts) {
     }
 }
 
-// ---- fonts ---------------------------------------------------------------------------------------------
+// ---- fonts
+// ---------------------------------------------------------------------------------------------
 
 const std::vector<int> kCommonMarkers = {
     10,  19,  29,  41,  50,  58,  69,  80,  86,  93,  104, 113, 127, 138, 150, 159, 171, 181, 190,
@@ -181,7 +185,8 @@ const std::vector<FontLayout> kFonts = {
 };
 
 // The text lists' glyph table: right = marker - 1, left = previous marker (0 for the first).
-std::map<unsigned char, std::pair<int, int>> glyphTable(const Surface& s, const std::string& charset) {
+std::map<unsigned char, std::pair<int, int>> glyphTable(const Surface& s,
+                                                        const std::string& charset) {
     std::map<unsigned char, std::pair<int, int>> table;
     int prev = 0;
     std::size_t next = 0;
@@ -231,7 +236,8 @@ TEST(PictureFonts, GlyphTablesGiveTheListedAdvances) {
         EXPECT_EQ(advance('M'), 14);
         EXPECT_EQ(advance(0xA3), 8);
         for (std::size_t i = 0; i < font.widths.size(); ++i) {
-            EXPECT_EQ(advance(static_cast<unsigned char>(font.extra[i])), font.widths[i] + 1) << font.extra[i];
+            EXPECT_EQ(advance(static_cast<unsigned char>(font.extra[i])), font.widths[i] + 1)
+                << font.extra[i];
         }
         if (font.id == 300) {
             for (char c : std::string("bcgxmj")) {
@@ -263,7 +269,8 @@ TEST(PictureFonts, CommonGlyphsAreThirteenPixelsTallAndDrawn) {
             } else {
                 EXPECT_GT(ink, 3) << "glyph " << c;
             }
-            EXPECT_EQ(opaqueIn(*s, left + 1, 14, right, s->height() - 1), 0) << "below the 13 rows: " << c;
+            EXPECT_EQ(opaqueIn(*s, left + 1, 14, right, s->height() - 1), 0)
+                << "below the 13 rows: " << c;
         }
         // column 0 is never drawn
         EXPECT_EQ(opaqueIn(*s, 0, 0, 0, s->height() - 1), 0);
@@ -283,9 +290,11 @@ TEST(PictureFonts, PictureGlyphsAreDrawn) {
     }
 }
 
-// ---- hit areas drawn on the dialogs -------------------------------------------------------------------
+// ---- hit areas drawn on the dialogs
+// -------------------------------------------------------------------
 
-// The area (screen coordinates, edges included) lies on the drawn field of a picture placed at (px, py).
+// The area (screen coordinates, edges included) lies on the drawn field of a picture placed at (px,
+// py).
 void expectFieldUnder(const Surface& s, int px, int py, int l, int t, int r, int b) {
     const int area = (r - l + 1) * (b - t + 1);
     EXPECT_EQ(opaqueIn(s, l - px, t - py, r - px, b - py), area);
@@ -321,7 +330,8 @@ TEST(PictureDialogs, ChestPanelSlotsAndCorners) {
     EXPECT_EQ(opaqueIn(*s, 20, 60, 159, 115), 140 * 56);
 }
 
-// ---- floor, marker and widgets ------------------------------------------------------------------------
+// ---- floor, marker and widgets
+// ------------------------------------------------------------------------
 
 TEST(PictureBoard, FloorTileFramesAndMarker) {
     auto floor = picture(128);
@@ -337,7 +347,8 @@ TEST(PictureBoard, FloorTileFramesAndMarker) {
     auto marker = picture(140);
     ASSERT_NE(marker, nullptr);
     for (int f = 0; f < 4; ++f) {
-        EXPECT_EQ(opaqueIn(*marker, 28 * f + 7, 7, 28 * f + 20, 20), 0) << "marker inside transparent";
+        EXPECT_EQ(opaqueIn(*marker, 28 * f + 7, 7, 28 * f + 20, 20), 0)
+            << "marker inside transparent";
         EXPECT_GT(opaqueIn(*marker, 28 * f, 0, 28 * f + 27, 27), 60);
     }
 }
@@ -390,7 +401,8 @@ TEST(PictureBoard, KindsOfOneLevelHaveDistinctColours) {
     }
     for (int a = 0; a < 16; ++a) {
         for (int b = a + 1; b < 16 && b - a < 7; ++b) {
-            const double d = std::hypot(mean[a][0] - mean[b][0], mean[a][1] - mean[b][1], mean[a][2] - mean[b][2]);
+            const double d = std::hypot(mean[a][0] - mean[b][0], mean[a][1] - mean[b][1],
+                                        mean[a][2] - mean[b][2]);
             EXPECT_GT(d, 30.0) << "kinds " << a << " and " << b << " look alike";
         }
     }
@@ -411,7 +423,8 @@ TEST(PictureBoard, SeaFramesDiffer) {
     }
 }
 
-// ---- menu strip ----------------------------------------------------------------------------------------
+// ---- menu strip
+// ----------------------------------------------------------------------------------------
 
 TEST(PictureMenu, CaptionsGiveUsableHitRectangles) {
     auto strip = picture(273);
@@ -467,16 +480,19 @@ TEST(PictureTitle, TitleShapeGivesTheFlameBandAWidth) {
     EXPECT_GE(rowsWithShape, 50);
 }
 
-// ---- the tool reproduces the committed files ----------------------------------------------------------
+// ---- the tool reproduces the committed files
+// ----------------------------------------------------------
 
 TEST(PictureTool, RedrawsTheSameBytes) {
     const fs::path tool = fs::path(ZINDARA_BINARY_DIR) / "tools" / "pictures" / "zindara-pictures";
     if (!fs::exists(tool)) {
         GTEST_SKIP() << "zindara-pictures not built (configure with -DZINDARA_TOOLS=ON)";
     }
-    const fs::path out = fs::temp_directory_path() / ("zindara-pictures-test-" + std::to_string(::getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("zindara-pictures-test-" + std::to_string(::getpid()));
     fs::remove_all(out);
-    const std::string command = "\"" + tool.string() + "\" --out \"" + out.string() + "\" >/dev/null 2>&1";
+    const std::string command =
+        "\"" + tool.string() + "\" --out \"" + out.string() + "\" >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status));
@@ -489,7 +505,8 @@ TEST(PictureTool, RedrawsTheSameBytes) {
     for (const auto& entry : fs::directory_iterator(out)) {
         drawn.insert(entry.path().filename().string());
         const auto committed = readBytes(bitmapDir() / entry.path().filename());
-        EXPECT_EQ(readBytes(entry.path()), committed) << entry.path().filename() << " differs from the committed file";
+        EXPECT_EQ(readBytes(entry.path()), committed)
+            << entry.path().filename() << " differs from the committed file";
     }
     std::set<std::string> committed;
     for (const auto& entry : fs::directory_iterator(bitmapDir())) {

@@ -57,7 +57,8 @@ std::string checkBoard(const GameGrid& b) {
     if (b.floor && b.floor->removedCount() > 64) {
         problem << "floor removed " << b.floor->removedCount() << " of 64 tiles; ";
     }
-    if (b.points && b.points->popups().size() > static_cast<std::size_t>(PointsDisplay::kMaxPopups)) {
+    if (b.points &&
+        b.points->popups().size() > static_cast<std::size_t>(PointsDisplay::kMaxPopups)) {
         problem << b.points->popups().size() << " popups; ";
     }
     if (b.explosions && b.explosions->fragmentCount() > 64 * 16 * 4) {

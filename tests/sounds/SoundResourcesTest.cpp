@@ -1,11 +1,11 @@
 // Checks every WAVE and PTMOD resource that the board and the front end play: the formats and
-// lengths the game expects, that SDL decodes every WAVE and libxmp loads every module, the levels, that
-// the loops and the modules wrap without a click, and that the sound tool writes the same bytes
-// on every run.
+// lengths the game expects, that SDL decodes every WAVE and libxmp loads every module, the levels,
+// that the loops and the modules wrap without a click, and that the sound tool writes the same
+// bytes on every run.
 
 #include <SDL.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
@@ -26,18 +26,22 @@ const fs::path kResources = fs::path(ZINDARA_SOURCE_DIR) / "resources";
 
 std::vector<uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 
 // Effect: near full scale. Stacked: sounds the board plays several at once by design (147 per
 // landing cell, 135 per cell of a failed exchange, 151 once a frame in a shuffle, 267..271 per
 // exploding cell, 244..248 three at a time, 212 on four frames in a row, 169 and 170 up to four
-// at once in the end panel), with headroom for the sum. Ambient: the front end's sounds over its music. Music: under the effects.
+// at once in the end panel), with headroom for the sum. Ambient: the front end's sounds over its
+// music. Music: under the effects.
 enum class Level { Effect, Stacked, Ambient, Music };
 
 struct WaveFormat {
@@ -105,8 +109,12 @@ struct ModuleLayout {
 };
 const ModuleLayout kModules[] = {{296, 24, 0}, {297, 44, 0}, {298, 26, 0}, {299, 0, 1}};
 
-fs::path wavePath(int id) { return kResources / "wave" / (std::to_string(id) + ".wav"); }
-fs::path modPath(int id) { return kResources / "ptmod" / (std::to_string(id) + ".mod"); }
+fs::path wavePath(int id) {
+    return kResources / "wave" / (std::to_string(id) + ".wav");
+}
+fs::path modPath(int id) {
+    return kResources / "ptmod" / (std::to_string(id) + ".mod");
+}
 
 struct RiffInfo {
     bool ok = false;
@@ -114,8 +122,10 @@ struct RiffInfo {
     uint32_t dataBytes = 0;
     int64_t factFrames = -1;
     int64_t frames() const {
-        if (factFrames >= 0) return factFrames;
-        if (formatTag == 1) return dataBytes / blockAlign;
+        if (factFrames >= 0)
+            return factFrames;
+        if (formatTag == 1)
+            return dataBytes / blockAlign;
         return static_cast<int64_t>(dataBytes / blockAlign) * framesPerBlock;
     }
 };
@@ -132,14 +142,16 @@ RiffInfo parseRiff(const std::vector<uint8_t>& b) {
         const std::string tag(b.begin() + at, b.begin() + at + 4);
         const uint32_t size = le32(b, at + 4);
         const size_t body = at + 8;
-        if (body + size > b.size()) break;
+        if (body + size > b.size())
+            break;
         if (tag == "fmt ") {
             r.formatTag = le16(b, body);
             r.channels = le16(b, body + 2);
             r.rate = static_cast<int>(le32(b, body + 4));
             r.blockAlign = le16(b, body + 12);
             r.bits = le16(b, body + 14);
-            if (r.formatTag == 2 && size >= 20) r.framesPerBlock = le16(b, body + 18);
+            if (r.formatTag == 2 && size >= 20)
+                r.framesPerBlock = le16(b, body + 18);
             fmt = true;
         } else if (tag == "fact") {
             r.factFrames = le32(b, body);
@@ -154,11 +166,13 @@ RiffInfo parseRiff(const std::vector<uint8_t>& b) {
 }
 
 // Decodes a WAVE with SDL (as the game does), to 16-bit samples.
-bool sdlDecode(const std::vector<uint8_t>& bytes, SDL_AudioSpec& format, std::vector<int16_t>& pcm) {
+bool sdlDecode(const std::vector<uint8_t>& bytes, SDL_AudioSpec& format,
+               std::vector<int16_t>& pcm) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &format, &buf, &len)) return false;
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &buf, &len))
+        return false;
     if (format.format != AUDIO_S16SYS) {
         SDL_FreeWAV(buf);
         return false;
@@ -174,14 +188,15 @@ double ordinaryStep(const std::vector<int16_t>& pcm, int channels, int channel) 
     for (size_t i = channel + channels; i < pcm.size(); i += channels) {
         steps.push_back(std::abs(pcm[i] - pcm[i - channels]));
     }
-    if (steps.empty()) return 0;
+    if (steps.empty())
+        return 0;
     const size_t k = steps.size() * 999 / 1000;
     std::nth_element(steps.begin(), steps.begin() + k, steps.end());
     return steps[k];
 }
 
 class SoundResources : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { SDL_Init(0); }
 };
 
@@ -230,7 +245,8 @@ TEST_F(SoundResources, EffectsPeakNearFullScaleWithoutClippingAndMusicSitsLower)
         int peak = 0, rails = 0;
         for (int16_t v : pcm) {
             peak = std::max(peak, std::abs(static_cast<int>(v)));
-            if (v >= 32767 || v <= -32767) ++rails;
+            if (v >= 32767 || v <= -32767)
+                ++rails;
         }
         EXPECT_EQ(rails, 0);
         if (w.level == Level::Effect) {
@@ -261,7 +277,8 @@ TEST_F(SoundResources, EffectsPeakNearFullScaleWithoutClippingAndMusicSitsLower)
 
 TEST_F(SoundResources, LoopingWavesWrapWithoutAClick) {
     for (const WaveFormat& w : kWaves) {
-        if (!w.loops) continue;
+        if (!w.loops)
+            continue;
         SCOPED_TRACE("WAVE " + std::to_string(w.id));
         SDL_AudioSpec format{};
         std::vector<int16_t> pcm;
@@ -275,7 +292,8 @@ TEST_F(SoundResources, LoopingWavesWrapWithoutAClick) {
         // start is music; silence before the wrap would be a hole in the loop).
         auto rms = [&](size_t from, size_t count) {
             double s = 0;
-            for (size_t i = from * w.channels; i < (from + count) * w.channels; ++i) s += double(pcm[i]) * pcm[i];
+            for (size_t i = from * w.channels; i < (from + count) * w.channels; ++i)
+                s += double(pcm[i]) * pcm[i];
             return std::sqrt(s / (count * w.channels));
         };
         const size_t win = static_cast<size_t>(w.rate / 5);
@@ -292,7 +310,8 @@ TEST_F(SoundResources, LibxmpLoadsEveryModuleWithEightChannels) {
         ASSERT_GT(bytes.size(), 1084u);
         EXPECT_EQ(std::string(bytes.begin() + 1080, bytes.begin() + 1084), "8CHN");
         xmp_context ctx = xmp_create_context();
-        ASSERT_EQ(xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())), 0);
+        ASSERT_EQ(xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())),
+                  0);
         xmp_module_info mi;
         xmp_get_module_info(ctx, &mi);
         EXPECT_EQ(mi.mod->chn, 8);
@@ -336,7 +355,8 @@ TEST_F(SoundResources, ModulesAreWellFormedEightChannelProTrackerFiles) {
         }
         int patterns = 0;
         for (int i = 0; i < 128; ++i) {
-            if (i < length) patterns = std::max(patterns, b[952 + i] + 1);
+            if (i < length)
+                patterns = std::max(patterns, b[952 + i] + 1);
             if (i >= length) {
                 EXPECT_EQ(b[952 + i], 0);
             }
@@ -350,7 +370,8 @@ TEST_F(SoundResources, ModulesAreWellFormedEightChannelProTrackerFiles) {
                 const int period = ((b[at] & 0x0F) << 8) | b[at + 1];
                 EXPECT_LE(sample, 31);
                 if (period != 0) {
-                    EXPECT_NE(std::find(std::begin(kPeriods), std::end(kPeriods), period), std::end(kPeriods))
+                    EXPECT_NE(std::find(std::begin(kPeriods), std::end(kPeriods), period),
+                              std::end(kPeriods))
                         << "pattern " << p << " cell " << cell << " period " << period;
                 }
             }
@@ -365,15 +386,18 @@ TEST_F(SoundResources, ModulesLoopSeamlesslyAndDoNotClip) {
         SCOPED_TRACE("PTMOD " + std::to_string(m.id));
         std::vector<uint8_t> bytes = readFile(modPath(m.id));
         xmp_context ctx = xmp_create_context();
-        ASSERT_EQ(xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())), 0);
+        ASSERT_EQ(xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())),
+                  0);
         ASSERT_EQ(xmp_start_player(ctx, 22050, 0), 0);
         std::vector<int16_t> pcm;
         size_t wrap = 0;
         xmp_frame_info fi;
         while (xmp_play_frame(ctx) == 0) {
             xmp_get_frame_info(ctx, &fi);
-            if (fi.loop_count > 0 && wrap == 0) wrap = pcm.size() / 2;
-            if (wrap && pcm.size() / 2 > wrap + 22050) break;
+            if (fi.loop_count > 0 && wrap == 0)
+                wrap = pcm.size() / 2;
+            if (wrap && pcm.size() / 2 > wrap + 22050)
+                break;
             const int16_t* s = static_cast<const int16_t*>(fi.buffer);
             pcm.insert(pcm.end(), s, s + fi.buffer_size / 2);
         }
@@ -408,7 +432,8 @@ double spectralCentroid(const std::vector<int16_t>& pcm, int channels, int rate)
             size_t bit = kN >> 1;
             for (; j & bit; bit >>= 1) j ^= bit;
             j ^= bit;
-            if (i < j) std::swap(a[i], a[j]);
+            if (i < j)
+                std::swap(a[i], a[j]);
         }
         for (size_t len = 2; len <= kN; len <<= 1) {
             const std::complex<double> wl(std::cos(-2 * M_PI / len), std::sin(-2 * M_PI / len));
@@ -438,10 +463,11 @@ TEST_F(SoundResources, EffectsHaveTheirCharacter) {
         int id;
         double lo, hi;
     };
-    const Band bands[] = {{267, 60, 1500}, {268, 60, 1500}, {269, 60, 1500}, {270, 60, 1500},
-                          {271, 60, 1500}, {252, 100, 1500}, {244, 2000, 6000}, {245, 2000, 6000},
-                          {246, 2000, 6000}, {247, 2000, 6000}, {248, 2000, 6000}, {238, 1000, 4000},
-                          {239, 1000, 4000}, {240, 1000, 4000}, {272, 500, 3000}, {249, 500, 4000}};
+    const Band bands[] = {
+        {267, 60, 1500},   {268, 60, 1500},   {269, 60, 1500},   {270, 60, 1500},
+        {271, 60, 1500},   {252, 100, 1500},  {244, 2000, 6000}, {245, 2000, 6000},
+        {246, 2000, 6000}, {247, 2000, 6000}, {248, 2000, 6000}, {238, 1000, 4000},
+        {239, 1000, 4000}, {240, 1000, 4000}, {272, 500, 3000},  {249, 500, 4000}};
     for (const Band& b : bands) {
         SCOPED_TRACE("WAVE " + std::to_string(b.id));
         SDL_AudioSpec format{};
@@ -472,18 +498,22 @@ TEST_F(SoundResources, ResourcesStayModestInSize) {
 // Runs the sound tool into a temporary folder and compares every file with the committed one.
 TEST_F(SoundResources, TheToolWritesTheSameBytesEveryRun) {
     const fs::path tool = fs::path(ZINDARA_BINARY_DIR) / "tools" / "sounds" / "zindara-sounds";
-    if (!fs::exists(tool)) GTEST_SKIP() << "zindara-sounds not built (configure with -DZINDARA_TOOLS=ON)";
-    const fs::path out = fs::temp_directory_path() / ("zindara-sounds-test-" + std::to_string(::getpid()));
+    if (!fs::exists(tool))
+        GTEST_SKIP() << "zindara-sounds not built (configure with -DZINDARA_TOOLS=ON)";
+    const fs::path out =
+        fs::temp_directory_path() / ("zindara-sounds-test-" + std::to_string(::getpid()));
     fs::remove_all(out);
     const std::string command = "\"" + tool.string() + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const WaveFormat& w : kWaves) {
         SCOPED_TRACE("WAVE " + std::to_string(w.id));
-        EXPECT_EQ(readFile(out / "wave" / (std::to_string(w.id) + ".wav")), readFile(wavePath(w.id)));
+        EXPECT_EQ(readFile(out / "wave" / (std::to_string(w.id) + ".wav")),
+                  readFile(wavePath(w.id)));
     }
     for (const ModuleLayout& m : kModules) {
         SCOPED_TRACE("PTMOD " + std::to_string(m.id));
-        EXPECT_EQ(readFile(out / "ptmod" / (std::to_string(m.id) + ".mod")), readFile(modPath(m.id)));
+        EXPECT_EQ(readFile(out / "ptmod" / (std::to_string(m.id) + ".mod")),
+                  readFile(modPath(m.id)));
     }
     fs::remove_all(out);
 }

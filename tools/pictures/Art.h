@@ -29,13 +29,13 @@ constexpr Rgb woodDark = rgb(70, 42, 20);
 constexpr Rgb woodLight = rgb(170, 118, 66);
 constexpr Rgb outline = rgb(34, 20, 12);
 constexpr Rgb tile = rgb(246, 241, 230);
-constexpr Rgb panel = rgb(92, 58, 30);   // the bottom panel's wood around the widgets
-constexpr Rgb inset = rgb(40, 24, 14);   // dark insets for digits
-constexpr Rgb night = rgb(10, 10, 16);   // the darkened board under overlays
+constexpr Rgb panel = rgb(92, 58, 30);  // the bottom panel's wood around the widgets
+constexpr Rgb inset = rgb(40, 24, 14);  // dark insets for digits
+constexpr Rgb night = rgb(10, 10, 16);  // the darkened board under overlays
 }  // namespace pal
 
 class Studio {
-public:
+  public:
     explicit Studio(std::string outDir) : out_(std::move(outDir)) {}
     void opaque(int id, std::unique_ptr<Canvas> c, const Matte& m);
     void keyed(int id, std::unique_ptr<Canvas> c, const Matte& m, double threshold = 0.5);
@@ -44,7 +44,7 @@ public:
     bool ok() const { return ok_; }
     int count() const { return static_cast<int>(kept_.size()); }
 
-private:
+  private:
     std::string out_;
     std::map<int, std::unique_ptr<Canvas>> kept_;
     bool ok_ = true;
@@ -58,11 +58,12 @@ void drawFontPictures(Studio& s);
 void drawItem(Canvas& c, int kind, double x, double y);   // one 28x28 item icon
 void drawTile(Canvas& c, int frame, double x, double y);  // one 28x28 floor tile frame
 void woodPlaque(cairo_t* cr, double x, double y, double w, double h, double r, int seed);
-void parchmentShape(Canvas& c, cairo_t* cr, int seed);      // fills the current path with parchment
+void parchmentShape(Canvas& c, cairo_t* cr, int seed);  // fills the current path with parchment
 void tornRect(cairo_t* cr, double x, double y, double w, double h, double jag, int seed);
 void skullAndBones(cairo_t* cr, double cx, double cy, double size, Rgb bone, Rgb dark);
 void drawCoin(cairo_t* cr, int kind, double cx, double cy, double radius, double spin);
-void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOpen, double glitter, int seed);
+void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOpen, double glitter,
+               int seed);
 void nailHead(cairo_t* cr, double x, double y, double r = 1.6);
 void drawPirate(cairo_t* cr, double x, double y, double s, double sabre, double grin);
 

@@ -14,7 +14,9 @@ struct P {
     double x, y;
 };
 
-std::unique_ptr<Canvas> canvas(int w, int h) { return std::make_unique<Canvas>(w, h); }
+std::unique_ptr<Canvas> canvas(int w, int h) {
+    return std::make_unique<Canvas>(w, h);
+}
 
 void polygon(cairo_t* cr, const std::vector<P>& pts) {
     cairo_new_path(cr);
@@ -85,7 +87,9 @@ void facetedGem(cairo_t* cr, const std::vector<P>& outer, P centre, double table
     polygon(cr, inner);
     double x1, y1, x2, y2;
     cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-    fillWith(cr, linear(x1, y1, x2, y2, {{0, shade(base, 0.85)}, {0.55, shade(base, 0.55)}, {1, shade(base, 0.35)}}));
+    fillWith(cr,
+             linear(x1, y1, x2, y2,
+                    {{0, shade(base, 0.85)}, {0.55, shade(base, 0.55)}, {1, shade(base, 0.35)}}));
 }
 
 void gemHeart(cairo_t* cr, double x, double y) {
@@ -94,9 +98,12 @@ void gemHeart(cairo_t* cr, double x, double y) {
         cairo_new_path(cr);
         const double cx = x + 14, cy = y + 14.5;
         cairo_move_to(cr, cx, cy + 10.5 * s);
-        cairo_curve_to(cr, cx - 6 * s, cy + 5 * s, cx - 12.5 * s, cy + 0 * s, cx - 12 * s, cy - 5 * s);
-        cairo_curve_to(cr, cx - 11.5 * s, cy - 10.5 * s, cx - 4 * s, cy - 12.5 * s, cx, cy - 6.5 * s);
-        cairo_curve_to(cr, cx + 4 * s, cy - 12.5 * s, cx + 11.5 * s, cy - 10.5 * s, cx + 12 * s, cy - 5 * s);
+        cairo_curve_to(cr, cx - 6 * s, cy + 5 * s, cx - 12.5 * s, cy + 0 * s, cx - 12 * s,
+                       cy - 5 * s);
+        cairo_curve_to(cr, cx - 11.5 * s, cy - 10.5 * s, cx - 4 * s, cy - 12.5 * s, cx,
+                       cy - 6.5 * s);
+        cairo_curve_to(cr, cx + 4 * s, cy - 12.5 * s, cx + 11.5 * s, cy - 10.5 * s, cx + 12 * s,
+                       cy - 5 * s);
         cairo_curve_to(cr, cx + 12.5 * s, cy + 0 * s, cx + 6 * s, cy + 5 * s, cx, cy + 10.5 * s);
         cairo_close_path(cr);
     };
@@ -104,7 +111,8 @@ void gemHeart(cairo_t* cr, double x, double y) {
     setColor(cr, pal::outline);
     cairo_set_line_width(cr, 2.2);
     cairo_stroke_preserve(cr);
-    fillWith(cr, radial(x + 11, y + 10, 1, 15, {{0, rgb(255, 120, 110)}, {0.5, base}, {1, rgb(110, 6, 18)}}));
+    fillWith(cr, radial(x + 11, y + 10, 1, 15,
+                        {{0, rgb(255, 120, 110)}, {0.5, base}, {1, rgb(110, 6, 18)}}));
     // facet lines
     cairo_set_line_width(cr, 0.7);
     setColor(cr, rgb(255, 170, 160), 0.55);
@@ -134,7 +142,10 @@ void pearl(cairo_t* cr, double x, double y) {
     setColor(cr, pal::outline);
     cairo_stroke_preserve(cr);
     fillWith(cr, radial(x + 14, y + 13, 0.5, 10.5,
-                        {{0, rgb(255, 255, 255)}, {0.4, rgb(234, 230, 238)}, {0.8, rgb(166, 168, 196)}, {1, rgb(112, 116, 150)}},
+                        {{0, rgb(255, 255, 255)},
+                         {0.4, rgb(234, 230, 238)},
+                         {0.8, rgb(166, 168, 196)},
+                         {1, rgb(112, 116, 150)}},
                         x + 10.5, y + 9));
     // iridescent rim light
     cairo_arc(cr, x + 14, y + 13, 8.3, 0.2, 1.9);
@@ -186,14 +197,16 @@ void drawItem(Canvas& c, int kind, double x, double y) {
             gemHeart(cr, x, y);
             break;
         case 1: {  // sapphire rhombus (blue)
-            std::vector<P> o = {{x + 14, y + 1.5}, {x + 24.5, y + 14}, {x + 14, y + 26.5}, {x + 3.5, y + 14}};
+            std::vector<P> o = {
+                {x + 14, y + 1.5}, {x + 24.5, y + 14}, {x + 14, y + 26.5}, {x + 3.5, y + 14}};
             facetedGem(cr, o, {x + 14, y + 13}, 0.45, rgb(30, 80, 230));
             sparkle(cr, x + 11, y + 9, 2.6);
             break;
         }
         case 2: {  // emerald, step cut rectangle (green)
-            std::vector<P> o = {{x + 6, y + 5},   {x + 22, y + 5},  {x + 26, y + 9}, {x + 26, y + 19},
-                                {x + 22, y + 23}, {x + 6, y + 23},  {x + 2, y + 19}, {x + 2, y + 9}};
+            std::vector<P> o = {{x + 6, y + 5},   {x + 22, y + 5},  {x + 26, y + 9},
+                                {x + 26, y + 19}, {x + 22, y + 23}, {x + 6, y + 23},
+                                {x + 2, y + 19},  {x + 2, y + 9}};
             facetedGem(cr, o, {x + 14, y + 14}, 0.55, rgb(20, 170, 70));
             sparkle(cr, x + 9, y + 9, 2.4);
             break;
@@ -228,7 +241,8 @@ void drawItem(Canvas& c, int kind, double x, double y) {
                     double r, g, b, a;
                     c.get(static_cast<int>(x) + px, static_cast<int>(y) + py, r, g, b, a);
                     if (a > 0 && r > g + 0.15) {
-                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py, r * 0.92, g * 0.3, b * 0.5 + 0.08, a);
+                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py, r * 0.92, g * 0.3,
+                              b * 0.5 + 0.08, a);
                     }
                 }
             }
@@ -260,19 +274,19 @@ void drawItem(Canvas& c, int kind, double x, double y) {
                     double r, g, b, a;
                     c.get(static_cast<int>(x) + px, static_cast<int>(y) + py, r, g, b, a);
                     if (a > 0 && b > r + 0.08 && b > g - 0.05) {
-                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py, std::min(1.0, b * 1.05), g * 0.25,
-                              r * 0.3, a);
-                    } else if (a > 0 && std::fabs(r - g) < 0.06 && std::fabs(g - b) < 0.08 && r > 0.35) {
+                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py,
+                              std::min(1.0, b * 1.05), g * 0.25, r * 0.3, a);
+                    } else if (a > 0 && std::fabs(r - g) < 0.06 && std::fabs(g - b) < 0.08 &&
+                               r > 0.35) {
                         // grey band to gold
-                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py, std::min(1.0, r * 1.15), r * 0.85,
-                              r * 0.3, a);
+                        c.put(static_cast<int>(x) + px, static_cast<int>(y) + py,
+                              std::min(1.0, r * 1.15), r * 0.85, r * 0.3, a);
                     }
                 }
             }
             c.dirty();
             break;
-        }
-            break;
+        } break;
         default:  // diamond (blue)
             emojiItem(c, "1f48e", x, y);
             break;
@@ -292,9 +306,14 @@ void drawTile(Canvas& c, int frame, double x, double y) {
         setColor(cr, rgb(150, 104, 30));
         cairo_fill(cr);
         cairo_rectangle(cr, x + 0.8, y + 0.8, 26.4, 26.4);
-        fillWith(cr, linear(x, y, x + 28, y + 28, {{0, pal::goldLight}, {0.5, rgb(236, 192, 80)}, {1, rgb(170, 120, 36)}}));
+        fillWith(cr,
+                 linear(x, y, x + 28, y + 28,
+                        {{0, pal::goldLight}, {0.5, rgb(236, 192, 80)}, {1, rgb(170, 120, 36)}}));
         cairo_rectangle(cr, x + 2.2, y + 2.2, 23.6, 23.6);
-        fillWith(cr, linear(x, y, x + 28, y + 28, {{0, rgb(255, 254, 250)}, {0.6, rgb(244, 240, 231)}, {1, rgb(226, 219, 204)}}));
+        fillWith(
+            cr,
+            linear(x, y, x + 28, y + 28,
+                   {{0, rgb(255, 254, 250)}, {0.6, rgb(244, 240, 231)}, {1, rgb(226, 219, 204)}}));
         setColor(cr, rgb(212, 202, 186), 0.55);
         cairo_set_line_width(cr, 0.6);
         cairo_move_to(cr, x + 4, y + 21);
@@ -310,11 +329,13 @@ void drawTile(Canvas& c, int frame, double x, double y) {
     }
     // the tile cracks (frame 1), breaks into pieces that drop and shrink (2) and crumbles away (3)
     const P hub{x + 15, y + 13};
-    const std::vector<P> rim = {{x, y},           {x + 9, y},       {x + 21, y},      {x + 28, y},
-                                {x + 28, y + 10}, {x + 28, y + 20}, {x + 28, y + 28}, {x + 17, y + 28},
-                                {x + 6, y + 28},  {x, y + 28},      {x, y + 17},      {x, y + 7}};
+    const std::vector<P> rim = {{x, y},           {x + 9, y},       {x + 21, y},
+                                {x + 28, y},      {x + 28, y + 10}, {x + 28, y + 20},
+                                {x + 28, y + 28}, {x + 17, y + 28}, {x + 6, y + 28},
+                                {x, y + 28},      {x, y + 17},      {x, y + 7}};
     // pieces: hub plus consecutive rim points (corners stay with their piece)
-    const std::vector<std::vector<int>> pieces = {{0, 1}, {1, 2}, {2, 3, 4}, {4, 5}, {5, 6, 7}, {7, 8}, {8, 9, 10}, {10, 11, 0}};
+    const std::vector<std::vector<int>> pieces = {{0, 1},    {1, 2}, {2, 3, 4},  {4, 5},
+                                                  {5, 6, 7}, {7, 8}, {8, 9, 10}, {10, 11, 0}};
     Rng rng(128);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::vector<P> poly = {hub};
@@ -376,7 +397,8 @@ void drawTile(Canvas& c, int frame, double x, double y) {
 
 namespace {
 
-// ---- bonus pieces --------------------------------------------------------------------------------
+// ---- bonus pieces
+// --------------------------------------------------------------------------------
 
 void seaMine(cairo_t* cr, double x, double y, int f) {
     const double cx = x + 14, cy = y + 14.5;
@@ -402,7 +424,8 @@ void seaMine(cairo_t* cr, double x, double y, int f) {
     setColor(cr, pal::outline);
     cairo_set_line_width(cr, 2);
     cairo_stroke_preserve(cr);
-    fillWith(cr, radial(cx, cy, 0.5, 9.5, {{0, rgb(120, 126, 140)}, {0.6, rgb(44, 46, 56)}, {1, rgb(14, 14, 20)}},
+    fillWith(cr, radial(cx, cy, 0.5, 9.5,
+                        {{0, rgb(120, 126, 140)}, {0.6, rgb(44, 46, 56)}, {1, rgb(14, 14, 20)}},
                         cx - 3, cy - 3.5));
     // a band of rivets
     cairo_set_line_width(cr, 1);
@@ -416,7 +439,9 @@ void seaMine(cairo_t* cr, double x, double y, int f) {
     // blinking red light
     const double blink = 0.5 + 0.5 * std::cos(f * kPi / 4);
     cairo_arc(cr, cx, cy - 3, 2.4, 0, 2 * kPi);
-    fillWith(cr, radial(cx, cy - 3, 0, 2.6, {{0, mix(rgb(120, 20, 20), rgb(255, 230, 200), blink)}, {1, mix(rgb(90, 10, 10), rgb(255, 40, 30), blink)}}));
+    fillWith(cr, radial(cx, cy - 3, 0, 2.6,
+                        {{0, mix(rgb(120, 20, 20), rgb(255, 230, 200), blink)},
+                         {1, mix(rgb(90, 10, 10), rgb(255, 40, 30), blink)}}));
     cairo_arc(cr, cx - 4, cy - 5, 1.5, 0, 2 * kPi);
     setColor(cr, rgb(255, 255, 255), 0.6);
     cairo_fill(cr);
@@ -432,7 +457,9 @@ void dynamite(cairo_t* cr, double x, double y, int f) {
         setColor(cr, pal::outline);
         cairo_set_line_width(cr, 1.8);
         cairo_stroke_preserve(cr);
-        fillWith(cr, linear(sx, 0, sx + 6, 0, {{0, rgb(255, 110, 90)}, {0.4, rgb(214, 30, 24)}, {1, rgb(110, 8, 8)}}));
+        fillWith(cr,
+                 linear(sx, 0, sx + 6, 0,
+                        {{0, rgb(255, 110, 90)}, {0.4, rgb(214, 30, 24)}, {1, rgb(110, 8, 8)}}));
     }
     cairo_rectangle(cr, x + 4.5, y + 15, 19.5, 3);
     setColor(cr, rgb(60, 40, 24));
@@ -457,7 +484,9 @@ void dynamite(cairo_t* cr, double x, double y, int f) {
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     cairo_arc(cr, fx, fy, s * 0.7, 0, 2 * kPi);
-    fillWith(cr, radial(fx, fy, 0, s * 0.7, {{0, rgb(255, 255, 230)}, {0.5, rgb(255, 200, 60)}, {1, rgb(240, 90, 20)}}));
+    fillWith(cr,
+             radial(fx, fy, 0, s * 0.7,
+                    {{0, rgb(255, 255, 230)}, {0.5, rgb(255, 200, 60)}, {1, rgb(240, 90, 20)}}));
     cairo_restore(cr);
 }
 
@@ -485,7 +514,8 @@ void poisonFlask(cairo_t* cr, double x, double y, int f) {
     cairo_clip(cr);
     const double level = cy - 3 + std::sin(f * kPi / 4) * 0.8;
     cairo_rectangle(cr, x, level, 28, 28);
-    fillWith(cr, linear(0, level, 0, y + 27, {{0, rgb(150, 255, 80)}, {0.5, rgb(40, 190, 40)}, {1, rgb(10, 90, 20)}}));
+    fillWith(cr, linear(0, level, 0, y + 27,
+                        {{0, rgb(150, 255, 80)}, {0.5, rgb(40, 190, 40)}, {1, rgb(10, 90, 20)}}));
     // bubbles rising
     for (int i = 0; i < 3; ++i) {
         const double ph = std::fmod(f / 8.0 + i / 3.0, 1.0);
@@ -511,11 +541,13 @@ void poisonFlask(cairo_t* cr, double x, double y, int f) {
     cairo_restore(cr);
 }
 
-// ---- the board background --------------------------------------------------------------------------
+// ---- the board background
+// --------------------------------------------------------------------------
 
 void nail(cairo_t* cr, double x, double y) {
     cairo_arc(cr, x, y, 1.6, 0, 2 * kPi);
-    fillWith(cr, radial(x, y, 0, 1.8, {{0, rgb(230, 220, 200)}, {1, rgb(60, 50, 40)}}, x - 0.5, y - 0.5));
+    fillWith(cr, radial(x, y, 0, 1.8, {{0, rgb(230, 220, 200)}, {1, rgb(60, 50, 40)}}, x - 0.5,
+                        y - 0.5));
 }
 
 }  // namespace
@@ -595,14 +627,17 @@ void drawBoardPictures(Studio& s) {
             const double x = 28 * f + 14;
             const double bob = 3.0 * (0.5 - 0.5 * std::cos(f * kPi / 3));
             const double tip = 44 - 3 + bob;
-            std::vector<P> arrow = {{x - 5, 6 + bob}, {x + 5, 6 + bob}, {x + 5, tip - 13}, {x + 11, tip - 13},
-                                    {x, tip},         {x - 11, tip - 13}, {x - 5, tip - 13}};
+            std::vector<P> arrow = {{x - 5, 6 + bob},   {x + 5, 6 + bob}, {x + 5, tip - 13},
+                                    {x + 11, tip - 13}, {x, tip},         {x - 11, tip - 13},
+                                    {x - 5, tip - 13}};
             polygon(cr, arrow);
             setColor(cr, pal::outline);
             cairo_set_line_width(cr, 2.6);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke_preserve(cr);
-            fillWith(cr, linear(x - 11, 0, x + 11, 0, {{0, pal::goldLight}, {0.5, rgb(255, 214, 60)}, {1, pal::goldDark}}));
+            fillWith(cr,
+                     linear(x - 11, 0, x + 11, 0,
+                            {{0, pal::goldLight}, {0.5, rgb(255, 214, 60)}, {1, pal::goldDark}}));
             cairo_move_to(cr, x - 2.5, 9 + bob);
             cairo_line_to(cr, x - 2.5, tip - 15);
             setColor(cr, rgb(255, 255, 230), 0.8);
@@ -622,14 +657,18 @@ void drawBoardPictures(Studio& s) {
                     const double u = x / 224.0 * 2 * kPi, v = y / 224.0 * 2 * kPi;
                     // waves travel; every phase speed is a whole multiple of the loop
                     double w1 = std::sin(3 * u + 2 * v - t) + std::sin(-2 * u + 4 * v - 2 * t) +
-                                std::sin(5 * u - 1 * v + t) * 0.7 + std::sin(1 * u + 6 * v - 3 * t) * 0.5;
+                                std::sin(5 * u - 1 * v + t) * 0.7 +
+                                std::sin(1 * u + 6 * v - 3 * t) * 0.5;
                     double w2 = std::sin(4 * u + 5 * v + 2 * t + std::sin(2 * u - t)) +
                                 std::sin(-5 * u + 3 * v - t + std::sin(3 * v + t));
-                    double w3 = std::sin(7 * u - 4 * v + 3 * t + std::sin(3 * u + 2 * v - 2 * t) * 1.3) +
-                                std::sin(2 * u + 8 * v - 2 * t + std::sin(4 * u - t) * 1.1);
-                    const double caustic = std::pow(std::max(0.0, 1.0 - std::fabs(w2) * 0.8), 9.0) * 0.34 +
-                                           std::pow(std::max(0.0, 1.0 - std::fabs(w3) * 0.8), 11.0) * 0.22;
-                    const double depth = 0.45 + 0.17 * w1 + 0.1 * std::sin(u + v) + 0.12 * (1 - (x + y) / 448.0);
+                    double w3 =
+                        std::sin(7 * u - 4 * v + 3 * t + std::sin(3 * u + 2 * v - 2 * t) * 1.3) +
+                        std::sin(2 * u + 8 * v - 2 * t + std::sin(4 * u - t) * 1.1);
+                    const double caustic =
+                        std::pow(std::max(0.0, 1.0 - std::fabs(w2) * 0.8), 9.0) * 0.34 +
+                        std::pow(std::max(0.0, 1.0 - std::fabs(w3) * 0.8), 11.0) * 0.22;
+                    const double depth =
+                        0.45 + 0.17 * w1 + 0.1 * std::sin(u + v) + 0.12 * (1 - (x + y) / 448.0);
                     Rgb col = mix(pal::seaDeep, pal::sea, std::clamp(depth, 0.0, 1.0));
                     col = mix(col, pal::seaLight, std::min(1.0, caustic * (0.7 + 0.3 * w1)));
                     if (caustic > 0.3 && w1 > 1.4) {
@@ -661,18 +700,23 @@ void drawBoardPictures(Studio& s) {
             setColor(cr, pal::outline);
             cairo_fill(cr);
             cairo_arc(cr, cx, cy, 15.5, 0, 2 * kPi);
-            fillWith(cr, linear(0, cy - 16, 0, cy + 16, {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
+            fillWith(cr, linear(0, cy - 16, 0, cy + 16,
+                                {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
             cairo_arc(cr, cx, cy, 13, 0, 2 * kPi);
             setColor(cr, pal::outline);
             cairo_fill(cr);
             cairo_arc(cr, cx, cy, 12.2, 0, 2 * kPi);
             if (f == 0) {
                 fillWith(cr, radial(cx, cy, 0.5, 12.5,
-                                    {{0, rgb(255, 255, 255)}, {0.5, rgb(226, 226, 232)}, {1, rgb(150, 150, 170)}},
+                                    {{0, rgb(255, 255, 255)},
+                                     {0.5, rgb(226, 226, 232)},
+                                     {1, rgb(150, 150, 170)}},
                                     cx - 4, cy - 4));
             } else {
                 fillWith(cr, radial(cx, cy, 0.5, 12.5,
-                                    {{0, rgb(255, 250, 200)}, {0.45, rgb(255, 200, 40)}, {1, rgb(160, 90, 0)}},
+                                    {{0, rgb(255, 250, 200)},
+                                     {0.45, rgb(255, 200, 40)},
+                                     {1, rgb(160, 90, 0)}},
                                     cx - 4, cy - 4));
             }
             cairo_arc(cr, cx - 4, cy - 4.5, 2.6, 0, 2 * kPi);
@@ -689,7 +733,8 @@ void drawBoardPictures(Studio& s) {
     {
         auto c = canvas(68, 39);
         cairo_t* cr = c->cr();
-        const Rgb liquids[4] = {rgb(60, 210, 70), rgb(50, 130, 255), rgb(255, 216, 40), rgb(240, 40, 30)};
+        const Rgb liquids[4] = {rgb(60, 210, 70), rgb(50, 130, 255), rgb(255, 216, 40),
+                                rgb(240, 40, 30)};
         for (int f = 0; f < 4; ++f) {
             const double x = 17 * f;
             roundedRect(cr, x + 1, 1, 15, 37, 7);
@@ -700,7 +745,9 @@ void drawBoardPictures(Studio& s) {
             cairo_fill(cr);
             roundedRect(cr, x + 3, 3, 11, 33, 5.5);
             fillWith(cr, linear(x + 3, 0, x + 14, 0,
-                                {{0, mix(liquids[f], rgb(255, 255, 255), 0.45)}, {0.45, liquids[f]}, {1, scale(liquids[f], 0.5)}}));
+                                {{0, mix(liquids[f], rgb(255, 255, 255), 0.45)},
+                                 {0.45, liquids[f]},
+                                 {1, scale(liquids[f], 0.5)}}));
             // brass caps
             for (double cyy : {1.0, 34.0}) {
                 roundedRect(cr, x + 2, cyy, 13, 4, 1.5);
@@ -719,8 +766,8 @@ void drawBoardPictures(Studio& s) {
         auto c = canvas(130, 18);
         cairo_t* cr = c->cr();
         for (int d = 0; d < 10; ++d) {
-            fancyText(cr, Face::CinzelBlack, 19, std::string(1, char('0' + d)), 13 * d + 6.5, 9.5, pal::goldLight,
-                      rgb(220, 140, 20), pal::outline, 1.0, 11.5);
+            fancyText(cr, Face::CinzelBlack, 19, std::string(1, char('0' + d)), 13 * d + 6.5, 9.5,
+                      pal::goldLight, rgb(220, 140, 20), pal::outline, 1.0, 11.5);
         }
         s.keyed(205, std::move(c), solid(pal::inset), 0.4);
     }
@@ -732,7 +779,8 @@ void drawBoardPictures(Studio& s) {
         roundedRect(cr, 38, 2, 44, 20, 3);
         setColor(cr, pal::inset);
         cairo_fill(cr);
-        fancyText(cr, Face::DecoBlack, 17, "Lv.", 20, 12, pal::goldLight, pal::gold, pal::outline, 1.2);
+        fancyText(cr, Face::DecoBlack, 17, "Lv.", 20, 12, pal::goldLight, pal::gold, pal::outline,
+                  1.2);
         nail(cr, 4, 12);
         s.keyed(216, std::move(c), solid(pal::panel));
     }
@@ -752,14 +800,15 @@ void drawBoardPictures(Studio& s) {
     {
         auto c = canvas(231, 162);
         cairo_t* cr = c->cr();
-        const Rgb styles[6][2] = {{rgb(180, 255, 160), rgb(30, 170, 40)},  {rgb(190, 255, 255), rgb(0, 170, 210)},
-                                  {rgb(240, 255, 150), rgb(130, 210, 0)},  {rgb(255, 190, 160), rgb(220, 30, 20)},
-                                  {rgb(255, 200, 230), rgb(236, 90, 160)}, {rgb(255, 250, 180), rgb(250, 190, 0)}};
+        const Rgb styles[6][2] = {
+            {rgb(180, 255, 160), rgb(30, 170, 40)},  {rgb(190, 255, 255), rgb(0, 170, 210)},
+            {rgb(240, 255, 150), rgb(130, 210, 0)},  {rgb(255, 190, 160), rgb(220, 30, 20)},
+            {rgb(255, 200, 230), rgb(236, 90, 160)}, {rgb(255, 250, 180), rgb(250, 190, 0)}};
         const char* glyphs = "0123456789+";
         for (int st = 0; st < 6; ++st) {
             for (int g = 0; g < 11; ++g) {
-                fancyText(cr, Face::CinzelBlack, 27, std::string(1, glyphs[g]), 21 * g + 10.5, 27 * st + 14,
-                          styles[st][0], styles[st][1], pal::outline, 1.6, 18);
+                fancyText(cr, Face::CinzelBlack, 27, std::string(1, glyphs[g]), 21 * g + 10.5,
+                          27 * st + 14, styles[st][0], styles[st][1], pal::outline, 1.6, 18);
             }
         }
         s.keyed(129, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
@@ -806,11 +855,13 @@ void drawBoardPictures(Studio& s) {
             setColor(cr, pal::outline);
             cairo_fill(cr);
             cairo_arc(cr, cx, cy, 11.5, 0, 2 * kPi);
-            fillWith(cr, linear(0, 2, 0, 26, {{0, pal::goldLight}, {0.55, pal::gold}, {1, pal::goldDark}}));
+            fillWith(cr, linear(0, 2, 0, 26,
+                                {{0, pal::goldLight}, {0.55, pal::gold}, {1, pal::goldDark}}));
             cairo_arc(cr, cx, cy, 9.5, 0, 2 * kPi);
             fillWith(cr, linear(0, 4, 0, 24, {{0, rgb(120, 70, 30)}, {1, rgb(60, 30, 12)}}));
             // speaker
-            std::vector<P> spk = {{cx - 7, cy - 2.5}, {cx - 4, cy - 2.5}, {cx, cy - 6}, {cx, cy + 6}, {cx - 4, cy + 2.5}, {cx - 7, cy + 2.5}};
+            std::vector<P> spk = {{cx - 7, cy - 2.5}, {cx - 4, cy - 2.5}, {cx, cy - 6},
+                                  {cx, cy + 6},       {cx - 4, cy + 2.5}, {cx - 7, cy + 2.5}};
             polygon(cr, spk);
             setColor(cr, pal::goldLight);
             cairo_fill(cr);

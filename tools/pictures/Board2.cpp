@@ -9,8 +9,9 @@ namespace pictures {
 
 namespace {
 
-std::unique_ptr<Canvas> canvas(int w, int h) { return std::make_unique<Canvas>(w, h); }
-
+std::unique_ptr<Canvas> canvas(int w, int h) {
+    return std::make_unique<Canvas>(w, h);
+}
 
 void holeAt(cairo_t* cr, double x, double y, double w, double h, double r) {
     roundedRect(cr, x - 2.5, y - 2.5, w + 5, h + 5, r + 2.5);
@@ -19,7 +20,8 @@ void holeAt(cairo_t* cr, double x, double y, double w, double h, double r) {
     fillWith(cr, linear(0, y, 0, y + h, {{0, rgb(24, 14, 8)}, {1, rgb(70, 44, 24)}}));
 }
 
-void carvedLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, double maxW) {
+void carvedLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size,
+                 double maxW) {
     cairo_new_path(cr);
     textPathCentred(cr, Face::CinzelBlack, size, text, cx, cy + 0.7, maxW);
     setColor(cr, rgb(40, 22, 10), 0.8);
@@ -35,7 +37,8 @@ void roundButton(cairo_t* cr, double cx, double cy, double r) {
     setColor(cr, pal::outline);
     cairo_fill(cr);
     cairo_arc(cr, cx, cy, r - 1, 0, 2 * kPi);
-    fillWith(cr, linear(0, cy - r, 0, cy + r, {{0, pal::goldLight}, {0.55, pal::gold}, {1, pal::goldDark}}));
+    fillWith(cr, linear(0, cy - r, 0, cy + r,
+                        {{0, pal::goldLight}, {0.55, pal::gold}, {1, pal::goldDark}}));
     cairo_arc(cr, cx, cy, r - 3, 0, 2 * kPi);
     fillWith(cr, linear(0, cy - r, 0, cy + r, {{0, rgb(120, 70, 30)}, {1, rgb(60, 30, 12)}}));
 }
@@ -54,7 +57,8 @@ void signBoard(Canvas& c, double x, double y, double w, double h, int seed) {
     parchmentShape(c, cr, seed + 2);
 }
 
-void plaqueButton(Canvas& c, double x, double y, double w, double h, const std::string& text, Rgb top, Rgb bottom) {
+void plaqueButton(Canvas& c, double x, double y, double w, double h, const std::string& text,
+                  Rgb top, Rgb bottom) {
     cairo_t* cr = c.cr();
     roundedRect(cr, x, y, w, h, 4);
     setColor(cr, pal::outline);
@@ -64,8 +68,8 @@ void plaqueButton(Canvas& c, double x, double y, double w, double h, const std::
     roundedRect(cr, x + 1.5, y + 1.5, w - 3, h / 2 - 1, 2.5);
     setColor(cr, rgb(255, 255, 255), 0.18);
     cairo_fill(cr);
-    fancyText(cr, Face::CinzelBlack, h * 0.8, text, x + w / 2, y + h / 2, rgb(255, 250, 225), rgb(250, 214, 120),
-              pal::outline, 1.1, w - 6);
+    fancyText(cr, Face::CinzelBlack, h * 0.8, text, x + w / 2, y + h / 2, rgb(255, 250, 225),
+              rgb(250, 214, 120), pal::outline, 1.1, w - 6);
 }
 
 }  // namespace
@@ -92,7 +96,8 @@ void drawPirate(cairo_t* cr, double x, double y, double s, double sabre, double 
     const double swing = sabre > 1.0 ? std::sin((sabre - 1.0) * 2.2) : 0.0;
     const double sx = 88, sy = 84;
     const double a1 = (kPi / 2 - 0.25) * (1 - raise) + (-kPi / 2 + 0.75) * raise;  // upper arm
-    const double a2 = (kPi / 2 - 0.6) * (1 - raise) + (-kPi / 2 + (swing > 0 ? 0.2 : 0.9) * swing) * raise;  // forearm
+    const double a2 = (kPi / 2 - 0.6) * (1 - raise) +
+                      (-kPi / 2 + (swing > 0 ? 0.2 : 0.9) * swing) * raise;  // forearm
     const double ex = sx + 24 * std::cos(a1), ey = sy + 24 * std::sin(a1);
     const double hx = ex + 20 * std::cos(a2), hy = ey + 20 * std::sin(a2);
     const double bladeA = a2 - 0.15 * raise - 0.35 * (1 - raise);
@@ -101,12 +106,14 @@ void drawPirate(cairo_t* cr, double x, double y, double s, double sabre, double 
         const double tx = hx + len * std::cos(bladeA), ty = hy + len * std::sin(bladeA);
         const double nx = -std::sin(bladeA), ny = std::cos(bladeA);
         cairo_move_to(cr, hx + nx * 2.5, hy + ny * 2.5);
-        cairo_curve_to(cr, hx + (tx - hx) * 0.5 + nx * 6, hy + (ty - hy) * 0.5 + ny * 6, tx + nx * 3, ty + ny * 3, tx, ty);
-        cairo_curve_to(cr, tx - nx * 1, ty - ny * 1, hx + (tx - hx) * 0.5 - nx * 1, hy + (ty - hy) * 0.5 - ny * 1,
-                       hx - nx * 2.5, hy - ny * 2.5);
+        cairo_curve_to(cr, hx + (tx - hx) * 0.5 + nx * 6, hy + (ty - hy) * 0.5 + ny * 6,
+                       tx + nx * 3, ty + ny * 3, tx, ty);
+        cairo_curve_to(cr, tx - nx * 1, ty - ny * 1, hx + (tx - hx) * 0.5 - nx * 1,
+                       hy + (ty - hy) * 0.5 - ny * 1, hx - nx * 2.5, hy - ny * 2.5);
         cairo_close_path(cr);
-        outlineFill(linear(hx - nx * 3, hy - ny * 3, hx + nx * 3, hy + ny * 3,
-                           {{0, rgb(250, 252, 255)}, {0.5, rgb(190, 200, 212)}, {1, rgb(110, 118, 132)}}));
+        outlineFill(
+            linear(hx - nx * 3, hy - ny * 3, hx + nx * 3, hy + ny * 3,
+                   {{0, rgb(250, 252, 255)}, {0.5, rgb(190, 200, 212)}, {1, rgb(110, 118, 132)}}));
         // guard
         cairo_arc(cr, hx, hy, 6, bladeA + kPi / 2, bladeA + 3 * kPi / 2);
         setColor(cr, pal::outline);
@@ -267,7 +274,8 @@ void drawBoardPicturesLate(Studio& s) {
         setColor(cr, pal::outline);
         cairo_fill(cr);
         roundedRect(cr, 4, 5, 232, 232, 4);
-        fillWith(cr, linear(0, 4, 240, 238, {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
+        fillWith(cr, linear(0, 4, 240, 238,
+                            {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
         cairo_rectangle(cr, 8, 9, 226, 226);
         setColor(cr, pal::outline);
         cairo_fill(cr);
@@ -350,11 +358,15 @@ void drawBoardPicturesLate(Studio& s) {
         signBoard(*c, 1, 1, 138, 148, 50);
         drawChest(cr, 44, 74, 52, 44, 1, 0.8, 51);
         for (int i = 0; i < 4; ++i) {
-            drawCoin(cr, i % 3 + 2, i < 2 ? 24 + i * 12 : 104 + (i - 2) * 12, 110 - (i % 2) * 5, 7.5, 0.4 * i);
+            drawCoin(cr, i % 3 + 2, i < 2 ? 24 + i * 12 : 104 + (i - 2) * 12, 110 - (i % 2) * 5,
+                     7.5, 0.4 * i);
         }
-        fancyText(cr, Face::DecoBlack, 30, "YOU", 70, 28, pal::goldLight, rgb(220, 130, 10), pal::outline, 2.2, 110);
-        fancyText(cr, Face::DecoBlack, 30, "WIN!", 70, 57, pal::goldLight, rgb(220, 130, 10), pal::outline, 2.2, 110);
-        fancyText(cr, Face::CinzelBlack, 11, "TAP TO GO ON", 70, 132, rgb(120, 40, 20), rgb(80, 20, 10), pal::parchment, 0.0, 110);
+        fancyText(cr, Face::DecoBlack, 30, "YOU", 70, 28, pal::goldLight, rgb(220, 130, 10),
+                  pal::outline, 2.2, 110);
+        fancyText(cr, Face::DecoBlack, 30, "WIN!", 70, 57, pal::goldLight, rgb(220, 130, 10),
+                  pal::outline, 2.2, 110);
+        fancyText(cr, Face::CinzelBlack, 11, "TAP TO GO ON", 70, 132, rgb(120, 40, 20),
+                  rgb(80, 20, 10), pal::parchment, 0.0, 110);
         s.keyed(209, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
     }
     // 208: YOU LOSE sign
@@ -363,8 +375,10 @@ void drawBoardPicturesLate(Studio& s) {
         cairo_t* cr = c->cr();
         signBoard(*c, 1, 1, 138, 138, 60);
         skullAndBones(cr, 70, 88, 50, rgb(250, 248, 236), pal::outline);
-        fancyText(cr, Face::DecoBlack, 28, "YOU", 70, 27, rgb(255, 150, 120), rgb(170, 20, 10), pal::outline, 2.0, 110);
-        fancyText(cr, Face::DecoBlack, 28, "LOSE", 70, 54, rgb(255, 150, 120), rgb(170, 20, 10), pal::outline, 2.0, 116);
+        fancyText(cr, Face::DecoBlack, 28, "YOU", 70, 27, rgb(255, 150, 120), rgb(170, 20, 10),
+                  pal::outline, 2.0, 110);
+        fancyText(cr, Face::DecoBlack, 28, "LOSE", 70, 54, rgb(255, 150, 120), rgb(170, 20, 10),
+                  pal::outline, 2.0, 116);
         s.keyed(208, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
     }
     // 210: pirate waving a sabre, 8 frames of 120 x 146 (frame 0 at rest)
@@ -394,7 +408,8 @@ void drawBoardPicturesLate(Studio& s) {
         tornRect(cr, 1, 1, 238, 198, 3, 258);
         parchmentShape(*c, cr, 259);
         emojiOutlined(*c, "1f3f4-200d-2620-fe0f", 10, 6, 30, pal::outline, 1.2);
-        fancyText(cr, Face::DecoBlack, 23, "WELL  DONE!", 132, 22, pal::goldLight, rgb(200, 110, 10), pal::outline, 1.6, 184);
+        fancyText(cr, Face::DecoBlack, 23, "WELL  DONE!", 132, 22, pal::goldLight,
+                  rgb(200, 110, 10), pal::outline, 1.6, 184);
         // frames for the letters
         roundedRect(cr, 87, 43, 63, 64, 6);
         setColor(cr, pal::parchmentDark, 0.6);
@@ -438,7 +453,8 @@ void drawBoardPicturesLate(Studio& s) {
                 cairo_stroke_preserve(cr);
                 // a bright band sweeps across the letter from row to row
                 const double sweep = -20 + row * 18.0;
-                cairo_pattern_t* p = cairo_pattern_create_linear(cx - 28 + sweep, cy - 30, cx + sweep, cy + 30);
+                cairo_pattern_t* p =
+                    cairo_pattern_create_linear(cx - 28 + sweep, cy - 30, cx + sweep, cy + 30);
                 cairo_pattern_add_color_stop_rgb(p, 0, 0.86, 0.55, 0.08);
                 cairo_pattern_add_color_stop_rgb(p, 0.45, 1.0, 0.85, 0.35);
                 cairo_pattern_add_color_stop_rgb(p, 0.5, 1.0, 1.0, 0.9);
@@ -496,7 +512,8 @@ void drawBoardPicturesLate(Studio& s) {
         cairo_t* cr = c->cr();
         for (int l = 0; l < 26; ++l) {
             cairo_new_path(cr);
-            textPathCentred(cr, Face::CinzelBlack, 17, std::string(1, char('A' + l)), 20 * l + 10, 8.5, 17);
+            textPathCentred(cr, Face::CinzelBlack, 17, std::string(1, char('A' + l)), 20 * l + 10,
+                            8.5, 17);
             setColor(cr, pal::ink);
             cairo_fill(cr);
         }

@@ -11,9 +11,12 @@
 
 namespace pictures {
 
-Rgb mix(Rgb a, Rgb b, double t) { return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 Rgb scale(Rgb a, double f) {
-    return Rgb{std::clamp(a.r * f, 0.0, 1.0), std::clamp(a.g * f, 0.0, 1.0), std::clamp(a.b * f, 0.0, 1.0)};
+    return Rgb{std::clamp(a.r * f, 0.0, 1.0), std::clamp(a.g * f, 0.0, 1.0),
+               std::clamp(a.b * f, 0.0, 1.0)};
 }
 
 Canvas::Canvas(int width, int height) : w_(width), h_(height) {
@@ -27,8 +30,12 @@ Canvas::~Canvas() {
     cairo_surface_destroy(surface_);
 }
 
-void Canvas::flush() { cairo_surface_flush(surface_); }
-void Canvas::dirty() { cairo_surface_mark_dirty(surface_); }
+void Canvas::flush() {
+    cairo_surface_flush(surface_);
+}
+void Canvas::dirty() {
+    cairo_surface_mark_dirty(surface_);
+}
 
 void Canvas::get(int x, int y, double& r, double& g, double& b, double& a) const {
     r = g = b = a = 0;
@@ -55,7 +62,9 @@ void Canvas::put(int x, int y, double r, double g, double b, double a) {
     }
     auto* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    auto q = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    auto q = [](double v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+    };
     a = std::clamp(a, 0.0, 1.0);
     const std::uint32_t p = (q(a) << 24) | (q(r * a) << 16) | (q(g * a) << 8) | q(b * a);
     *reinterpret_cast<std::uint32_t*>(data + y * stride + 4 * x) = p;
@@ -74,7 +83,8 @@ void Canvas::draw(Canvas& src, double x, double y, double opacity) {
     cairo_restore(cr_);
 }
 
-void Canvas::drawPart(Canvas& src, int sx, int sy, int sw, int sh, double x, double y, double opacity) {
+void Canvas::drawPart(Canvas& src, int sx, int sy, int sw, int sh, double x, double y,
+                      double opacity) {
     cairo_save(cr_);
     cairo_rectangle(cr_, x, y, sw, sh);
     cairo_clip(cr_);
@@ -83,7 +93,9 @@ void Canvas::drawPart(Canvas& src, int sx, int sy, int sw, int sh, double x, dou
     cairo_restore(cr_);
 }
 
-void setColor(cairo_t* cr, Rgb c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+void setColor(cairo_t* cr, Rgb c, double a) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
@@ -95,7 +107,8 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-cairo_pattern_t* linear(double x0, double y0, double x1, double y1, std::vector<std::pair<double, Rgb>> stops) {
+cairo_pattern_t* linear(double x0, double y0, double x1, double y1,
+                        std::vector<std::pair<double, Rgb>> stops) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     for (auto& [o, c] : stops) {
         cairo_pattern_add_color_stop_rgb(p, o, c.r, c.g, c.b);
@@ -103,8 +116,8 @@ cairo_pattern_t* linear(double x0, double y0, double x1, double y1, std::vector<
     return p;
 }
 
-cairo_pattern_t* radial(double cx, double cy, double r0, double r1, std::vector<std::pair<double, Rgb>> stops,
-                        double fx, double fy) {
+cairo_pattern_t* radial(double cx, double cy, double r0, double r1,
+                        std::vector<std::pair<double, Rgb>> stops, double fx, double fy) {
     if (std::isnan(fx)) {
         fx = cx;
         fy = cy;
@@ -133,10 +146,13 @@ std::uint32_t Rng::next() {
     return static_cast<std::uint32_t>((state_ * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
-double Rng::uniform() { return next() / 4294967296.0; }
+double Rng::uniform() {
+    return next() / 4294967296.0;
+}
 
 static double hash2(int x, int y, int seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
                       static_cast<std::uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
@@ -199,7 +215,8 @@ void paintWood(Canvas& c, int seed, Rgb base, double grainScale, bool vertical) 
     c.dirty();
 }
 
-// ---- fonts -------------------------------------------------------------------------------------------
+// ---- fonts
+// -------------------------------------------------------------------------------------------
 
 namespace {
 FT_Library gFreetype = nullptr;
@@ -239,7 +256,9 @@ bool loadFonts(const std::string& ingredients, std::string& error) {
     return true;
 }
 
-cairo_font_face_t* face(Face f) { return gFaces.at(f); }
+cairo_font_face_t* face(Face f) {
+    return gFaces.at(f);
+}
 
 void useFont(cairo_t* cr, Face f, double size) {
     cairo_set_font_face(cr, face(f));
@@ -258,8 +277,8 @@ TextBox measure(cairo_t* cr, const std::string& text) {
     return TextBox{e.x_bearing, e.y_bearing, e.width, e.height, e.x_advance};
 }
 
-void textPathAt(cairo_t* cr, Face f, double size, const std::string& text, double x, double baseline,
-                double xscale) {
+void textPathAt(cairo_t* cr, Face f, double size, const std::string& text, double x,
+                double baseline, double xscale) {
     useFont(cr, f, size);
     cairo_save(cr);
     cairo_translate(cr, x, baseline);
@@ -269,8 +288,8 @@ void textPathAt(cairo_t* cr, Face f, double size, const std::string& text, doubl
     cairo_restore(cr);
 }
 
-void textPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
-                     double maxWidth) {
+void textPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
+                     double cy, double maxWidth) {
     useFont(cr, f, size);
     TextBox b = measure(cr, text);
     double sx = b.w > maxWidth ? maxWidth / b.w : 1.0;
@@ -282,8 +301,8 @@ void textPathCentred(cairo_t* cr, Face f, double size, const std::string& text, 
     cairo_restore(cr);
 }
 
-void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy, Rgb top,
-               Rgb bottom, Rgb outline, double outlineWidth, double maxWidth) {
+void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
+               Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth) {
     cairo_new_path(cr);
     textPathCentred(cr, f, size, text, cx, cy, maxWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -297,7 +316,8 @@ void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double
     fillWith(cr, linear(0, y1, 0, y2, {{0, top}, {1, bottom}}));
 }
 
-// ---- emoji -------------------------------------------------------------------------------------------
+// ---- emoji
+// -------------------------------------------------------------------------------------------
 
 bool emoji(cairo_t* cr, const std::string& code, double x, double y, double size) {
     GError* err = nullptr;
@@ -351,7 +371,8 @@ bool emojiOutlined(Canvas& c, const std::string& code, double x, double y, doubl
     return true;
 }
 
-// ---- writers -----------------------------------------------------------------------------------------
+// ---- writers
+// -----------------------------------------------------------------------------------------
 
 Matte solid(Rgb c) {
     return [c](int, int) { return c; };
@@ -388,7 +409,9 @@ static bool writeRgb(const std::string& path, int w, int h, const std::vector<st
 }
 
 static void store(std::vector<std::uint8_t>& out, std::size_t i, double r, double g, double b) {
-    auto q = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    auto q = [](double v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+    };
     int R = q(r), G = q(g), B = q(b);
     // Keep every drawn pixel clearly away from the key colour, also after 565 truncation.
     if (R >= 0xD0 && G < 0x50 && B >= 0xD0) {
@@ -407,7 +430,8 @@ bool writeOpaque(Canvas& c, const std::string& path, const Matte& matte) {
             double r, g, b, a;
             c.get(x, y, r, g, b, a);
             Rgb m = matte(x, y);
-            store(out, y * c.w() + x, r * a + m.r * (1 - a), g * a + m.g * (1 - a), b * a + m.b * (1 - a));
+            store(out, y * c.w() + x, r * a + m.r * (1 - a), g * a + m.g * (1 - a),
+                  b * a + m.b * (1 - a));
         }
     }
     return writeRgb(path, c.w(), c.h(), out);

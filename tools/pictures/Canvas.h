@@ -22,13 +22,15 @@ struct Rgb {
     double r = 0, g = 0, b = 0;  // 0..1
 };
 
-constexpr Rgb rgb(int r, int g, int b) { return Rgb{r / 255.0, g / 255.0, b / 255.0}; }
+constexpr Rgb rgb(int r, int g, int b) {
+    return Rgb{r / 255.0, g / 255.0, b / 255.0};
+}
 Rgb mix(Rgb a, Rgb b, double t);
 Rgb scale(Rgb a, double f);
 
 // A premultiplied ARGB32 picture being drawn, with its cairo context.
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -48,9 +50,10 @@ public:
 
     // Draws another canvas (or a part) with its top-left at (x, y).
     void draw(Canvas& src, double x, double y, double opacity = 1.0);
-    void drawPart(Canvas& src, int sx, int sy, int sw, int sh, double x, double y, double opacity = 1.0);
+    void drawPart(Canvas& src, int sx, int sy, int sw, int sh, double x, double y,
+                  double opacity = 1.0);
 
-private:
+  private:
     int w_;
     int h_;
     cairo_surface_t* surface_;
@@ -59,25 +62,29 @@ private:
 
 void setColor(cairo_t* cr, Rgb c, double a = 1.0);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
-cairo_pattern_t* linear(double x0, double y0, double x1, double y1, std::vector<std::pair<double, Rgb>> stops);
-cairo_pattern_t* radial(double cx, double cy, double r0, double r1, std::vector<std::pair<double, Rgb>> stops,
-                        double fx = NAN, double fy = NAN);
+cairo_pattern_t* linear(double x0, double y0, double x1, double y1,
+                        std::vector<std::pair<double, Rgb>> stops);
+cairo_pattern_t* radial(double cx, double cy, double r0, double r1,
+                        std::vector<std::pair<double, Rgb>> stops, double fx = NAN,
+                        double fy = NAN);
 void fillWith(cairo_t* cr, cairo_pattern_t* pattern, bool preserve = false);
 
 // Deterministic random numbers and value noise.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
     std::uint32_t next();
     double uniform();  // 0..1
     double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-    int irange(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo)); }
+    int irange(int lo, int hi) {
+        return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo));
+    }
 
-private:
+  private:
     std::uint64_t state_;
 };
-double noise(double x, double y, int seed);              // smooth value noise, 0..1
-double fbm(double x, double y, int seed, int octaves);   // fractal noise, about 0..1
+double noise(double x, double y, int seed);             // smooth value noise, 0..1
+double fbm(double x, double y, int seed, int octaves);  // fractal noise, about 0..1
 
 // Textures filling a whole canvas.
 void paintParchment(Canvas& c, int seed, Rgb light, Rgb dark);
@@ -93,13 +100,13 @@ struct TextBox {
 };
 TextBox measure(cairo_t* cr, const std::string& text);
 // Adds the text's outline to the path with its ink box centred on (cx, cy), squeezed to maxWidth.
-void textPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
-                     double maxWidth = 1e9);
-void textPathAt(cairo_t* cr, Face f, double size, const std::string& text, double x, double baseline,
-                double xscale = 1.0);
+void textPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
+                     double cy, double maxWidth = 1e9);
+void textPathAt(cairo_t* cr, Face f, double size, const std::string& text, double x,
+                double baseline, double xscale = 1.0);
 // Fills a text with a vertical gradient over a dark outline.
-void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy, Rgb top,
-               Rgb bottom, Rgb outline, double outlineWidth, double maxWidth = 1e9);
+void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
+               Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth = 1e9);
 
 // Emoji artwork (Twemoji, CC-BY 4.0) rendered into a box; false when the file is missing.
 bool emoji(cairo_t* cr, const std::string& code, double x, double y, double size);
@@ -113,7 +120,8 @@ Matte solid(Rgb c);
 Matte fromCanvas(Canvas& under, int offsetX, int offsetY);
 // Every pixel opaque (composited over the matte).
 bool writeOpaque(Canvas& c, const std::string& path, const Matte& matte);
-// Pixels whose alpha is below the threshold become magenta; the others are composited over the matte.
+// Pixels whose alpha is below the threshold become magenta; the others are composited over the
+// matte.
 bool writeKeyed(Canvas& c, const std::string& path, const Matte& matte, double threshold = 0.5);
 
 }  // namespace pictures

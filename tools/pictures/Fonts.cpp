@@ -12,18 +12,22 @@ namespace pictures {
 namespace {
 
 // Marker columns of the 57 common glyphs .
-const int kCommonMarkers[57] = {10,  19,  29,  41,  50,  58,  69,  80,  86,  93,  104, 113, 127, 138, 150,
-                                159, 171, 181, 190, 200, 211, 223, 237, 247, 257, 266, 274, 281, 289, 297,
-                                305, 313, 320, 328, 335, 343, 347, 354, 362, 370, 383, 394, 402, 407, 413,
-                                422, 429, 437, 442, 446, 451, 455, 461, 468, 478, 489, 492};
+const int kCommonMarkers[57] = {
+    10,  19,  29,  41,  50,  58,  69,  80,  86,  93,  104, 113, 127, 138, 150, 159, 171, 181, 190,
+    200, 211, 223, 237, 247, 257, 266, 274, 281, 289, 297, 305, 313, 320, 328, 335, 343, 347, 354,
+    362, 370, 383, 394, 402, 407, 413, 422, 429, 437, 442, 446, 451, 455, 461, 468, 478, 489, 492};
 
-// The text of each common glyph, in charset order (UTF-8; the pound sign is Latin-1 0xA3 in the game).
-const char* kCommonText[57] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
-                               "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3",
-                               "4", "5", "6", "7", "8", "9", "!", "\"", "\xC2\xA3", "$", "%", "&", "/", "(", ")",
-                               "=", "?", "^", ";", ":", ",", ".", "-", "_", "@", " ", ""};
+// The text of each common glyph, in charset order (UTF-8; the pound sign is Latin-1 0xA3 in the
+// game).
+const char* kCommonText[57] = {"A", "B",  "C",        "D", "E", "F", "G", "H", "I", "J", "K", "L",
+                               "M", "N",  "O",        "P", "Q", "R", "S", "T", "U", "V", "W", "X",
+                               "Y", "Z",  "0",        "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                               "!", "\"", "\xC2\xA3", "$", "%", "&", "/", "(", ")", "=", "?", "^",
+                               ";", ":",  ",",        ".", "-", "_", "@", " ", ""};
 
-std::unique_ptr<Canvas> fontCanvas(int w, int h) { return std::make_unique<Canvas>(w, h); }
+std::unique_ptr<Canvas> fontCanvas(int w, int h) {
+    return std::make_unique<Canvas>(w, h);
+}
 
 // Draws the 57 common glyphs: capitals 13 pixels tall (rows 1..13), ink on parchment.
 void commonGlyphs(Canvas& c) {
@@ -100,10 +104,18 @@ void tint(Canvas& c, int x0, int y0, int w, int h, int kind) {
             }
             Rgb out;
             switch (kind) {
-                case 1: out = mix(rgb(60, 70, 84), rgb(250, 252, 255), std::min(1.0, l * 1.15)); break;
-                case 2: out = mix(rgb(70, 30, 10), rgb(255, 180, 120), std::min(1.0, l * 1.1)); break;
-                case 3: out = mix(rgb(40, 44, 50), rgb(170, 176, 186), std::min(1.0, l)); break;
-                default: out = mix(rgb(60, 34, 16), rgb(200, 140, 80), std::min(1.0, l)); break;
+                case 1:
+                    out = mix(rgb(60, 70, 84), rgb(250, 252, 255), std::min(1.0, l * 1.15));
+                    break;
+                case 2:
+                    out = mix(rgb(70, 30, 10), rgb(255, 180, 120), std::min(1.0, l * 1.1));
+                    break;
+                case 3:
+                    out = mix(rgb(40, 44, 50), rgb(170, 176, 186), std::min(1.0, l));
+                    break;
+                default:
+                    out = mix(rgb(60, 34, 16), rgb(200, 140, 80), std::min(1.0, l));
+                    break;
             }
             c.put(x, y, out.r, out.g, out.b, a);
         }
@@ -117,7 +129,8 @@ struct Patch {
     int cols, rows;
 };
 
-void patchBoard(Studio& s, Canvas& c, Patch p, const std::vector<int>& items, const std::vector<int>& holes = {}) {
+void patchBoard(Studio& s, Canvas& c, Patch p, const std::vector<int>& items,
+                const std::vector<int>& holes = {}) {
     cairo_t* cr = c.cr();
     const double w = 28.0 * p.cols, h = 28.0 * p.rows;
     roundedRect(cr, p.x - 3, p.y - 3, w + 6, h + 6, 3);
@@ -217,7 +230,10 @@ void helpIllustration(Studio& s, Canvas& c, int which, double x0) {
                     c.drawPart(s.get(310), 7 * (i % 2), 7 * (i / 2), 7, 7, fx, fy, 0.8);
                 }
                 cairo_arc(cr, x + 14, y + 14, 9, 0, 2 * kPi);
-                fillWith(cr, radial(x + 14, y + 14, 0, 10, {{0, rgb(255, 255, 220)}, {0.5, rgb(255, 200, 60)}, {1, rgb(255, 100, 20)}}));
+                fillWith(cr, radial(x + 14, y + 14, 0, 10,
+                                    {{0, rgb(255, 255, 220)},
+                                     {0.5, rgb(255, 200, 60)},
+                                     {1, rgb(255, 100, 20)}}));
             }
             auto [x, y] = cell(2, 0);
             c.drawPart(s.get(129), 210, 27 * 5, 21, 27, x - 8, y - 4);
@@ -225,7 +241,8 @@ void helpIllustration(Studio& s, Canvas& c, int which, double x0) {
             break;
         }
         case 5:  // f: floor vanished under some cells
-            patchBoard(s, c, p, {3, 1, 4, 2, 6, 1, 2, -1, 5, 3, 5, -1, 4, 6, 1}, {2, 6, 7, 8, 11, 12});
+            patchBoard(s, c, p, {3, 1, 4, 2, 6, 1, 2, -1, 5, 3, 5, -1, 4, 6, 1},
+                       {2, 6, 7, 8, 11, 12});
             break;
         case 6: {  // g: the combo gauge, empty, half and full, then a bonus piece
             Canvas& g = s.get(157);
@@ -321,8 +338,8 @@ void drawFontPictures(Studio& s) {
                 setColor(cr, pal::outline);
                 cairo_stroke_preserve(cr);
                 fillWith(cr, linear(0, 2, 0, 22, {{0, rgb(230, 60, 40)}, {1, rgb(150, 20, 16)}}));
-                fancyText(cr, Face::DecoBlack, 13, "FAIR WINDS!", x + w / 2, 12.5, pal::goldLight, pal::gold,
-                          pal::outline, 1.0, w - 32);
+                fancyText(cr, Face::DecoBlack, 13, "FAIR WINDS!", x + w / 2, 12.5, pal::goldLight,
+                          pal::gold, pal::outline, 1.0, w - 32);
             }
             x += w + 1;
         }
@@ -344,8 +361,8 @@ void drawFontPictures(Studio& s) {
             cairo_fill(cr);
             roundedRect(cr, x + 6, 31, 16, 14, 2);
             fillWith(cr, linear(0, 31, 0, 45, {{0, pal::woodLight}, {1, pal::woodDark}}));
-            fancyText(cr, Face::CinzelBlack, 13, std::to_string(i + 1), x + 14, 38, pal::goldLight, pal::gold,
-                      pal::outline, 0.8);
+            fancyText(cr, Face::CinzelBlack, 13, std::to_string(i + 1), x + 14, 38, pal::goldLight,
+                      pal::gold, pal::outline, 0.8);
             x += 29;
         }
         // plank

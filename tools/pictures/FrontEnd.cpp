@@ -9,7 +9,9 @@ namespace pictures {
 
 namespace {
 
-std::unique_ptr<Canvas> canvas(int w, int h) { return std::make_unique<Canvas>(w, h); }
+std::unique_ptr<Canvas> canvas(int w, int h) {
+    return std::make_unique<Canvas>(w, h);
+}
 
 double smooth(double e0, double e1, double x) {
     const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
@@ -27,7 +29,8 @@ Rgb flameColour(double v) {
     return mix(rgb(170, 20, 10), rgb(255, 110, 20), v / 0.4);
 }
 
-// ---- the sunset over the sea -----------------------------------------------------------------------
+// ---- the sunset over the sea
+// -----------------------------------------------------------------------
 
 constexpr int kHorizon = 196;
 constexpr double kSunX = 160, kSunY = 192, kSunR = 26;
@@ -57,8 +60,8 @@ Rgb sunsetPixel(double x, double y, double t) {
     const double d = (y - kHorizon) / (320.0 - kHorizon);  // 0 far .. 1 near
     col = mix(rgb(132, 60, 84), rgb(10, 28, 64), std::pow(d, 0.45));
     // swell: rows of waves, wider and taller toward the viewer, rolling with the frame
-    const double depth = 1.0 / (0.05 + d);                 // perspective distance
-    const double row = depth * 5.0;                         // wave rows
+    const double depth = 1.0 / (0.05 + d);  // perspective distance
+    const double row = depth * 5.0;         // wave rows
     const double wob = std::sin(x / (10 + 30 * d) + std::sin(row * 0.7) * 3) * 1.1;
     const double wv = std::sin(row * 2 * kPi / 3.0 + wob - t);
     const double crest = std::pow(std::max(0.0, wv), 3.0);
@@ -98,7 +101,9 @@ void paintSunset(Canvas& c, int frame) {
     cairo_rectangle(cr, 0, 0, 240, kHorizon);
     cairo_clip(cr);
     cairo_arc(cr, kSunX, kSunY, kSunR, 0, 2 * kPi);
-    fillWith(cr, radial(kSunX, kSunY, 0, kSunR, {{0, rgb(255, 250, 210)}, {0.7, rgb(255, 214, 120)}, {1, rgb(255, 150, 70)}}));
+    fillWith(cr,
+             radial(kSunX, kSunY, 0, kSunR,
+                    {{0, rgb(255, 250, 210)}, {0.7, rgb(255, 214, 120)}, {1, rgb(255, 150, 70)}}));
     cairo_restore(cr);
     // an island with palms on the horizon, and a ship far out
     const Rgb sil = rgb(40, 18, 40);
@@ -110,7 +115,8 @@ void paintSunset(Canvas& c, int frame) {
     cairo_fill(cr);
     auto palm = [&](double bx, double by, double h, double lean) {
         cairo_move_to(cr, bx, by);
-        cairo_curve_to(cr, bx + lean * 0.3, by - h * 0.5, bx + lean * 0.8, by - h * 0.8, bx + lean, by - h);
+        cairo_curve_to(cr, bx + lean * 0.3, by - h * 0.5, bx + lean * 0.8, by - h * 0.8, bx + lean,
+                       by - h);
         setColor(cr, sil);
         cairo_set_line_width(cr, 2.2);
         cairo_stroke(cr);
@@ -118,8 +124,9 @@ void paintSunset(Canvas& c, int frame) {
         for (int i = 0; i < 6; ++i) {
             const double a = -kPi + i * kPi / 5 + 0.1;
             cairo_move_to(cr, tx, ty);
-            cairo_curve_to(cr, tx + 8 * std::cos(a), ty + 8 * std::sin(a) - 3, tx + 14 * std::cos(a),
-                           ty + 14 * std::sin(a) + 1, tx + 16 * std::cos(a), ty + 16 * std::sin(a) + 6);
+            cairo_curve_to(cr, tx + 8 * std::cos(a), ty + 8 * std::sin(a) - 3,
+                           tx + 14 * std::cos(a), ty + 14 * std::sin(a) + 1, tx + 16 * std::cos(a),
+                           ty + 16 * std::sin(a) + 6);
             cairo_set_line_width(cr, 2.0);
             cairo_stroke(cr);
         }
@@ -145,7 +152,8 @@ void paintSunset(Canvas& c, int frame) {
     cairo_fill(cr);
 }
 
-// ---- small pieces ----------------------------------------------------------------------------------
+// ---- small pieces
+// ----------------------------------------------------------------------------------
 
 void compassRose(cairo_t* cr, double cx, double cy, double r, Rgb a, Rgb b, double alpha) {
     cairo_save(cr);
@@ -190,7 +198,8 @@ void seagull(cairo_t* cr, double x, double y, int frame, bool left) {
         double lx[3], ly[3], rx[3], ry[3];
         for (int i = 0; i < 3; ++i) {
             const int j = i == 2 ? 1 : i + 1, k = i == 2 ? 2 : i;
-            double dx = px[i == 2 ? 2 : j] - px[i == 2 ? 1 : k], dy = py[i == 2 ? 2 : j] - py[i == 2 ? 1 : k];
+            double dx = px[i == 2 ? 2 : j] - px[i == 2 ? 1 : k],
+                   dy = py[i == 2 ? 2 : j] - py[i == 2 ? 1 : k];
             const double len = std::hypot(dx, dy) + 1e-9;
             dx /= len;
             dy /= len;
@@ -276,7 +285,8 @@ void seagull(cairo_t* cr, double x, double y, int frame, bool left) {
 }
 
 // A caption for the menu strip: flames licking up from the letters.
-void caption(Canvas& c, double x0, double y0, const std::string& text, double width, int frame, bool pressed) {
+void caption(Canvas& c, double x0, double y0, const std::string& text, double width, int frame,
+             bool pressed) {
     const int W = 230, H = 40;
     Canvas mask(W, H);
     cairo_t* m = mask.cr();
@@ -357,11 +367,16 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, double wi
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
     if (pressed) {
-        fillWith(cr, linear(0, y0 + capTop, 0, y0 + capBottom + 1, {{0, rgb(255, 200, 90)}, {0.5, rgb(240, 110, 20)}, {1, rgb(150, 30, 10)}}));
+        fillWith(cr,
+                 linear(0, y0 + capTop, 0, y0 + capBottom + 1,
+                        {{0, rgb(255, 200, 90)}, {0.5, rgb(240, 110, 20)}, {1, rgb(150, 30, 10)}}));
     } else {
         const double glow = 0.1 * std::sin(frame * 2 * kPi / 5);
         fillWith(cr, linear(0, y0 + capTop, 0, y0 + capBottom,
-                            {{0, rgb(255, 255, 220)}, {0.35 + glow, rgb(255, 220, 90)}, {0.75, rgb(236, 140, 20)}, {1, rgb(170, 60, 10)}}));
+                            {{0, rgb(255, 255, 220)},
+                             {0.35 + glow, rgb(255, 220, 90)},
+                             {0.75, rgb(236, 140, 20)},
+                             {1, rgb(170, 60, 10)}}));
     }
 }
 
@@ -407,7 +422,8 @@ void drawFrontEndPictures(Studio& s) {
         setColor(cr, pal::outline);
         cairo_set_line_width(cr, 11);
         cairo_stroke_preserve(cr);
-        cairo_pattern_t* rim = linear(cx - 50, cy - 50, cx + 50, cy + 50, {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}});
+        cairo_pattern_t* rim = linear(cx - 50, cy - 50, cx + 50, cy + 50,
+                                      {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}});
         cairo_set_source(cr, rim);
         cairo_set_line_width(cr, 7);
         cairo_stroke(cr);
@@ -421,7 +437,8 @@ void drawFrontEndPictures(Studio& s) {
         cairo_arc(cr, cx, cy, 5.5, 0, 2 * kPi);
         setColor(cr, pal::goldLight);
         cairo_fill(cr);
-        fancyText(cr, Face::DecoBlack, 40, "ZINDARA", 120, 230, pal::goldLight, rgb(210, 130, 20), pal::outline, 2.0, 220);
+        fancyText(cr, Face::DecoBlack, 40, "ZINDARA", 120, 230, pal::goldLight, rgb(210, 130, 20),
+                  pal::outline, 2.0, 220);
         cairo_new_path(cr);
         textPathCentred(cr, Face::CinzelBold, 12, "AN OPEN SEA PUZZLE", 120, 262, 220);
         setColor(cr, rgb(200, 220, 236));
@@ -495,7 +512,8 @@ void drawFrontEndPictures(Studio& s) {
         // waves on the map
         setColor(cr, rgb(60, 100, 120), 0.6);
         cairo_set_line_width(cr, 1.1);
-        const double waves[][2] = {{30, 110}, {200, 96}, {26, 230}, {206, 216}, {120, 238}, {40, 150}};
+        const double waves[][2] = {{30, 110},  {200, 96},  {26, 230},
+                                   {206, 216}, {120, 238}, {40, 150}};
         for (auto& w : waves) {
             cairo_move_to(cr, w[0] - 8, w[1]);
             cairo_curve_to(cr, w[0] - 4, w[1] - 4, w[0], w[1] - 4, w[0], w[1]);
@@ -506,7 +524,8 @@ void drawFrontEndPictures(Studio& s) {
         // palms on the island
         auto palm = [&](double bx, double by, double h, double lean) {
             cairo_move_to(cr, bx, by);
-            cairo_curve_to(cr, bx + lean * 0.3, by - h * 0.5, bx + lean * 0.8, by - h * 0.8, bx + lean, by - h);
+            cairo_curve_to(cr, bx + lean * 0.3, by - h * 0.5, bx + lean * 0.8, by - h * 0.8,
+                           bx + lean, by - h);
             setColor(cr, rgb(110, 70, 30));
             cairo_set_line_width(cr, 2.4);
             cairo_stroke(cr);
@@ -514,8 +533,9 @@ void drawFrontEndPictures(Studio& s) {
             for (int i = 0; i < 5; ++i) {
                 const double a = -kPi + i * kPi / 4;
                 cairo_move_to(cr, tx, ty);
-                cairo_curve_to(cr, tx + 6 * std::cos(a), ty + 6 * std::sin(a) - 3, tx + 10 * std::cos(a),
-                               ty + 10 * std::sin(a), tx + 12 * std::cos(a), ty + 12 * std::sin(a) + 5);
+                cairo_curve_to(cr, tx + 6 * std::cos(a), ty + 6 * std::sin(a) - 3,
+                               tx + 10 * std::cos(a), ty + 10 * std::sin(a), tx + 12 * std::cos(a),
+                               ty + 12 * std::sin(a) + 5);
                 setColor(cr, rgb(50, 110, 40));
                 cairo_set_line_width(cr, 2.2);
                 cairo_stroke(cr);
@@ -568,7 +588,8 @@ void drawFrontEndPictures(Studio& s) {
         cairo_restore(cr);
         cairo_path_destroy(island);
         // the name
-        fancyText(cr, Face::DecoBlack, 44, "ZINDARA", 120, 58, pal::goldLight, rgb(200, 100, 10), pal::outline, 2.4, 212);
+        fancyText(cr, Face::DecoBlack, 44, "ZINDARA", 120, 58, pal::goldLight, rgb(200, 100, 10),
+                  pal::outline, 2.4, 212);
         cairo_new_path(cr);
         textPathCentred(cr, Face::FellItalic, 14, "the treasure of the seven seas", 120, 88, 200);
         setColor(cr, pal::ink);
@@ -621,7 +642,8 @@ void drawFrontEndPictures(Studio& s) {
             cairo_rectangle(cr, x, 0, 91, 91);
             cairo_clip(cr);
             drawPirate(cr, x - 2, 8, 0.56, arm[f], f >= 4 && f <= 8 ? 1 : 0);
-            drawChest(cr, x + 38, 48, 50, 42, lid[f], f >= 4 && f <= 8 ? (f - 4) / 4.0 : 0, 213 + f);
+            drawChest(cr, x + 38, 48, 50, 42, lid[f], f >= 4 && f <= 8 ? (f - 4) / 4.0 : 0,
+                      213 + f);
             if (f >= 4 && f <= 8) {
                 // gold light rising out of the chest
                 Rng rng(2130 + f);
@@ -668,18 +690,21 @@ void drawFrontEndPictures(Studio& s) {
             double width;
         };
         // widths that centre each caption on the screen at the button's position
-        const Cap caps[8] = {{"CREDITS", 120}, {"HIGHSCORES", 172}, {"HOW TO PLAY", 190}, {"MENU", 90},
-                             {"NORMAL MODE", 210}, {"PRACTICE MODE", 220}, {"QUIT", 90}, {"MORE", 80}};
+        const Cap caps[8] = {{"CREDITS", 120}, {"HIGHSCORES", 172},  {"HOW TO PLAY", 190},
+                             {"MENU", 90},     {"NORMAL MODE", 210}, {"PRACTICE MODE", 220},
+                             {"QUIT", 90},     {"MORE", 80}};
         for (int i = 0; i < 8; ++i) {
             for (int pressed = 0; pressed < 2; ++pressed) {
                 for (int f = 0; f < 5; ++f) {
-                    caption(*c, 230 * f, 40 * (2 * i + pressed), caps[i].text, caps[i].width, f + 7 * i, pressed == 1);
+                    caption(*c, 230 * f, 40 * (2 * i + pressed), caps[i].text, caps[i].width,
+                            f + 7 * i, pressed == 1);
                 }
             }
         }
         s.keyed(273, std::move(c), solid(pal::parchment), 0.45);
     }
-    // 280: continue scroll with NEW (13..58 x 79..92) and LOAD (71..125 x 79..93), drawn at (50, 20)
+    // 280: continue scroll with NEW (13..58 x 79..92) and LOAD (71..125 x 79..93), drawn at (50,
+    // 20)
     {
         auto c = canvas(140, 110);
         cairo_t* cr = c->cr();
@@ -691,7 +716,10 @@ void drawFrontEndPictures(Studio& s) {
             setColor(cr, pal::outline);
             cairo_fill(cr);
             roundedRect(cr, 2, ry + 1, 136, 10, 5);
-            fillWith(cr, linear(0, ry, 0, ry + 12, {{0, pal::parchment}, {0.5, pal::parchmentDark}, {1, rgb(120, 80, 40)}}));
+            fillWith(
+                cr,
+                linear(0, ry, 0, ry + 12,
+                       {{0, pal::parchment}, {0.5, pal::parchmentDark}, {1, rgb(120, 80, 40)}}));
         }
         cairo_new_path(cr);
         textPathCentred(cr, Face::CinzelBlack, 12, "CONTINUE THE", 70, 28, 120);
@@ -705,7 +733,8 @@ void drawFrontEndPictures(Studio& s) {
             cairo_fill(cr);
             roundedRect(cr, x + 1, y + 1, w - 2, h - 2, 3);
             fillWith(cr, linear(0, y, 0, y + h, {{0, a}, {1, b}}));
-            fancyText(cr, Face::CinzelBlack, 14, t, x + w / 2, y + h / 2, rgb(255, 250, 225), rgb(250, 214, 120), pal::outline, 1.0, w - 6);
+            fancyText(cr, Face::CinzelBlack, 14, t, x + w / 2, y + h / 2, rgb(255, 250, 225),
+                      rgb(250, 214, 120), pal::outline, 1.0, w - 6);
         };
         plaque(10, 75, 52, 21, "NEW", rgb(220, 60, 40), rgb(120, 16, 10));
         plaque(68, 75, 61, 22, "LOAD", rgb(70, 170, 60), rgb(20, 90, 20));
@@ -729,8 +758,12 @@ void drawFrontEndPictures(Studio& s) {
                 setColor(cr, pal::outline);
                 cairo_fill(cr);
                 roundedRect(cr, x + 2 + in, y + 2 + in, 17 - 2 * in, 38 - 2 * in, 8);
-                fillWith(cr, linear(x, 0, x + 21, 0, row ? std::vector<std::pair<double, Rgb>>{{0, pal::goldDark}, {1, rgb(90, 50, 10)}}
-                                                          : std::vector<std::pair<double, Rgb>>{{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
+                fillWith(cr, linear(x, 0, x + 21, 0,
+                                    row ? std::vector<std::pair<double, Rgb>>{{0, pal::goldDark},
+                                                                              {1, rgb(90, 50, 10)}}
+                                        : std::vector<std::pair<double, Rgb>>{{0, pal::goldLight},
+                                                                              {0.5, pal::gold},
+                                                                              {1, pal::goldDark}}));
                 const double d = col == 0 ? -1 : 1;  // -1 points up, 1 down
                 const double cx = x + 10.5, cy = y + 21;
                 cairo_new_path(cr);
@@ -752,12 +785,13 @@ void drawFrontEndPictures(Studio& s) {
     const Rgb plate = rgb(62, 36, 18);
     {
         auto c = canvas(197, 252);
-        const char* ranks[9] = {"BABY PIRATE", "YOUNG PIRATE", "APPRENTIST PIRATE", "ALMOST PIRATE", "PIRATE",
-                                "GOOD PIRATE", "OLD PIRATE", "CRAZY PIRATE", "LEGEND PIRATE !!!"};
+        const char* ranks[9] = {"BABY PIRATE",   "YOUNG PIRATE", "APPRENTIST PIRATE",
+                                "ALMOST PIRATE", "PIRATE",       "GOOD PIRATE",
+                                "OLD PIRATE",    "CRAZY PIRATE", "LEGEND PIRATE !!!"};
         for (int i = 0; i < 9; ++i) {
             const std::string t = std::string("RANK: ") + ranks[i];
-            fancyText(c->cr(), Face::CinzelBlack, 15, t, 98.5, 28 * i + 14, pal::goldLight, rgb(230, 150, 30),
-                      pal::outline, 1.0, 188);
+            fancyText(c->cr(), Face::CinzelBlack, 15, t, 98.5, 28 * i + 14, pal::goldLight,
+                      rgb(230, 150, 30), pal::outline, 1.0, 188);
         }
         s.keyed(315, std::move(c), solid(plate), 0.4);
     }
@@ -783,7 +817,8 @@ void drawFrontEndPictures(Studio& s) {
         cairo_fill(cr);
         roundedRect(cr, 15, 4, 204, 22, 3);
         fillWith(cr, linear(0, 4, 0, 26, {{0, pal::parchment}, {1, pal::parchmentDark}}));
-        fancyText(cr, Face::DecoBlack, 16, "UNLOCKED PIECES", 117, 15.5, rgb(150, 40, 20), rgb(90, 20, 10), pal::parchment, 0.0, 196);
+        fancyText(cr, Face::DecoBlack, 16, "UNLOCKED PIECES", 117, 15.5, rgb(150, 40, 20),
+                  rgb(90, 20, 10), pal::parchment, 0.0, 196);
         // the open lid: red velvet inside a gold-banded frame
         roundedRect(cr, 8, 27, 218, 96, 6);
         setColor(cr, pal::outline);

@@ -16,11 +16,13 @@ void Studio::keyed(int id, std::unique_ptr<Canvas> c, const Matte& m, double thr
     kept_[id] = std::move(c);
 }
 
-// ---- shared artwork ----------------------------------------------------------------------------------
+// ---- shared artwork
+// ----------------------------------------------------------------------------------
 
 void nailHead(cairo_t* cr, double x, double y, double r) {
     cairo_arc(cr, x, y, r, 0, 2 * kPi);
-    fillWith(cr, radial(x, y, 0, r + 0.2, {{0, rgb(236, 226, 206)}, {1, rgb(60, 50, 40)}}, x - 0.5, y - 0.5));
+    fillWith(cr, radial(x, y, 0, r + 0.2, {{0, rgb(236, 226, 206)}, {1, rgb(60, 50, 40)}}, x - 0.5,
+                        y - 0.5));
 }
 
 void tornRect(cairo_t* cr, double x, double y, double w, double h, double jag, int seed) {
@@ -129,7 +131,8 @@ void skullAndBones(cairo_t* cr, double cx, double cy, double s, Rgb bone, Rgb da
     setColor(cr, dark);
     cairo_set_line_width(cr, 7);
     cairo_stroke_preserve(cr);
-    fillWith(cr, radial(-8, -18, 2, 40, {{0, mix(bone, rgb(255, 255, 255), 0.5)}, {1, scale(bone, 0.8)}}));
+    fillWith(cr, radial(-8, -18, 2, 40,
+                        {{0, mix(bone, rgb(255, 255, 255), 0.5)}, {1, scale(bone, 0.8)}}));
     setColor(cr, dark);
     cairo_new_sub_path(cr);
     cairo_arc(cr, -12, -6, 8.5, 0, 2 * kPi);
@@ -226,7 +229,8 @@ void drawCoin(cairo_t* cr, int kind, double cx, double cy, double radius, double
 }
 
 // A treasure chest in a box (x, y, w, h): lidOpen 0 shut .. 1 wide open; glitter 0..1 gold shine.
-void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOpen, double glitter, int seed) {
+void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOpen, double glitter,
+               int seed) {
     const double bodyTop = y + h * 0.45;
     const Rgb band = rgb(196, 150, 50);
     cairo_save(cr);
@@ -242,7 +246,8 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
         setColor(cr, pal::outline);
         cairo_set_line_width(cr, 2);
         cairo_stroke_preserve(cr);
-        fillWith(cr, linear(0, bodyTop - lh, 0, bodyTop, {{0, rgb(120, 60, 30)}, {1, rgb(56, 24, 12)}}));
+        fillWith(
+            cr, linear(0, bodyTop - lh, 0, bodyTop, {{0, rgb(120, 60, 30)}, {1, rgb(56, 24, 12)}}));
         // the planks and the gold rim of the lid's inside
         setColor(cr, rgb(40, 16, 8), 0.7);
         cairo_set_line_width(cr, 0.8);
@@ -264,13 +269,15 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
         cairo_curve_to(cr, x + w * 0.25, heapTop, x + w * 0.75, heapTop, x + w - 3, bodyTop + 2);
         cairo_close_path(cr);
         fillWith(cr, linear(0, bodyTop - h * 0.12, 0, bodyTop + 2,
-                            {{0, mix(pal::goldLight, rgb(255, 255, 255), glitter * 0.5)}, {1, pal::gold}}));
+                            {{0, mix(pal::goldLight, rgb(255, 255, 255), glitter * 0.5)},
+                             {1, pal::gold}}));
         {
             Rng heap(seed * 7 + 1);
             for (int i = 0; i < 7; ++i) {
                 const double u = 0.15 + 0.7 * i / 6.0;
                 const double cx = x + w * u + heap.range(-1.5, 1.5);
-                const double top = bodyTop + 2 - (bodyTop + 2 - heapTop) * 0.75 * (1 - std::pow(2 * u - 1, 2));
+                const double top =
+                    bodyTop + 2 - (bodyTop + 2 - heapTop) * 0.75 * (1 - std::pow(2 * u - 1, 2));
                 const double cy = top + heap.range(1.5, 3.5);
                 cairo_save(cr);
                 cairo_translate(cr, cx, cy);
@@ -285,7 +292,8 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
             }
             const Rgb gems[2] = {rgb(220, 30, 40), rgb(30, 170, 80)};
             for (int g = 0; g < 2; ++g) {
-                const double gx = x + w * (g ? 0.68 : 0.3), gy = bodyTop - (bodyTop - heapTop) * 0.45;
+                const double gx = x + w * (g ? 0.68 : 0.3),
+                             gy = bodyTop - (bodyTop - heapTop) * 0.45;
                 cairo_move_to(cr, gx, gy - 2.2);
                 cairo_line_to(cr, gx + 2.2, gy);
                 cairo_line_to(cr, gx, gy + 2.2);
@@ -300,7 +308,8 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
         }
         Rng rng(seed);
         for (int i = 0; i < 7; ++i) {
-            double gx = x + rng.range(w * 0.15, w * 0.85), gy = bodyTop - rng.range(0, h * 0.1) * lidOpen;
+            double gx = x + rng.range(w * 0.15, w * 0.85),
+                   gy = bodyTop - rng.range(0, h * 0.1) * lidOpen;
             double a = 0.4 + 0.6 * std::fabs(std::sin(glitter * 7 + i * 1.7));
             double r = 1.0 + 1.6 * a;
             setColor(cr, rgb(255, 255, 230), a * (glitter > 0 ? 1 : 0.4));
@@ -328,7 +337,8 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
         setColor(cr, band);
         cairo_set_line_width(cr, 2.4);
         cairo_move_to(cr, x + w * 0.22, bodyTop);
-        cairo_curve_to(cr, x + w * 0.22, y + h * 0.22, x + w * 0.22, y + h * 0.22, x + w * 0.22, y + h * 0.2);
+        cairo_curve_to(cr, x + w * 0.22, y + h * 0.22, x + w * 0.22, y + h * 0.22, x + w * 0.22,
+                       y + h * 0.2);
         cairo_move_to(cr, x + w * 0.78, bodyTop);
         cairo_line_to(cr, x + w * 0.78, y + h * 0.2);
         cairo_stroke(cr);
@@ -338,7 +348,8 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
     setColor(cr, pal::outline);
     cairo_set_line_width(cr, 2);
     cairo_stroke_preserve(cr);
-    fillWith(cr, linear(0, bodyTop, 0, y + h, {{0, pal::woodLight}, {0.5, pal::wood}, {1, pal::woodDark}}));
+    fillWith(cr, linear(0, bodyTop, 0, y + h,
+                        {{0, pal::woodLight}, {0.5, pal::wood}, {1, pal::woodDark}}));
     // planks
     setColor(cr, pal::woodDark, 0.6);
     cairo_set_line_width(cr, 0.8);

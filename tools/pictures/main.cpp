@@ -24,7 +24,8 @@
 int main(int argc, char** argv) {
     std::string out = ZINDARA_PICTURES_OUTPUT;
     std::string ingredients = ZINDARA_PICTURES_INGREDIENTS;
-    if (const char* env = std::getenv("ZINDARA_PICTURES_INGREDIENTS"); env != nullptr && *env != 0) {
+    if (const char* env = std::getenv("ZINDARA_PICTURES_INGREDIENTS");
+        env != nullptr && *env != 0) {
         ingredients = env;
     }
     for (int i = 1; i < argc; ++i) {

@@ -79,7 +79,9 @@ std::uint32_t Autoplay::next() {
     return state_;
 }
 
-void Autoplay::tap(int x, int y) { replay_.queueTap(x * scale_, y * scale_); }
+void Autoplay::tap(int x, int y) {
+    replay_.queueTap(x * scale_, y * scale_);
+}
 
 std::vector<Autoplay::Move> Autoplay::findMoves(const GameGrid& b) {
     std::vector<Move> moves;

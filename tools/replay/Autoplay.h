@@ -14,7 +14,7 @@ class Replay;
 // practice in turn). Its own random choices come from its own generator, so a run is repeatable
 // and leaves the game's shared random function alone.
 class Autoplay {
-public:
+  public:
     explicit Autoplay(Replay& replay, std::uint32_t seed = 12345);
 
     // Decides this frame's taps (if any) and runs one frame.
@@ -30,7 +30,7 @@ public:
     // Every exchange of neighbours that lines up three or more, a bonus piece matching anything.
     static std::vector<Move> findMoves(const GameGrid& board);
 
-private:
+  private:
     void decideBoard(const GameGrid& board);
     void decideFrontEnd(const FrontEnd& frontEnd);
     void tap(int x, int y);  // logical 240 x 320 coordinates

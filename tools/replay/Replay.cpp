@@ -40,9 +40,13 @@ Replay::Replay(const ReplayOptions& options, RecordingSoundKit& soundKit, std::o
     }
 }
 
-Replay::~Replay() { quit(); }
+Replay::~Replay() {
+    quit();
+}
 
-void Replay::quit() { host_.shutdown(); }
+void Replay::quit() {
+    host_.shutdown();
+}
 
 void Replay::runFrames(long long count) {
     for (long long i = 0; i < count && !host_.isShutDown(); ++i) {
@@ -67,9 +71,13 @@ void Replay::queueTap(int x, int y) {
     events_.push_back({false, x, y, frame_ + 1});
 }
 
-void Replay::queueStylus(bool down, int x, int y) { events_.push_back({down, x, y, frame_}); }
+void Replay::queueStylus(bool down, int x, int y) {
+    events_.push_back({down, x, y, frame_});
+}
 
-std::string Replay::dump() const { return stateToJson(*app_, frame_, host_.isShutDown()); }
+std::string Replay::dump() const {
+    return stateToJson(*app_, frame_, host_.isShutDown());
+}
 
 bool Replay::execute(const std::string& line, std::string& error) {
     const std::vector<std::string> w = words(line);

@@ -24,7 +24,7 @@ struct ReplayOptions {
 
 // Runs the game exactly as the window does, on the headless backend: one command per line.
 class Replay {
-public:
+  public:
     Replay(const ReplayOptions& options, RecordingSoundKit& soundKit, std::ostream& out);
     ~Replay();
 
@@ -42,7 +42,7 @@ public:
     void queueTap(int x, int y);
     void queueStylus(bool down, int x, int y);
 
-private:
+  private:
     struct StylusEvent {
         bool down;
         int x;

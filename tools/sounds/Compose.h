@@ -10,11 +10,10 @@
 namespace snd {
 
 // Effects of the module format used here.
-constexpr int kFxVolSlide = 0xA,
-              kFxBreak = 0xD, kFxVolume = 0xC, kFxExtended = 0xE, kFxSpeed = 0xF;
+constexpr int kFxVolSlide = 0xA, kFxBreak = 0xD, kFxVolume = 0xC, kFxExtended = 0xE, kFxSpeed = 0xF;
 
 class Pat {
-public:
+  public:
     Pat() = default;
     ModPattern& raw() { return p_; }
     // Rows per beat, for the phrasing of melodies (4 in 2/4, 3/4 and 4/4; 6 in 6/8).
@@ -38,7 +37,7 @@ public:
     void drums(int ch, int row, const std::vector<Inst>& kit, const std::string& line,
                int softVol = 40);
 
-private:
+  private:
     ModPattern p_;
     int beatRows_ = 4;
 };

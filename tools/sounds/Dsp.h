@@ -17,7 +17,7 @@ using Buffer = std::vector<float>;
 
 // A 32-bit xorshift generator: the tool's only source of randomness, always seeded explicitly.
 class Rng {
-public:
+  public:
     explicit Rng(uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
     uint32_t next() {
         state_ ^= state_ << 13;
@@ -31,23 +31,31 @@ public:
     double bipolar() { return uniform() * 2.0 - 1.0; }
     double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 
-private:
+  private:
     uint32_t state_;
 };
 
-inline double midiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
-inline double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
+inline double midiToHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
+inline double dbToGain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 inline int secondsToFrames(double seconds, int rate) {
     return static_cast<int>(std::lround(seconds * rate));
 }
 
 // Exponential decay envelope value at time t for a time constant tau (seconds).
-inline double expDecay(double t, double tau) { return std::exp(-t / tau); }
+inline double expDecay(double t, double tau) {
+    return std::exp(-t / tau);
+}
 
 // Attack-then-exponential-decay envelope.
 inline double adEnv(double t, double attack, double tau) {
-    if (t < 0) return 0.0;
-    if (t < attack) return t / attack;
+    if (t < 0)
+        return 0.0;
+    if (t < attack)
+        return t / attack;
     return std::exp(-(t - attack) / tau);
 }
 
@@ -79,14 +87,16 @@ inline double rmsOf(const Buffer& b) {
 // Scales the buffer so that its peak is `target` (of full scale 1.0).
 inline void normalize(Buffer& b, double target) {
     const float p = peakOf(b);
-    if (p <= 0.0f) return;
+    if (p <= 0.0f)
+        return;
     const float g = static_cast<float>(target / p);
     for (float& v : b) v *= g;
 }
 
 // Removes a constant offset (so that no sound starts or ends off the zero line).
 inline void removeDc(Buffer& b) {
-    if (b.empty()) return;
+    if (b.empty())
+        return;
     double s = 0.0;
     for (float v : b) s += v;
     const float m = static_cast<float>(s / b.size());
@@ -95,17 +105,21 @@ inline void removeDc(Buffer& b) {
 
 // Mixes src into dst starting at frame `at`, with gain; dst grows when needed.
 inline void mixInto(Buffer& dst, const Buffer& src, int at, double gain = 1.0) {
-    if (at < 0) return;
-    if (dst.size() < src.size() + at) dst.resize(src.size() + at, 0.0f);
+    if (at < 0)
+        return;
+    if (dst.size() < src.size() + at)
+        dst.resize(src.size() + at, 0.0f);
     for (size_t i = 0; i < src.size(); ++i) dst[at + i] += static_cast<float>(src[i] * gain);
 }
 
 // Soft saturation that keeps small signals linear.
-inline double softClip(double x) { return std::tanh(x); }
+inline double softClip(double x) {
+    return std::tanh(x);
+}
 
 // One-pole low-pass filter.
 class OnePole {
-public:
+  public:
     void setCutoff(double hz, int rate) { a_ = 1.0 - std::exp(-kTwoPi * hz / rate); }
     double process(double x) {
         y_ += a_ * (x - y_);
@@ -113,14 +127,14 @@ public:
     }
     void reset(double v = 0.0) { y_ = v; }
 
-private:
+  private:
     double a_ = 1.0;
     double y_ = 0.0;
 };
 
 // A biquad (RBJ cookbook) filter: low-pass, high-pass or band-pass.
 class Biquad {
-public:
+  public:
     enum class Kind { LowPass, HighPass, BandPass, Peak };
     void set(Kind kind, double hz, double q, int rate, double gainDb = 0.0) {
         const double w = kTwoPi * std::min(hz, rate * 0.49) / rate;
@@ -129,33 +143,56 @@ public:
         double b0 = 0, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
         switch (kind) {
             case Kind::LowPass:
-                b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2;
-                a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+                b0 = (1 - cw) / 2;
+                b1 = 1 - cw;
+                b2 = (1 - cw) / 2;
+                a0 = 1 + alpha;
+                a1 = -2 * cw;
+                a2 = 1 - alpha;
                 break;
             case Kind::HighPass:
-                b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2;
-                a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+                b0 = (1 + cw) / 2;
+                b1 = -(1 + cw);
+                b2 = (1 + cw) / 2;
+                a0 = 1 + alpha;
+                a1 = -2 * cw;
+                a2 = 1 - alpha;
                 break;
             case Kind::BandPass:
-                b0 = alpha; b1 = 0; b2 = -alpha;
-                a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+                b0 = alpha;
+                b1 = 0;
+                b2 = -alpha;
+                a0 = 1 + alpha;
+                a1 = -2 * cw;
+                a2 = 1 - alpha;
                 break;
             case Kind::Peak: {
                 const double a = std::pow(10.0, gainDb / 40.0);
-                b0 = 1 + alpha * a; b1 = -2 * cw; b2 = 1 - alpha * a;
-                a0 = 1 + alpha / a; a1 = -2 * cw; a2 = 1 - alpha / a;
+                b0 = 1 + alpha * a;
+                b1 = -2 * cw;
+                b2 = 1 - alpha * a;
+                a0 = 1 + alpha / a;
+                a1 = -2 * cw;
+                a2 = 1 - alpha / a;
                 break;
             }
         }
-        b0_ = b0 / a0; b1_ = b1 / a0; b2_ = b2 / a0; a1_ = a1 / a0; a2_ = a2 / a0;
+        b0_ = b0 / a0;
+        b1_ = b1 / a0;
+        b2_ = b2 / a0;
+        a1_ = a1 / a0;
+        a2_ = a2 / a0;
     }
     double process(double x) {
         const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-        x2_ = x1_; x1_ = x; y2_ = y1_; y1_ = y;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
         return y;
     }
 
-private:
+  private:
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
@@ -163,7 +200,7 @@ private:
 // A simple feedback-delay room (four combs and two all-passes, Schroeder style) for a touch of
 // space on effects. Deterministic and short-tailed.
 class SmallRoom {
-public:
+  public:
     SmallRoom(int rate, double size, double damp) {
         const int combs[4] = {1116, 1188, 1277, 1356};
         const int aps[2] = {556, 441};
@@ -198,7 +235,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<double> comb_[4];
     std::vector<double> ap_[2];
     double lp_[4] = {0, 0, 0, 0};

@@ -6,7 +6,9 @@ namespace snd {
 
 namespace {
 
-Buffer silence(double seconds, int rate) { return Buffer(secondsToFrames(seconds, rate), 0.0f); }
+Buffer silence(double seconds, int rate) {
+    return Buffer(secondsToFrames(seconds, rate), 0.0f);
+}
 
 // A struck body: partials (ratio to f0), gains and decay times, plus a noise strike through a
 // band-pass. The basis of knocks, clicks, coins and bells.
@@ -17,11 +19,13 @@ Buffer modal(int rate, double seconds, double f0, const std::vector<double>& rat
     Rng rng(seed);
     for (size_t p = 0; p < ratio.size(); ++p) {
         const double f = f0 * ratio[p];
-        if (f >= rate * 0.45) continue;
+        if (f >= rate * 0.45)
+            continue;
         const double ph = rng.uniform() * kTwoPi;
         for (size_t i = 0; i < b.size(); ++i) {
             const double t = static_cast<double>(i) / rate;
-            b[i] += static_cast<float>(gain[p] * adEnv(t, attack, tau[p]) * std::sin(kTwoPi * f * t + ph));
+            b[i] += static_cast<float>(gain[p] * adEnv(t, attack, tau[p]) *
+                                       std::sin(kTwoPi * f * t + ph));
         }
     }
     if (noiseGain > 0) {
@@ -29,14 +33,16 @@ Buffer modal(int rate, double seconds, double f0, const std::vector<double>& rat
         bp.set(Biquad::Kind::BandPass, noiseHz, 1.2, rate);
         for (size_t i = 0; i < b.size(); ++i) {
             const double t = static_cast<double>(i) / rate;
-            b[i] += static_cast<float>(noiseGain * bp.process(rng.bipolar()) * std::exp(-t / noiseTau));
+            b[i] +=
+                static_cast<float>(noiseGain * bp.process(rng.bipolar()) * std::exp(-t / noiseTau));
         }
     }
     return b;
 }
 
 // A wooden knock: a low body mode and a few inharmonic wood modes with fast decays.
-Buffer woodKnock(int rate, double seconds, double f0, double decay, uint32_t seed, double bright = 1.0) {
+Buffer woodKnock(int rate, double seconds, double f0, double decay, uint32_t seed,
+                 double bright = 1.0) {
     return modal(rate, seconds, f0, {1.0, 1.58, 2.72, 4.15, 5.6},
                  {1.0, 0.55 * bright, 0.35 * bright, 0.18 * bright, 0.08 * bright},
                  {decay, decay * 0.6, decay * 0.4, decay * 0.25, decay * 0.15}, 0.5 * bright,
@@ -53,9 +59,9 @@ Buffer metal(int rate, double seconds, double f0, double decay, uint32_t seed) {
 
 // A chime or glockenspiel note (nearly harmonic bar partials).
 Buffer chime(int rate, double seconds, double midi, double decay, uint32_t seed) {
-    return modal(rate, seconds, midiToHz(midi), {1.0, 2.76, 5.40, 2.0},
-                 {1.0, 0.3, 0.1, 0.15}, {decay, decay * 0.35, decay * 0.15, decay * 0.5}, 0.05,
-                 midiToHz(midi) * 4, 0.002, seed, 0.0006);
+    return modal(rate, seconds, midiToHz(midi), {1.0, 2.76, 5.40, 2.0}, {1.0, 0.3, 0.1, 0.15},
+                 {decay, decay * 0.35, decay * 0.15, decay * 0.5}, 0.05, midiToHz(midi) * 4, 0.002,
+                 seed, 0.0006);
 }
 
 // Filtered noise with an envelope function and a moving band-pass centre.
@@ -66,7 +72,8 @@ Buffer noiseBand(int rate, double seconds, uint32_t seed, double q, Env env, Cen
     Biquad bp;
     for (size_t i = 0; i < b.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        if ((i & 15) == 0) bp.set(Biquad::Kind::BandPass, centre(t), q, rate);
+        if ((i & 15) == 0)
+            bp.set(Biquad::Kind::BandPass, centre(t), q, rate);
         b[i] = static_cast<float>(bp.process(rng.bipolar()) * env(t));
     }
     return b;
@@ -108,10 +115,13 @@ Buffer boom(int rate, double seconds, double pitch, double crack, double tail, u
         ph += kTwoPi * f / rate;
         const double thump = std::sin(ph) * adEnv(t, 0.002, 0.09);
         const double c = lpCrack.process(rng.bipolar()) * crack * adEnv(t, 0.0005, 0.012);
-        const double r = lpRumble2.process(lpRumble.process(rng.bipolar())) * 3.0 * tail * adEnv(t, 0.006, 0.12);
+        const double r =
+            lpRumble2.process(lpRumble.process(rng.bipolar())) * 3.0 * tail * adEnv(t, 0.006, 0.12);
         // The crunch of the blast, in the middle of the spectrum where small speakers carry it.
         const double k = crunchBand.process(rng.bipolar()) * 1.3 * crack * adEnv(t, 0.001, 0.045);
-        const double snap = bodyGain < 1.0 ? lpSnap.process(rng.bipolar()) * 3.5 * crack * std::exp(-t / 0.0015) : 0.0;
+        const double snap =
+            bodyGain < 1.0 ? lpSnap.process(rng.bipolar()) * 3.5 * crack * std::exp(-t / 0.0015)
+                           : 0.0;
         b[i] = static_cast<float>(softClip(1.4 * (bodyGain * (thump + r + k) + c + snap)));
     }
     return b;
@@ -126,9 +136,10 @@ void finishOneShot(Buffer& b, int rate, double tail = 0.02) {
 
 Buffer fxSwapStart(int rate) {
     // A quick wooden slide: a rising swish and a light tick.
-    Buffer b = noiseBand(rate, 0.2, 1371, 2.5,
-                         [](double t) { return std::sin(kPi * std::min(1.0, t / 0.17)) * 0.9; },
-                         [](double t) { return 900.0 + 3500.0 * (t / 0.2); });
+    Buffer b = noiseBand(
+        rate, 0.2, 1371, 2.5,
+        [](double t) { return std::sin(kPi * std::min(1.0, t / 0.17)) * 0.9; },
+        [](double t) { return 900.0 + 3500.0 * (t / 0.2); });
     mixInto(b, woodKnock(rate, 0.12, 820, 0.03, 1372), 0, 0.7);
     finishOneShot(b, rate);
     return b;
@@ -139,9 +150,10 @@ Buffer fxSwapUndo(int rate) {
     Buffer b = silence(0.26, rate);
     mixInto(b, woodKnock(rate, 0.14, 700, 0.035, 1351), 0, 1.0);
     mixInto(b, woodKnock(rate, 0.14, 520, 0.04, 1352), secondsToFrames(0.09, rate), 0.9);
-    Buffer swish = noiseBand(rate, 0.22, 1353, 2.5,
-                             [](double t) { return std::sin(kPi * std::min(1.0, t / 0.2)) * 0.35; },
-                             [](double t) { return 3500.0 - 2500.0 * (t / 0.22); });
+    Buffer swish = noiseBand(
+        rate, 0.22, 1353, 2.5,
+        [](double t) { return std::sin(kPi * std::min(1.0, t / 0.2)) * 0.35; },
+        [](double t) { return 3500.0 - 2500.0 * (t / 0.22); });
     mixInto(b, swish, 0, 1.0);
     b.resize(secondsToFrames(0.26, rate));
     finishOneShot(b, rate, 0.04);
@@ -151,8 +163,9 @@ Buffer fxSwapUndo(int rate) {
 Buffer fxBubble(int rate) {
     // A soft bubble "bloop" with a whisper of water.
     Buffer b = chirp(rate, 0.14, 320, 1100, 0.09, [](double t) { return adEnv(t, 0.004, 0.035); });
-    Buffer w = noiseBand(rate, 0.14, 1511, 1.5, [](double t) { return 0.3 * adEnv(t, 0.01, 0.035); },
-                         [](double) { return 1800.0; });
+    Buffer w = noiseBand(
+        rate, 0.14, 1511, 1.5, [](double t) { return 0.3 * adEnv(t, 0.01, 0.035); },
+        [](double) { return 1800.0; });
     mixInto(b, w, 0, 1.0);
     finishOneShot(b, rate, 0.05);
     return b;
@@ -161,8 +174,9 @@ Buffer fxBubble(int rate) {
 Buffer fxPop(int rate) {
     // A cork-like pop.
     Buffer b = chirp(rate, 0.13, 1000, 380, 0.05, [](double t) { return adEnv(t, 0.001, 0.03); });
-    Buffer c = noiseBand(rate, 0.13, 1691, 1.0, [](double t) { return 0.8 * std::exp(-t / 0.004); },
-                         [](double) { return 2500.0; });
+    Buffer c = noiseBand(
+        rate, 0.13, 1691, 1.0, [](double t) { return 0.8 * std::exp(-t / 0.004); },
+        [](double) { return 2500.0; });
     mixInto(b, c, 0, 1.0);
     finishOneShot(b, rate, 0.03);
     return b;
@@ -186,8 +200,9 @@ Buffer fxExplosion(int rate, int variant) {
     // cannon rather than one doubled bang.
     static const double delay[5] = {0.0, 0.03, 0.012, 0.045, 0.022};
     Buffer b = silence(len[variant], rate);
-    mixInto(b, boom(rate, len[variant] - delay[variant], pitch[variant], crack[variant], tail[variant],
-                    2670 + variant, 0.7),
+    mixInto(b,
+            boom(rate, len[variant] - delay[variant], pitch[variant], crack[variant], tail[variant],
+                 2670 + variant, 0.7),
             secondsToFrames(delay[variant], rate), 1.0);
     // Splinters: a few wooden ticks after the blast.
     Rng rng(2680 + variant);
@@ -240,7 +255,7 @@ Buffer fxCoin(int rate, int variant) {
 Buffer fxBonusPlaced(int rate) {
     // A bright two-note chime with a little sparkle.
     Buffer b = silence(0.9, rate);
-    mixInto(b, chime(rate, 0.8, 79, 0.35, 2491), 0, 0.8);   // G5
+    mixInto(b, chime(rate, 0.8, 79, 0.35, 2491), 0, 0.8);                             // G5
     mixInto(b, chime(rate, 0.75, 86, 0.35, 2492), secondsToFrames(0.08, rate), 0.8);  // D6
     Rng rng(2493);
     for (int i = 0; i < 8; ++i) {
@@ -255,14 +270,15 @@ Buffer fxBonusPlaced(int rate) {
 Buffer fxBonusRun(int rate) {
     // A big blast with a splash and falling spray: the bonus piece goes off.
     Buffer b = boom(rate, 1.5, 60, 1.5, 1.4, 2521);
-    Buffer spray = noiseBand(rate, 1.5, 2522, 0.8,
-                             [](double t) { return 0.5 * adEnv(t - 0.05, 0.08, 0.35); },
-                             [](double t) { return 2500.0 - 1200.0 * std::min(1.0, t); });
+    Buffer spray = noiseBand(
+        rate, 1.5, 2522, 0.8, [](double t) { return 0.5 * adEnv(t - 0.05, 0.08, 0.35); },
+        [](double t) { return 2500.0 - 1200.0 * std::min(1.0, t); });
     mixInto(b, spray, 0, 1.0);
     Rng rng(2523);
     for (int i = 0; i < 14; ++i) {
-        mixInto(b, chirp(rate, 0.06, rng.range(500, 900), rng.range(1400, 2400), 0.04,
-                         [](double t) { return adEnv(t, 0.003, 0.015); }),
+        mixInto(b,
+                chirp(rate, 0.06, rng.range(500, 900), rng.range(1400, 2400), 0.04,
+                      [](double t) { return adEnv(t, 0.003, 0.015); }),
                 secondsToFrames(rng.range(0.15, 0.9), rate), 0.12);
     }
     b.resize(secondsToFrames(1.5, rate));
@@ -274,8 +290,9 @@ Buffer fxTimerStage(int rate) {
     // The ship's bell, struck twice.
     Buffer b = silence(1.3, rate);
     auto bell = [&](uint32_t seed) {
-        return modal(rate, 1.0, 1180, {0.5, 1.0, 1.19, 1.5, 2.0, 2.74}, {0.3, 1.0, 0.35, 0.25, 0.3, 0.15},
-                     {0.6, 0.5, 0.35, 0.3, 0.22, 0.15}, 0.2, 4000, 0.003, seed, 0.0005);
+        return modal(rate, 1.0, 1180, {0.5, 1.0, 1.19, 1.5, 2.0, 2.74},
+                     {0.3, 1.0, 0.35, 0.25, 0.3, 0.15}, {0.6, 0.5, 0.35, 0.3, 0.22, 0.15}, 0.2,
+                     4000, 0.003, seed, 0.0005);
     };
     mixInto(b, bell(2721), 0, 1.0);
     mixInto(b, bell(2722), secondsToFrames(0.28, rate), 0.9);
@@ -286,8 +303,8 @@ Buffer fxTimerStage(int rate) {
 
 Buffer fxChain(int rate, int chain) {
     // A marimba-and-chime arpeggio over C major that climbs with the chain.
-    static const int notes[5][4] = {{72, 76, 79, 0}, {76, 79, 84, 0}, {79, 84, 88, 0},
-                                    {84, 88, 91, 0}, {84, 88, 91, 96}};
+    static const int notes[5][4] = {
+        {72, 76, 79, 0}, {76, 79, 84, 0}, {79, 84, 88, 0}, {84, 88, 91, 0}, {84, 88, 91, 96}};
     const int k = std::clamp(chain, 1, 5) - 1;
     const double len = 0.45 + 0.08 * k;
     Buffer b = silence(len, rate);
@@ -297,8 +314,9 @@ Buffer fxChain(int rate, int chain) {
         mixInto(b, n, secondsToFrames(0.045 * i, rate), 0.8);
     }
     // A splash of water under the first note, bigger for longer chains.
-    Buffer w = noiseBand(rate, 0.3, 2850 + k, 1.2, [k](double t) { return (0.1 + 0.03 * k) * adEnv(t, 0.01, 0.05); },
-                         [](double t) { return 1500.0 + 3000.0 * t; });
+    Buffer w = noiseBand(
+        rate, 0.3, 2850 + k, 1.2, [k](double t) { return (0.1 + 0.03 * k) * adEnv(t, 0.01, 0.05); },
+        [](double t) { return 1500.0 + 3000.0 * t; });
     mixInto(b, w, 0, 1.0);
     b.resize(secondsToFrames(len, rate));
     finishOneShot(b, rate, 0.1);
@@ -316,15 +334,15 @@ Buffer fxLevelWon(int rate) {
     // the blade. The board plays it on each of the four frames that show the swing,
     // 33 ms apart, so the copies blur into one longer swish and ring.
     const double len = 0.6;
-    Buffer b = noiseBand(rate, len, 2121, 1.6,
-                         [](double t) { return adEnv(t, 0.07, 0.07); },
-                         [](double t) {
-                             const double x = std::min(1.0, t / 0.25);
-                             return 700.0 + 2600.0 * std::sin(kPi * x);
-                         });
-    Buffer ring = modal(rate, len, 2900, {1.0, 1.424, 1.817, 2.348, 2.83},
-                        {0.5, 0.35, 0.3, 0.22, 0.15}, {0.22, 0.18, 0.14, 0.1, 0.08}, 0.2, 6000,
-                        0.02, 2122, 0.004);
+    Buffer b = noiseBand(
+        rate, len, 2121, 1.6, [](double t) { return adEnv(t, 0.07, 0.07); },
+        [](double t) {
+            const double x = std::min(1.0, t / 0.25);
+            return 700.0 + 2600.0 * std::sin(kPi * x);
+        });
+    Buffer ring =
+        modal(rate, len, 2900, {1.0, 1.424, 1.817, 2.348, 2.83}, {0.5, 0.35, 0.3, 0.22, 0.15},
+              {0.22, 0.18, 0.14, 0.1, 0.08}, 0.2, 6000, 0.02, 2122, 0.004);
     mixInto(b, ring, secondsToFrames(0.06, rate), 0.45);
     b.resize(secondsToFrames(len, rate));
     finishOneShot(b, rate, 0.12);
@@ -344,7 +362,8 @@ Buffer fxTimeUp(int rate, int frames) {
         for (int i = 0; i < len && at + i < frames; ++i) {
             const double t = static_cast<double>(i) / rate;
             const double bend = n == 3 ? -0.6 * std::min(1.0, t / 1.0) : 0.0;
-            const double f = f0 * std::pow(2.0, bend / 12.0) * (1.0 + (n == 3 ? 0.01 * std::sin(kTwoPi * 6 * t) : 0));
+            const double f = f0 * std::pow(2.0, bend / 12.0) *
+                             (1.0 + (n == 3 ? 0.01 * std::sin(kTwoPi * 6 * t) : 0));
             // Wah: the brightness opens and closes within each note.
             const double wah = 1.0 + 5.0 * std::sin(kPi * std::min(1.0, t / lens[n]));
             double s = 0;
@@ -398,9 +417,12 @@ Buffer fxGull(int rate, int variant) {
         for (auto& v : call) v = static_cast<float>(f1.process(v));
         mixInto(b, call, secondsToFrames(start, rate), 1.0);
         // The hard "k" at the start of each call.
-        mixInto(b, noiseBand(rate, 0.03, rng.next(), 1.5, [](double t) { return 0.6 * std::exp(-t / 0.006); },
-                             [](double) { return 3800.0; }),
-                secondsToFrames(start, rate), 1.0);
+        mixInto(
+            b,
+            noiseBand(
+                rate, 0.03, rng.next(), 1.5, [](double t) { return 0.6 * std::exp(-t / 0.006); },
+                [](double) { return 3800.0; }),
+            secondsToFrames(start, rate), 1.0);
     }
     b.resize(secondsToFrames(len[variant], rate));
     addRoom(b, rate, 0.15, 0.9, 0.5, 0.0);
@@ -417,12 +439,14 @@ Buffer fxFire(int rate) {
     flickLp.setCutoff(9.0, rate);
     Buffer flicker(secondsToFrames(len, rate));
     for (auto& v : flicker) v = static_cast<float>(1.0 + 2.5 * flickLp.process(flick.bipolar()));
-    Buffer b = noiseBand(rate, len, 2411, 0.8,
-                         [](double t) { return 0.9 * std::min(1.0, t / 0.12) * std::exp(-t / 0.35); },
-                         [](double t) { return 350.0 + 1400.0 * std::min(1.0, t / 0.3); });
-    Buffer roar = noiseBand(rate, len, 2412, 0.6,
-                            [len](double t) { return 0.55 * std::min(1.0, t / 0.3) * std::min(1.0, (len - t) / 2.0); },
-                            [](double) { return 260.0; });
+    Buffer b = noiseBand(
+        rate, len, 2411, 0.8,
+        [](double t) { return 0.9 * std::min(1.0, t / 0.12) * std::exp(-t / 0.35); },
+        [](double t) { return 350.0 + 1400.0 * std::min(1.0, t / 0.3); });
+    Buffer roar = noiseBand(
+        rate, len, 2412, 0.6,
+        [len](double t) { return 0.55 * std::min(1.0, t / 0.3) * std::min(1.0, (len - t) / 2.0); },
+        [](double) { return 260.0; });
     for (size_t i = 0; i < roar.size(); ++i) roar[i] *= flicker[i];
     mixInto(b, roar, 0, 1.0);
     Rng rng(2413);
@@ -437,7 +461,8 @@ Buffer fxFire(int rate) {
         const double amp = (0.25 + 1.5 * u * u * u) * std::min(1.0, (len - t) / 1.2);
         const int width = 1 + static_cast<int>(rng.next() % 3);
         const float sign = (rng.next() & 1) ? 1.0f : -1.0f;
-        for (int k = 0; k < width && at + k < static_cast<int>(crackle.size()); ++k) crackle[at + k] += sign * static_cast<float>(amp);
+        for (int k = 0; k < width && at + k < static_cast<int>(crackle.size()); ++k)
+            crackle[at + k] += sign * static_cast<float>(amp);
         t += -std::log(1.0 - rng.uniform() * 0.999) / density;
     }
     for (auto& v : crackle) v = static_cast<float>(bp.process(v));
@@ -460,7 +485,8 @@ Buffer fxCreak(int rate) {
         const double f = 90.0 + 260.0 * x - 120.0 * x * x + 30.0 * std::sin(t * 41.0);
         const int at = secondsToFrames(t, rate);
         const double amp = std::sin(kPi * std::pow(x, 0.7)) * rng.range(0.6, 1.0);
-        if (at < static_cast<int>(b.size())) b[at] += static_cast<float>(amp);
+        if (at < static_cast<int>(b.size()))
+            b[at] += static_cast<float>(amp);
         next += 1.0 / f * rng.range(0.85, 1.15);
     }
     // Body resonances.
@@ -489,7 +515,8 @@ Buffer fxGold(int rate) {
         static const int scale[6] = {84, 86, 88, 91, 93, 96};
         const double at = 0.05 + 0.045 * i + rng.range(0.0, 0.02);
         const double swell = std::min(1.0, (i + 1) / 5.0) * (1.0 - i / 26.0);
-        mixInto(b, chime(rate, 0.4, scale[rng.next() % 6] + (i % 3 == 0 ? 12 : 0), 0.12, rng.next()),
+        mixInto(b,
+                chime(rate, 0.4, scale[rng.next() % 6] + (i % 3 == 0 ? 12 : 0), 0.12, rng.next()),
                 secondsToFrames(at, rate), 0.35 * swell);
     }
     Buffer chord = silence(len, rate);

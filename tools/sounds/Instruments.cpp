@@ -12,8 +12,8 @@ constexpr int kNoteC3 = 24;
 constexpr int kNoteB3 = 35;
 
 struct LoopPlan {
-    int start = 0;   // frames, even
-    int length = 0;  // frames, even
+    int start = 0;    // frames, even
+    int length = 0;   // frames, even
     double freq = 0;  // exact frequency with a whole number of cycles in the loop
 };
 
@@ -59,9 +59,11 @@ Buffer sustainedTone(double fs, const LoopPlan& plan, int harmonics,
                               (vibCycles > 0 ? ramp * depthHz / fv * std::sin(kTwoPi * fv * t) : 0);
             double s = 0.0;
             for (int k = 1; k <= harmonics; ++k) {
-                if (k * f >= fs * 0.48) break;
+                if (k * f >= fs * 0.48)
+                    break;
                 const double a = amp(k, std::min(t, attackT));
-                if (a != 0.0) s += a * std::sin(k * ph + 0.3 * k * k);
+                if (a != 0.0)
+                    s += a * std::sin(k * ph + 0.3 * k * k);
             }
             b[i] += static_cast<float>(s * gainV);
         }
@@ -72,16 +74,19 @@ Buffer sustainedTone(double fs, const LoopPlan& plan, int harmonics,
 // Breath (or bow) noise that loops with the tone: a sum of sinusoids at every multiple of the
 // loop's frequency inside the band, with random phases. Noise made so repeats exactly once per
 // loop, so the loop stays seamless. Scaled to the given RMS.
-Buffer periodicNoise(double fs, const LoopPlan& plan, double loHz, double hiHz, double rms, Rng& rng) {
+Buffer periodicNoise(double fs, const LoopPlan& plan, double loHz, double hiHz, double rms,
+                     Rng& rng) {
     const int n = plan.start + plan.length;
     Buffer b(n, 0.0f);
     const double step = fs / plan.length;
     std::vector<double> phase;
-    for (int m = std::max(1, static_cast<int>(loHz / step)); m * step <= std::min(hiHz, fs * 0.45); ++m) {
+    for (int m = std::max(1, static_cast<int>(loHz / step)); m * step <= std::min(hiHz, fs * 0.45);
+         ++m) {
         const double ph = rng.uniform() * kTwoPi;
         // A gentle tilt: less energy higher up.
         const double a = 1.0 / std::sqrt(m * step / loHz);
-        for (int i = 0; i < n; ++i) b[i] += static_cast<float>(a * std::sin(kTwoPi * m * i / plan.length + ph));
+        for (int i = 0; i < n; ++i)
+            b[i] += static_cast<float>(a * std::sin(kTwoPi * m * i / plan.length + ph));
     }
     const double r = rmsOf(b);
     if (r > 0) {
@@ -98,7 +103,8 @@ ModSample finish(const std::string& name, const Buffer& b, int loopStart, int lo
     s.volume = volume;
     s.loopStart = loopStart;
     s.loopLength = loopLength;
-    if (loopLength > 0) s.data.resize(loopStart + loopLength, 0);
+    if (loopLength > 0)
+        s.data.resize(loopStart + loopLength, 0);
     return s;
 }
 
@@ -109,7 +115,8 @@ Buffer struck(double fs, double f, double seconds, const std::vector<double>& ra
     Buffer b(n, 0.0f);
     for (size_t p = 0; p < ratio.size(); ++p) {
         const double fp = f * ratio[p];
-        if (fp >= fs * 0.47) continue;
+        if (fp >= fs * 0.47)
+            continue;
         for (int i = 0; i < n; ++i) {
             const double t = i / fs;
             const double env = (t < attack ? t / attack : 1.0) * std::exp(-t / tau[p]);
@@ -131,7 +138,8 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
             std::vector<double> r, g, tau;
             for (int k = 1; k <= 14; ++k) {
                 r.push_back(k * (1.0 + 0.0004 * k * k));
-                g.push_back((k == 1 ? 1.0 : 0.8 / std::pow(k, 1.3)) * std::fabs(std::sin(kPi * k * 0.22)) * 1.6);
+                g.push_back((k == 1 ? 1.0 : 0.8 / std::pow(k, 1.3)) *
+                            std::fabs(std::sin(kPi * k * 0.22)) * 1.6);
                 tau.push_back(0.9 / (1.0 + 0.45 * (k - 1)));
             }
             Buffer b = struck(fs, f, 1.6, r, g, tau, 0.004);
@@ -157,10 +165,13 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
         case InstKind::Whistle: {
             const double fs = modPlaybackRate(kNoteC2);
             const LoopPlan plan = planLoop(fs, f, 0.18, 0.40);
-            Buffer b = sustainedTone(fs, plan, 6, [](int k, double) {
-                static const double a[] = {0, 1.0, 0.16, 0.07, 0.03, 0.015, 0.01};
-                return a[k];
-            }, 0.12, 2);
+            Buffer b = sustainedTone(
+                fs, plan, 6,
+                [](int k, double) {
+                    static const double a[] = {0, 1.0, 0.16, 0.07, 0.03, 0.015, 0.01};
+                    return a[k];
+                },
+                0.12, 2);
             // Breathy chiff at the start, and attack shape.
             Biquad bp;
             bp.set(Biquad::Kind::BandPass, f * 2.0, 2.0, static_cast<int>(fs));
@@ -178,25 +189,33 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
         case InstKind::Accordion: {
             const double fs = modPlaybackRate(kNoteC2);
             const LoopPlan plan = planLoop(fs, f, 0.06, 0.50);
-            Buffer b = sustainedTone(fs, plan, 20, [](int k, double t) {
-                const double bright = 0.5 + 0.5 * std::min(1.0, t / 0.05);
-                const double odd = (k % 2) ? 1.0 : 0.55;
-                return odd / std::pow(k, 1.05) * std::exp(-(k - 1) * 0.09 / bright);
-            }, 0.0, 0, 0.8, 1);
-            for (int i = 0; i < plan.start; ++i) b[i] *= static_cast<float>(static_cast<double>(i) / plan.start);
+            Buffer b = sustainedTone(
+                fs, plan, 20,
+                [](int k, double t) {
+                    const double bright = 0.5 + 0.5 * std::min(1.0, t / 0.05);
+                    const double odd = (k % 2) ? 1.0 : 0.55;
+                    return odd / std::pow(k, 1.05) * std::exp(-(k - 1) * 0.09 / bright);
+                },
+                0.0, 0, 0.8, 1);
+            for (int i = 0; i < plan.start; ++i)
+                b[i] *= static_cast<float>(static_cast<double>(i) / plan.start);
             return finish("accordion", b, plan.start, plan.length, volume);
         }
         case InstKind::Fiddle: {
             const double fs = modPlaybackRate(kNoteC2);
             const LoopPlan plan = planLoop(fs, f, 0.12, 0.36);
-            Buffer b = sustainedTone(fs, plan, 24, [f](int k, double t) {
-                const double fk = k * f;
-                const double body = 1.0 + 1.5 * std::exp(-std::pow((fk - 550.0) / 250.0, 2)) +
-                                    1.0 * std::exp(-std::pow((fk - 2800.0) / 900.0, 2));
-                const double soft = 0.6 + 0.4 * std::min(1.0, t / 0.1);
-                return body / k * std::exp(-(k - 1) * 0.05 / soft);
-            }, 0.18, 2);
-            for (int i = 0; i < plan.start; ++i) b[i] *= static_cast<float>(std::sqrt(static_cast<double>(i) / plan.start));
+            Buffer b = sustainedTone(
+                fs, plan, 24,
+                [f](int k, double t) {
+                    const double fk = k * f;
+                    const double body = 1.0 + 1.5 * std::exp(-std::pow((fk - 550.0) / 250.0, 2)) +
+                                        1.0 * std::exp(-std::pow((fk - 2800.0) / 900.0, 2));
+                    const double soft = 0.6 + 0.4 * std::min(1.0, t / 0.1);
+                    return body / k * std::exp(-(k - 1) * 0.05 / soft);
+                },
+                0.18, 2);
+            for (int i = 0; i < plan.start; ++i)
+                b[i] *= static_cast<float>(std::sqrt(static_cast<double>(i) / plan.start));
             // The rosin's rasp under the bow, looping with the note.
             const Buffer bow = periodicNoise(fs, plan, 1500.0, 4000.0, 0.02, rng);
             for (size_t i = 0; i < b.size(); ++i) b[i] += bow[i];
@@ -205,23 +224,28 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
         case InstKind::Brass: {
             const double fs = modPlaybackRate(kNoteC2);
             const LoopPlan plan = planLoop(fs, f, 0.10, 0.40);
-            Buffer b = sustainedTone(fs, plan, 24, [](int k, double t) {
-                const double bright = 1.0 + 4.0 * std::min(1.0, t / 0.08);
-                return 1.0 / k * std::exp(-(k - 1) / bright);
-            }, 0.06, 2);
+            Buffer b = sustainedTone(
+                fs, plan, 24,
+                [](int k, double t) {
+                    const double bright = 1.0 + 4.0 * std::min(1.0, t / 0.08);
+                    return 1.0 / k * std::exp(-(k - 1) / bright);
+                },
+                0.06, 2);
             for (int i = 0; i < plan.start; ++i) {
                 const double x = static_cast<double>(i) / plan.start;
-                b[i] *= static_cast<float>(std::min(1.0, x * 3.0) * (1.0 + 0.25 * std::sin(kPi * x)));
+                b[i] *=
+                    static_cast<float>(std::min(1.0, x * 3.0) * (1.0 + 0.25 * std::sin(kPi * x)));
             }
             return finish("horn", b, plan.start, plan.length, volume);
         }
         case InstKind::Pad: {
             const double fs = modPlaybackRate(kNoteC2);
             const LoopPlan plan = planLoop(fs, f, 0.30, 1.0);
-            Buffer b = sustainedTone(fs, plan, 18, [](int k, double) {
-                return 1.0 / k * std::exp(-(k - 1) * 0.25);
-            }, 0.0, 0, 0.9, 2);
-            for (int i = 0; i < plan.start; ++i) b[i] *= static_cast<float>(static_cast<double>(i) / plan.start);
+            Buffer b = sustainedTone(
+                fs, plan, 18, [](int k, double) { return 1.0 / k * std::exp(-(k - 1) * 0.25); },
+                0.0, 0, 0.9, 2);
+            for (int i = 0; i < plan.start; ++i)
+                b[i] *= static_cast<float>(static_cast<double>(i) / plan.start);
             return finish("pad", b, plan.start, plan.length, volume);
         }
         case InstKind::Bell: {
@@ -232,7 +256,8 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
         }
         case InstKind::Marimba: {
             const double fs = modPlaybackRate(kNoteC2);
-            Buffer b = struck(fs, f, 0.7, {1.0, 3.93, 9.2}, {1.0, 0.25, 0.06}, {0.28, 0.06, 0.02}, 0.001);
+            Buffer b =
+                struck(fs, f, 0.7, {1.0, 3.93, 9.2}, {1.0, 0.25, 0.06}, {0.28, 0.06, 0.02}, 0.001);
             return finish("marimba", b, 0, 0, volume);
         }
         case InstKind::Kick: {
@@ -259,8 +284,11 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
             for (int i = 0; i < n; ++i) {
                 const double t = i / fs;
                 const double fr = f * (1.0 + 0.08 * std::exp(-t / 0.05));
-                b[i] = static_cast<float>((std::sin(kTwoPi * fr * t) + 0.4 * std::sin(kTwoPi * 1.5 * fr * t) * std::exp(-t / 0.2)) *
-                                          std::exp(-t / 0.45) + 0.4 * lp.process(rng.bipolar()) * std::exp(-t / 0.05));
+                b[i] = static_cast<float>(
+                    (std::sin(kTwoPi * fr * t) +
+                     0.4 * std::sin(kTwoPi * 1.5 * fr * t) * std::exp(-t / 0.2)) *
+                        std::exp(-t / 0.45) +
+                    0.4 * lp.process(rng.bipolar()) * std::exp(-t / 0.05));
             }
             fadeEdges(b, static_cast<int>(fs), 0.0005, 0.1);
             return finish("timpani", b, 0, 0, volume);
@@ -273,7 +301,8 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
             bp.set(Biquad::Kind::BandPass, 1800, 0.7, static_cast<int>(fs));
             for (int i = 0; i < n; ++i) {
                 const double t = i / fs;
-                const double body = std::sin(kTwoPi * (170.0 + 40 * std::exp(-t / 0.01)) * t) * std::exp(-t / 0.05);
+                const double body =
+                    std::sin(kTwoPi * (170.0 + 40 * std::exp(-t / 0.01)) * t) * std::exp(-t / 0.05);
                 const double noise = bp.process(rng.bipolar()) * std::exp(-t / 0.06);
                 b[i] = static_cast<float>(0.8 * body + 1.2 * noise);
             }
@@ -311,7 +340,8 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
         }
         case InstKind::WoodBlock: {
             const double fs = modPlaybackRate(kNoteC3);
-            Buffer b = struck(fs, 900.0, 0.15, {1.0, 2.3, 4.1}, {1.0, 0.4, 0.15}, {0.03, 0.015, 0.008}, 0.0005);
+            Buffer b = struck(fs, 900.0, 0.15, {1.0, 2.3, 4.1}, {1.0, 0.4, 0.15},
+                              {0.03, 0.015, 0.008}, 0.0005);
             return finish("woodblock", b, 0, 0, volume);
         }
         case InstKind::Crash: {
@@ -335,7 +365,8 @@ ModSample makeInstrument(InstKind kind, int baseMidi, uint32_t seed, int volume)
             OnePole lp1, lp2;
             lp1.setCutoff(900, static_cast<int>(fs));
             lp2.setCutoff(1800, static_cast<int>(fs));
-            for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<float>(lp2.process(lp1.process(rng.bipolar())));
+            for (size_t i = 0; i < raw.size(); ++i)
+                raw[i] = static_cast<float>(lp2.process(lp1.process(rng.bipolar())));
             Buffer b(loop);
             for (int i = 0; i < loop; ++i) {
                 double v = raw[i];

@@ -21,9 +21,13 @@ void put16be(std::vector<uint8_t>& o, size_t at, int v) {
 }
 }  // namespace
 
-int modPeriod(int noteIndex) { return kPeriods[std::clamp(noteIndex, 0, kModNotes - 1)]; }
+int modPeriod(int noteIndex) {
+    return kPeriods[std::clamp(noteIndex, 0, kModNotes - 1)];
+}
 
-double modPlaybackRate(int noteIndex) { return 7093789.2 / (2.0 * modPeriod(noteIndex)); }
+double modPlaybackRate(int noteIndex) {
+    return 7093789.2 / (2.0 * modPeriod(noteIndex));
+}
 
 std::vector<uint8_t> encodeMod(const ModSong& song) {
     const size_t headerSize = 1084;
@@ -34,7 +38,8 @@ std::vector<uint8_t> encodeMod(const ModSong& song) {
     for (size_t i = 0; i < 20 && i < song.title.size(); ++i) out[i] = song.title[i];
     for (int s = 0; s < kModMaxSamples; ++s) {
         const size_t at = 20 + s * 30;
-        if (s >= static_cast<int>(song.samples.size())) continue;
+        if (s >= static_cast<int>(song.samples.size()))
+            continue;
         const ModSample& smp = song.samples[s];
         for (size_t i = 0; i < 22 && i < smp.name.size(); ++i) out[at + i] = smp.name[i];
         put16be(out, at + 22, static_cast<int>(smp.data.size() / 2));
@@ -63,7 +68,8 @@ std::vector<uint8_t> encodeMod(const ModSong& song) {
                 const int period = cell.note >= 0 ? modPeriod(cell.note) : 0;
                 out[at] = static_cast<uint8_t>((cell.sample & 0xF0) | ((period >> 8) & 0x0F));
                 out[at + 1] = static_cast<uint8_t>(period & 0xFF);
-                out[at + 2] = static_cast<uint8_t>(((cell.sample & 0x0F) << 4) | (cell.effect & 0x0F));
+                out[at + 2] =
+                    static_cast<uint8_t>(((cell.sample & 0x0F) << 4) | (cell.effect & 0x0F));
                 out[at + 3] = static_cast<uint8_t>(cell.param & 0xFF);
             }
         }
@@ -111,19 +117,24 @@ bool renderMod(const std::vector<uint8_t>& bytes, const RenderOptions& options, 
     int lastLoop = 0;
     xmp_frame_info fi;
     for (;;) {
-        if (xmp_play_frame(ctx) != 0) break;
+        if (xmp_play_frame(ctx) != 0)
+            break;
         xmp_get_frame_info(ctx, &fi);
         if (fi.loop_count != lastLoop) {
             lastLoop = fi.loop_count;
             const int frameAt = static_cast<int>(out.samples.size() / out.channels);
-            if (lastLoop == 1) out.loopStart = frameAt;
-            if (lastLoop == 2) out.loopEnd = frameAt;
-            if (lastLoop >= passes) break;
+            if (lastLoop == 1)
+                out.loopStart = frameAt;
+            if (lastLoop == 2)
+                out.loopEnd = frameAt;
+            if (lastLoop >= passes)
+                break;
         }
         const int16_t* s = static_cast<const int16_t*>(fi.buffer);
         const int n = fi.buffer_size / 2;
         for (int i = 0; i < n; ++i) out.samples.push_back(s[i] / 32768.0f);
-        if (out.samples.size() > static_cast<size_t>(options.rate) * 2 * 60 * 20) break;
+        if (out.samples.size() > static_cast<size_t>(options.rate) * 2 * 60 * 20)
+            break;
     }
     xmp_end_player(ctx);
     xmp_release_module(ctx);
@@ -136,17 +147,23 @@ double levelSong(ModSong& song, double targetPeak) {
     for (int round = 0; round < 3; ++round) {
         Rendered r;
         RenderOptions o;
-        if (!renderMod(encodeMod(song), o, 1, r)) return 0.0;
+        if (!renderMod(encodeMod(song), o, 1, r))
+            return 0.0;
         found = peakOf(r.samples);
-        if (found <= 0.0) return 0.0;
+        if (found <= 0.0)
+            return 0.0;
         const double g = targetPeak / found;
-        if (std::fabs(g - 1.0) < 0.03) break;
-        auto scale = [g](int v) { return std::clamp(static_cast<int>(std::lround(v * g)), v > 0 ? 1 : 0, 64); };
+        if (std::fabs(g - 1.0) < 0.03)
+            break;
+        auto scale = [g](int v) {
+            return std::clamp(static_cast<int>(std::lround(v * g)), v > 0 ? 1 : 0, 64);
+        };
         for (ModSample& s : song.samples) s.volume = scale(s.volume);
         for (ModPattern& p : song.patterns) {
             for (auto& row : p.cells) {
                 for (ModCell& c : row) {
-                    if (c.effect == 0xC) c.param = scale(c.param);
+                    if (c.effect == 0xC)
+                        c.param = scale(c.param);
                 }
             }
         }

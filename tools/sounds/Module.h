@@ -29,7 +29,7 @@ struct ModSample {
 };
 
 struct ModCell {
-    int note = -1;  // -1: none, else 0..35
+    int note = -1;   // -1: none, else 0..35
     int sample = 0;  // 0: none, else 1..31
     int effect = 0;  // 0..15
     int param = 0;   // 0..255
@@ -61,7 +61,7 @@ struct RenderOptions {
 };
 
 struct Rendered {
-    Buffer samples;      // interleaved
+    Buffer samples;  // interleaved
     int channels = 2;
     int loopStart = -1;  // first frame of the second pass (the song's restart), or -1
     int loopEnd = -1;    // first frame of the third pass, or -1

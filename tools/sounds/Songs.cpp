@@ -5,7 +5,8 @@
 
 namespace snd {
 
-Inst Band::add(InstKind kind, int baseMidi, bool sustained, int volume, uint32_t seed, int fixedNote) {
+Inst Band::add(InstKind kind, int baseMidi, bool sustained, int volume, uint32_t seed,
+               int fixedNote) {
     ModSample s = makeInstrument(kind, baseMidi, seed, volume);
     song.samples.push_back(s);
     Inst i;
@@ -63,7 +64,8 @@ Kit addKit(Band& b, uint32_t seed, int level = 64) {
 }
 
 // Bass "oom" on the bar's first beat (root) and on its middle (fifth, or root an octave up).
-void bassOom(Pat& p, int row, int barRows, const std::string& chord, const Inst& bass, bool walk = false) {
+void bassOom(Pat& p, int row, int barRows, const std::string& chord, const Inst& bass,
+             bool walk = false) {
     const int root = chordRoot(chord, 33);  // A1 .. G#2
     p.note(kChBass, row, root, bass);
     p.note(kChBass, row + barRows / 2, walk ? root + 12 : root + 7, bass);
@@ -79,7 +81,8 @@ void strum(Pat& p, int row, const std::string& chord, const Inst& inst, int low 
     const int ch[3] = {kChChordA, kChChordB, kChChordC};
     for (int i = 0; i < 3; ++i) {
         p.note(ch[i], row, n[i], inst);
-        if (i > 0 && p.raw().cells[row][ch[i]].effect == 0) p.fx(ch[i], row, kFxExtended, 0xD0 | i);
+        if (i > 0 && p.raw().cells[row][ch[i]].effect == 0)
+            p.fx(ch[i], row, kFxExtended, 0xD0 | i);
     }
 }
 
@@ -124,8 +127,7 @@ ModSong songDrunkenSailor() {
         "a4:4 a4 a4:2 b4 c5 d5 "
         "c5:2 a4 g4 e4 d4:4 d4:4";
     // Counter-melody: long notes a third or sixth from the tune.
-    const std::string counterVerse =
-        "f4:8 d4:4 e4:4 e4:8 c4:4 d4:4 f4:8 d4:4 a4:4 e4:8 f4:4 r:4";
+    const std::string counterVerse = "f4:8 d4:4 e4:4 e4:8 c4:4 d4:4 f4:8 d4:4 a4:4 e4:8 f4:4 r:4";
     const std::string counterChorus =
         "d5:4 c5:4 a4:8 e5:4 d5:4 c5:8 d5:4 c5:4 a4:4 f4:4 e4:8 d4:4 r:4";
     const std::array<std::string, 8> chords = {"Dm", "Dm", "C", "C", "Dm", "Dm", "C", "Dm"};
@@ -140,15 +142,17 @@ ModSong songDrunkenSailor() {
             }
             if (style == 0 || style == 3) {
                 hold(p, r, chords[bar], accordion);
-                if (bar == 7) cutChords(p, r + 6);
+                if (bar == 7)
+                    cutChords(p, r + 6);
             }
         }
         std::string d1, d2;
         for (int bar = 0; bar < 8; ++bar) {
-            d1 += style == 0 ? "a.......": "A...b...";
+            d1 += style == 0 ? "a......." : "A...b...";
             d2 += style >= 2 ? "c.c.d.c." : "..c...c.";
         }
-        if (style == 3) d1.replace(56, 8, "A.b.bbBb");
+        if (style == 3)
+            d1.replace(56, 8, "A.b.bbBb");
         p.drums(kChDrum, 0, drumKit, d1);
         p.drums(kChPerc, 0, drumKit, d2, 48);
     };
@@ -162,7 +166,8 @@ ModSong songDrunkenSailor() {
     };
     const int intro = addPat([&](Pat& p) {
         accompany(p, 0);
-        p.melody(kChMelody, 32, marimba, "a4:2 a4:1 a4 a4:2 a4:1 a4 a4:2 b4 c5 d5 c5:2 a4 g4 e4 d4:4 r:4", 12);
+        p.melody(kChMelody, 32, marimba,
+                 "a4:2 a4:1 a4 a4:2 a4:1 a4 a4:2 b4 c5 d5 c5:2 a4 g4 e4 d4:4 r:4", 12);
     });
     const int verseA = addPat([&](Pat& p) {
         accompany(p, 1);
@@ -194,9 +199,9 @@ ModSong songDrunkenSailor() {
     });
     songStart(pats[intro], 6, 125);
     for (auto& p : pats) b.song.patterns.push_back(p.raw());
-    b.song.order = {intro, verseA, chorusA, verseB, chorusB, verseA, chorusA, breakA,
-                    verseB, chorusB, verseA, chorusB, intro, verseB, chorusA, verseA,
-                    chorusB, breakA, verseA, chorusA, verseB, chorusB, verseA, chorusB};
+    b.song.order = {intro,   verseA,  chorusA, verseB,  chorusB, verseA,  chorusA, breakA,
+                    verseB,  chorusB, verseA,  chorusB, intro,   verseB,  chorusA, verseA,
+                    chorusB, breakA,  verseA,  chorusA, verseB,  chorusB, verseA,  chorusB};
     return b.song;
 }
 
@@ -219,7 +224,8 @@ struct PatternList {
 // Fades the held voices over the last row of a pattern, so the next attack starts from quiet.
 void fadeHeld(Pat& p, int row, std::initializer_list<int> channels, int speed = 0x0C) {
     for (int c : channels) {
-        if (p.raw().cells[row][c].effect == 0 && p.raw().cells[row][c].note < 0) p.fx(c, row, kFxVolSlide, speed);
+        if (p.raw().cells[row][c].effect == 0 && p.raw().cells[row][c].note < 0)
+            p.fx(c, row, kFxVolSlide, speed);
     }
 }
 
@@ -240,14 +246,18 @@ ModSong songHornpipe() {
     const auto drumKit = kit.list();
 
     // The tune: A part and B part, four bars per string.
-    const std::string a1 = "g4:2 b4 d5 b4 g4 b4 d5:4 e5:2 d5 c5 e5 d5 b4 g4:4 "
-                           "a4:2 b4 c5 a4 f#4 a4 d5:4 b4:2 c5 d5 b4 g4:8";
-    const std::string a2 = "g4:2 b4 d5 g5 f#5 e5 d5:4 c5:2 e5 g5 e5 d5 c5 b4:4 "
-                           "d5:2 e5 f#5 d5 a4 c5 b4 a4 g4:4 b4:2 d5 g4:8";
-    const std::string b1 = "e5:2 f#5 g5 e5 b4 e5 g5:4 g5:2 e5 c5 e5 g5 a5 g5:4 "
-                           "f#5:2 e5 d5 f#5 a5 f#5 d5:4 b4:2 d5 g5 b5 a5:4 g5:4";
-    const std::string b2 = "e5:2 g5 b5 g5 e5 d5 b4:4 c5:2 e5 g5 e5 a5 g5 e5:4 "
-                           "d5:2 f#5 a5 f#5 e5 c5 a4 f#4 g4:4 d5:4 g4:8";
+    const std::string a1 =
+        "g4:2 b4 d5 b4 g4 b4 d5:4 e5:2 d5 c5 e5 d5 b4 g4:4 "
+        "a4:2 b4 c5 a4 f#4 a4 d5:4 b4:2 c5 d5 b4 g4:8";
+    const std::string a2 =
+        "g4:2 b4 d5 g5 f#5 e5 d5:4 c5:2 e5 g5 e5 d5 c5 b4:4 "
+        "d5:2 e5 f#5 d5 a4 c5 b4 a4 g4:4 b4:2 d5 g4:8";
+    const std::string b1 =
+        "e5:2 f#5 g5 e5 b4 e5 g5:4 g5:2 e5 c5 e5 g5 a5 g5:4 "
+        "f#5:2 e5 d5 f#5 a5 f#5 d5:4 b4:2 d5 g5 b5 a5:4 g5:4";
+    const std::string b2 =
+        "e5:2 g5 b5 g5 e5 d5 b4:4 c5:2 e5 g5 e5 a5 g5 e5:4 "
+        "d5:2 f#5 a5 f#5 e5 c5 a4 f#4 g4:4 d5:4 g4:8";
     const std::string ca1 = "b4:8 d5 c5 e5 a4 f#4 g4 b4";
     const std::string ca2 = "d5:8 b4 e5 g4 f#4 a4 b4 g4";
     const std::string cb1 = "g4:8 b4 e4 g4 f#4 a4 g4 d4";
@@ -266,7 +276,8 @@ ModSong songHornpipe() {
                 hold(p, r, ch[bar], accordion, 55, 22);
             } else {
                 for (int beat : {4, 12}) strum(p, r + beat, ch[bar], guitar);
-                if (style >= 2) strum(p, r + 14, ch[bar], guitar);
+                if (style >= 2)
+                    strum(p, r + 14, ch[bar], guitar);
             }
         }
         std::string kick, perc;
@@ -274,7 +285,8 @@ ModSong songHornpipe() {
             kick += style == 0 ? "a.......a......." : "A...b...a...B...";
             perc += style >= 2 ? "c.c.d.c.c.c.d.c." : "..c...c...c...c.";
         }
-        if (style == 3) kick.replace(48, 16, "A...b...b.b.BbBb");
+        if (style == 3)
+            kick.replace(48, 16, "A...b...b.b.BbBb");
         p.drums(kChDrum, 0, drumKit, kick);
         p.drums(kChPerc, 0, drumKit, perc, 46);
     };
@@ -284,8 +296,13 @@ ModSong songHornpipe() {
         accompany(p, chA2, 1);
         p.melody(kChMelody, 48, marimba, "d5:4 e5 f#5 d5", 12);
     });
-    struct Part { const std::string* tune; const std::string* counter; const std::array<std::string, 4>* ch; };
-    const Part parts[4] = {{&a1, &ca1, &chA1}, {&a2, &ca2, &chA2}, {&b1, &cb1, &chB1}, {&b2, &cb2, &chB2}};
+    struct Part {
+        const std::string* tune;
+        const std::string* counter;
+        const std::array<std::string, 4>* ch;
+    };
+    const Part parts[4] = {
+        {&a1, &ca1, &chA1}, {&a2, &ca2, &chA2}, {&b1, &cb1, &chB1}, {&b2, &cb2, &chB2}};
     int whistleSet[4], fiddleSet[4], bothSet[4], marimbaSet[4];
     for (int i = 0; i < 4; ++i) {
         whistleSet[i] = pl.add([&](Pat& p) {
@@ -316,10 +333,18 @@ ModSong songHornpipe() {
     std::vector<int>& o = b.song.order;
     o.push_back(intro);
     auto set = [&](const int* s, bool repeatA, bool repeatB) {
-        o.push_back(s[0]); o.push_back(s[1]);
-        if (repeatA) { o.push_back(s[0]); o.push_back(s[1]); }
-        o.push_back(s[2]); o.push_back(s[3]);
-        if (repeatB) { o.push_back(s[2]); o.push_back(s[3]); }
+        o.push_back(s[0]);
+        o.push_back(s[1]);
+        if (repeatA) {
+            o.push_back(s[0]);
+            o.push_back(s[1]);
+        }
+        o.push_back(s[2]);
+        o.push_back(s[3]);
+        if (repeatB) {
+            o.push_back(s[2]);
+            o.push_back(s[3]);
+        }
     };
     set(whistleSet, true, true);    // 8
     set(fiddleSet, true, true);     // 8
@@ -347,10 +372,14 @@ ModSong songWasherwoman() {
     const Kit kit = addKit(b, 300);
     const auto drumKit = kit.list();
 
-    const std::string a1 = "b4:2 g4 g4 d4 g4 g4 b4 g4 b4 d5 c5 b4 c5 a4 a4 e4 a4 a4 c5 a4 c5 e5 d5 c5";
-    const std::string a2 = "b4:2 g4 g4 d4 g4 g4 b4 g4 b4 d5 c5 b4 c5 b4 c5 a4 d5 c5 b4 g4 g4 g4 d5 c5";
-    const std::string b1 = "g5:2 d5 d5 b4 d5 d5 g5 d5 g5 b5 a5 g5 f#5 d5 d5 a4 d5 d5 f#5 d5 f#5 a5 g5 f#5";
-    const std::string b2 = "g5:2 d5 d5 b4 d5 d5 g5 d5 g5 b5 a5 g5 e5 f#5 g5 d5 c5 b4 c5 a4 f#4 g4:4 d5:1 c5:1";
+    const std::string a1 =
+        "b4:2 g4 g4 d4 g4 g4 b4 g4 b4 d5 c5 b4 c5 a4 a4 e4 a4 a4 c5 a4 c5 e5 d5 c5";
+    const std::string a2 =
+        "b4:2 g4 g4 d4 g4 g4 b4 g4 b4 d5 c5 b4 c5 b4 c5 a4 d5 c5 b4 g4 g4 g4 d5 c5";
+    const std::string b1 =
+        "g5:2 d5 d5 b4 d5 d5 g5 d5 g5 b5 a5 g5 f#5 d5 d5 a4 d5 d5 f#5 d5 f#5 a5 g5 f#5";
+    const std::string b2 =
+        "g5:2 d5 d5 b4 d5 d5 g5 d5 g5 b5 a5 g5 e5 f#5 g5 d5 c5 b4 c5 a4 f#4 g4:4 d5:1 c5:1";
     // Counter-melody: dotted-quarter notes.
     const std::string ca1 = "d5:12 d5:6 g4:6 e5:12 e5:6 f#5:6";
     const std::string ca2 = "d5:12 d5:6 g4:6 e5:6 a4:6 g4:6 f#4:6";
@@ -369,7 +398,8 @@ ModSong songWasherwoman() {
             const int root = chordRoot(ch[half], 33);
             p.note(kChBass, r, half % 2 ? root + 7 : root, bass, half % 2 ? 48 : -1);
             if (style == 0) {
-                if (half % 2 == 0 || ch[half] != ch[half - 1]) hold(p, r, ch[half], accordion, 55, 22);
+                if (half % 2 == 0 || ch[half] != ch[half - 1])
+                    hold(p, r, ch[half], accordion, 55, 22);
             } else {
                 strum(p, r + 4, ch[half], guitar);
             }
@@ -389,8 +419,13 @@ ModSong songWasherwoman() {
         accompany(p, chA2, 1);
         p.melody(kChMelody, 44, whistle, "d5:2 c5:2", 12);
     });
-    struct Part { const std::string* tune; const std::string* counter; const std::array<std::string, 8>* ch; };
-    const Part parts[4] = {{&a1, &ca1, &chA1}, {&a2, &ca2, &chA2}, {&b1, &cb1, &chB1}, {&b2, &cb2, &chB2}};
+    struct Part {
+        const std::string* tune;
+        const std::string* counter;
+        const std::array<std::string, 8>* ch;
+    };
+    const Part parts[4] = {
+        {&a1, &ca1, &chA1}, {&a2, &ca2, &chA2}, {&b1, &cb1, &chB1}, {&b2, &cb2, &chB2}};
     int whistleSet[4], fiddleSet[4], marimbaSet[4];
     for (int i = 0; i < 4; ++i) {
         whistleSet[i] = pl.add([&](Pat& p) {
@@ -415,13 +450,11 @@ ModSong songWasherwoman() {
     songStart(pl.pats[intro], 4, 125);
     pl.into(b.song);
     std::vector<int>& o = b.song.order;
-    o = {intro,
-         whistleSet[0], whistleSet[1], whistleSet[0], whistleSet[1],
-         whistleSet[2], whistleSet[3], whistleSet[2], whistleSet[3],
-         fiddleSet[0], fiddleSet[1], fiddleSet[0], fiddleSet[1],
-         fiddleSet[2], fiddleSet[3], fiddleSet[2], fiddleSet[3],
-         marimbaSet[0], marimbaSet[1], marimbaSet[2], marimbaSet[3],
-         fiddleSet[0], fiddleSet[1], fiddleSet[2], fiddleSet[3], intro};
+    o = {intro,         whistleSet[0], whistleSet[1], whistleSet[0], whistleSet[1], whistleSet[2],
+         whistleSet[3], whistleSet[2], whistleSet[3], fiddleSet[0],  fiddleSet[1],  fiddleSet[0],
+         fiddleSet[1],  fiddleSet[2],  fiddleSet[3],  fiddleSet[2],  fiddleSet[3],  marimbaSet[0],
+         marimbaSet[1], marimbaSet[2], marimbaSet[3], fiddleSet[0],  fiddleSet[1],  fiddleSet[2],
+         fiddleSet[3],  intro};
     return b.song;
 }
 
@@ -442,7 +475,8 @@ ModSong songHarbourNight() {
         const int r = bar * 16;
         const std::vector<int> n = chordNotes(chords[bar], 55);
         // Guitar arpeggio up and down the chord.
-        const int arp[8] = {n[0], n[1], n[2], n[1] + 12 > 79 ? n[1] : n[0] + 12, n[2], n[1], n[0], n[1]};
+        const int arp[8] = {n[0], n[1], n[2], n[1] + 12 > 79 ? n[1] : n[0] + 12,
+                            n[2], n[1], n[0], n[1]};
         for (int i = 0; i < 8; ++i) p.note(kChChordA + (i % 2), r + 2 * i, arp[i], guitar);
         p.note(kChChordC, r, n[1], accordion);
         p.note(kChBass, r, chordRoot(chords[bar], 36), bass);
@@ -487,7 +521,8 @@ ModSong songOpeningSwell() {
     p.note(kChCounter, 4, 81, bell);
     p.note(kChCounter, 36, 81, bell, 24);
     // The call, from across the water.
-    p.melody(kChMelody, 12, whistle, "a4:2 a4:1 a4 a4:2 a4:1 a4 a4:2 d4 f4 a4:8 g4:2 e4:2 d4:12", 12, 38);
+    p.melody(kChMelody, 12, whistle, "a4:2 a4:1 a4 a4:2 a4:1 a4 a4:2 d4 f4 a4:8 g4:2 e4:2 d4:12",
+             12, 38);
     for (int r = 44; r < 56; ++r) p.fx(kChMelody, r, kFxVolSlide, 0x01);
     // Distant thunder grows into the fanfare's drum roll.
     const int rolls[] = {44, 50, 54, 57, 59, 61, 62, 63};
@@ -520,8 +555,10 @@ ModSong songOpeningFanfare() {
     for (int r = 0; r < 8; ++r) p.note(kChDrum, r, 38, timpani, 20 + r * 4);
     for (int r = 0; r < 8; r += 2) p.note(kChPerc, r, 60, snare, 14 + r * 4);
     // "Way hay, and up she rises" on two horns in thirds, in D major.
-    p.melody(kChMelody, 8, horn, "a4:4 a4 a4:2 d4 f#4 a4 g4:4 g4 g4:2 c#4 e4 g4 a4:4 a4 a4:2 b4 c#5 c#5");
-    p.melody(kChCounter, 8, horn2, "f#4:4 f#4 f#4:2 a3 d4 f#4 e4:4 e4 e4:2 a3 c#4 e4 c#4:4 c#4 c#4:2 d4 e4 e4");
+    p.melody(kChMelody, 8, horn,
+             "a4:4 a4 a4:2 d4 f#4 a4 g4:4 g4 g4:2 c#4 e4 g4 a4:4 a4 a4:2 b4 c#5 c#5");
+    p.melody(kChCounter, 8, horn2,
+             "f#4:4 f#4 f#4:2 a3 d4 f#4 e4:4 e4 e4:2 a3 c#4 e4 c#4:4 c#4 c#4:2 d4 e4 e4");
     const char* chords[3] = {"D", "A", "A"};
     for (int bar = 0; bar < 3; ++bar) {
         const int r = 8 + bar * 16;
@@ -542,7 +579,8 @@ ModSong songOpeningFanfare() {
     tail.note(kChDrum, 0, 38, timpani);
     tail.note(kChBass, 0, 38, bass);
     for (int r = 8; r < 24; ++r) {
-        for (int c : {kChMelody, kChCounter, kChChordA, kChChordB, kChChordC}) tail.fx(c, r, kFxVolSlide, 0x01);
+        for (int c : {kChMelody, kChCounter, kChChordA, kChChordB, kChChordC})
+            tail.fx(c, r, kFxVolSlide, 0x01);
     }
     tail.fx(kChDrum, 23, kFxBreak, 0);
     songStart(p, 6, 125);
@@ -574,19 +612,21 @@ ModSong songMenu() {
     const std::string c2 = "a4:12 b4:12 a4:12 f#4:12";
     const std::string c3 = "d5:12 b4:12 b4:12 a4:12";
     const std::string c4 = "f#4:12 g4:12 e4:12 f#4:12";
-    const std::array<std::array<const char*, 4>, 4> ch = {{{"D", "D", "G", "A"}, {"D", "G", "A", "D"},
-                                                            {"Bm", "G", "Em", "A"}, {"D", "G", "A", "D"}}};
+    const std::array<std::array<const char*, 4>, 4> ch = {
+        {{"D", "D", "G", "A"}, {"D", "G", "A", "D"}, {"Bm", "G", "Em", "A"}, {"D", "G", "A", "D"}}};
     auto accompany = [&](Pat& p, const std::array<const char*, 4>& chords, bool full) {
         for (int bar = 0; bar < 4; ++bar) {
             const int r = bar * 12;
             const int root = chordRoot(chords[bar], 33);
             p.note(kChBass, r, root, bass);
-            if (full) p.note(kChBass, r + 8, root + 7, bass, 36);
+            if (full)
+                p.note(kChBass, r + 8, root + 7, bass, 36);
             strum(p, r + 4, chords[bar], guitar);
             strum(p, r + 8, chords[bar], guitar);
             p.note(kChDrum, r, 36, kick, full ? 36 : 26);
             if (full) {
-                for (int s : {2, 4, 6, 8, 10}) p.note(kChPerc, r + s, 60, shaker, s % 4 == 0 ? 20 : 12);
+                for (int s : {2, 4, 6, 8, 10})
+                    p.note(kChPerc, r + s, 60, shaker, s % 4 == 0 ? 20 : 12);
             }
         }
     };
@@ -631,10 +671,12 @@ ModSong songVictoryLoop() {
     const Inst bass = b.add(InstKind::Bass, 36, false, 58, 104);
     const Kit kit = addKit(b, 400);
     const auto drumKit = kit.list();
-    const std::string a1 = "g4:2 b4 d5 b4 g4 b4 d5:4 e5:2 d5 c5 e5 d5 b4 g4:4 "
-                           "a4:2 b4 c5 a4 f#4 a4 d5:4 b4:2 c5 d5 b4 g4:8";
-    const std::string a2 = "g4:2 b4 d5 g5 f#5 e5 d5:4 c5:2 e5 g5 e5 d5 c5 b4:4 "
-                           "d5:2 e5 f#5 d5 a4 c5 b4 a4 g4:4 b4:2 d5 g4:8";
+    const std::string a1 =
+        "g4:2 b4 d5 b4 g4 b4 d5:4 e5:2 d5 c5 e5 d5 b4 g4:4 "
+        "a4:2 b4 c5 a4 f#4 a4 d5:4 b4:2 c5 d5 b4 g4:8";
+    const std::string a2 =
+        "g4:2 b4 d5 g5 f#5 e5 d5:4 c5:2 e5 g5 e5 d5 c5 b4:4 "
+        "d5:2 e5 f#5 d5 a4 c5 b4 a4 g4:4 b4:2 d5 g4:8";
     const std::array<std::string, 4> chords = {"G", "C", "D", "G"};
     PatternList pl;
     for (int i = 0; i < 2; ++i) {
@@ -649,7 +691,8 @@ ModSong songVictoryLoop() {
                 kick += "A...b...a...B...";
                 perc += "c.c.d.c.c.c.d.c.";
             }
-            if (i == 1) kick.replace(48, 16, "A...b...b.b.BbBb");
+            if (i == 1)
+                kick.replace(48, 16, "A...b...b.b.BbBb");
             p.drums(kChDrum, 0, drumKit, kick);
             p.drums(kChPerc, 0, drumKit, perc, 46);
             p.melody(kChMelody, 0, fiddle, i == 0 ? a1 : a2);
@@ -675,7 +718,8 @@ ModSong songLostLoop() {
     const Inst kick = b.add(InstKind::Timpani, 36, false, 40, 35);
     const Inst bell = b.add(InstKind::Bell, 72, false, 22, 36);
     Pat p;
-    p.melody(kChMelody, 0, fiddle, "e5:6 d5:2 c5:4 b4:4 a4:8 c5:4 a4:4 f4:6 e4:2 d4:4 f4:4 e4:8 g#4:4 b4:4");
+    p.melody(kChMelody, 0, fiddle,
+             "e5:6 d5:2 c5:4 b4:4 a4:8 c5:4 a4:4 f4:6 e4:2 d4:4 f4:4 e4:8 g#4:4 b4:4");
     p.melody(kChCounter, 0, whistle, "c5:16 c5:8 a4:8 a4:16 g#4:16");
     const char* chords[4] = {"Am", "F", "Dm", "E"};
     for (int bar = 0; bar < 4; ++bar) {
@@ -687,7 +731,8 @@ ModSong songLostLoop() {
     }
     p.note(kChPerc, 0, 81, bell);
     // Let the held voices fade over the last row so the wrap re-attacks from quiet.
-    for (int c : {kChMelody, kChCounter, kChChordA, kChChordB, kChChordC}) p.fx(c, 63, kFxVolSlide, 0x05);
+    for (int c : {kChMelody, kChCounter, kChChordA, kChChordB, kChChordC})
+        p.fx(c, 63, kFxVolSlide, 0x05);
     songStart(p, 6, 89);
     b.song.patterns.push_back(p.raw());
     b.song.order = {0};

@@ -28,7 +28,8 @@ bool writeWave(const std::string& path, const Buffer& interleaved, int channels,
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | (format == WaveFormat::Pcm16 ? SF_FORMAT_PCM_16 : SF_FORMAT_MS_ADPCM);
+    info.format =
+        SF_FORMAT_WAV | (format == WaveFormat::Pcm16 ? SF_FORMAT_PCM_16 : SF_FORMAT_MS_ADPCM);
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) {
         std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));

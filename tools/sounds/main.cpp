@@ -30,7 +30,8 @@ namespace {
 
 bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -39,7 +40,8 @@ bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 int decodedPeak(const fs::path& path, int* railHits) {
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return 0;
+    if (!f)
+        return 0;
     std::vector<short> data(static_cast<size_t>(info.frames) * info.channels);
     sf_readf_short(f, data.data(), info.frames);
     sf_close(f);
@@ -47,7 +49,8 @@ int decodedPeak(const fs::path& path, int* railHits) {
     *railHits = 0;
     for (short v : data) {
         peak = std::max(peak, std::abs(static_cast<int>(v)));
-        if (v >= 32767 || v <= -32767) ++*railHits;
+        if (v >= 32767 || v <= -32767)
+            ++*railHits;
     }
     return peak;
 }
@@ -63,24 +66,28 @@ bool writeLevelled(const fs::path& path, Buffer samples, int channels, int rate,
     for (int attempt = 0; attempt < 24; ++attempt) {
         scaled = samples;
         for (float& v : scaled) v = static_cast<float>(std::clamp(v * gain, -1.0, 1.0));
-        if (!writeWave(path.string(), scaled, channels, rate, format)) return false;
+        if (!writeWave(path.string(), scaled, channels, rate, format))
+            return false;
         int rails = 0;
         const double p = decodedPeak(path, &rails) / 32767.0;
         if (rails > 0 || p > 0.985) {
             gain *= 0.97;
             continue;
         }
-        if (std::fabs(p - peak) <= 0.02 * peak || p <= 0.0) return true;
+        if (std::fabs(p - peak) <= 0.02 * peak || p <= 0.0)
+            return true;
         gain *= peak / p;
     }
     // Fall back to a level that certainly stays clear of the rails.
     for (int attempt = 0; attempt < 40; ++attempt) {
         int rails = 0;
-        if (decodedPeak(path, &rails) < 32300 && rails == 0) return true;
+        if (decodedPeak(path, &rails) < 32300 && rails == 0)
+            return true;
         gain *= 0.95;
         scaled = samples;
         for (float& v : scaled) v = static_cast<float>(v * gain);
-        if (!writeWave(path.string(), scaled, channels, rate, format)) return false;
+        if (!writeWave(path.string(), scaled, channels, rate, format))
+            return false;
     }
     return true;
 }
@@ -105,7 +112,10 @@ Buffer resamplePeriodic(const Buffer& in, int channels, int frames) {
         for (int c = 0; c < channels; ++c) {
             auto at = [&](int k) { return in[((k % n + n) % n) * channels + c]; };
             const double p0 = at(i1 - 1), p1 = at(i1), p2 = at(i1 + 1), p3 = at(i1 + 2);
-            const double v = p1 + 0.5 * x * (p2 - p0 + x * (2 * p0 - 5 * p1 + 4 * p2 - p3 + x * (3 * (p1 - p2) + p3 - p0)));
+            const double v =
+                p1 +
+                0.5 * x *
+                    (p2 - p0 + x * (2 * p0 - 5 * p1 + 4 * p2 - p3 + x * (3 * (p1 - p2) + p3 - p0)));
             out[static_cast<size_t>(i) * channels + c] = static_cast<float>(v);
         }
     }
@@ -160,12 +170,15 @@ bool renderLoop(ModSong song, int rate, bool stereo, int frames, Buffer& out) {
     RenderOptions o;
     o.rate = kRenderRate;
     o.stereo = stereo;
-    if (!renderMod(encodeMod(song), o, 3, r) || r.loopStart < 0 || r.loopEnd <= r.loopStart) return false;
+    if (!renderMod(encodeMod(song), o, 3, r) || r.loopStart < 0 || r.loopEnd <= r.loopStart)
+        return false;
     Buffer period(r.samples.begin() + static_cast<long>(r.loopStart) * r.channels,
                   r.samples.begin() + static_cast<long>(r.loopEnd) * r.channels);
     lowpass(period, r.channels, kRenderRate, 0.42 * rate, true);
     addMusicRoom(period, r.channels, kRenderRate, kMusicRoom, true);
-    if (frames <= 0) frames = static_cast<int>(std::lround(static_cast<double>(r.loopEnd - r.loopStart) * rate / kRenderRate));
+    if (frames <= 0)
+        frames = static_cast<int>(
+            std::lround(static_cast<double>(r.loopEnd - r.loopStart) * rate / kRenderRate));
     out = resamplePeriodic(period, r.channels, frames);
     return true;
 }
@@ -178,20 +191,25 @@ bool renderOnce(ModSong song, int rate, bool stereo, int blockFrames, Buffer& ou
     RenderOptions o;
     o.rate = kRenderRate;
     o.stereo = stereo;
-    if (!renderMod(encodeMod(song), o, 1, r) || r.loopStart <= 0) return false;
+    if (!renderMod(encodeMod(song), o, 1, r) || r.loopStart <= 0)
+        return false;
     int n = r.loopStart;
     while (n > 0) {
         float m = 0;
-        for (int c = 0; c < r.channels; ++c) m = std::max(m, std::fabs(r.samples[static_cast<size_t>(n - 1) * r.channels + c]));
-        if (m > 0.002f) break;
+        for (int c = 0; c < r.channels; ++c)
+            m = std::max(m, std::fabs(r.samples[static_cast<size_t>(n - 1) * r.channels + c]));
+        if (m > 0.002f)
+            break;
         --n;
     }
     n = std::min(r.loopStart, n + kRenderRate / 20);
     Buffer once(r.samples.begin(), r.samples.begin() + static_cast<long>(n) * r.channels);
-    once.resize(once.size() + static_cast<size_t>(r.channels) * kRenderRate * 2 / 5, 0.0f);  // the room's tail
+    once.resize(once.size() + static_cast<size_t>(r.channels) * kRenderRate * 2 / 5,
+                0.0f);  // the room's tail
     lowpass(once, r.channels, kRenderRate, 0.42 * rate, false);
     addMusicRoom(once, r.channels, kRenderRate, kMusicRoom, false);
-    const int frames = static_cast<int>(std::lround(static_cast<double>(once.size() / r.channels) * rate / kRenderRate));
+    const int frames = static_cast<int>(
+        std::lround(static_cast<double>(once.size() / r.channels) * rate / kRenderRate));
     out = resamplePeriodic(once, r.channels, frames);
     // End where the room's tail falls below -60 dB of the peak (later it would decode as digital
     // silence, and the front end would wait through it), on a whole ADPCM block, with a fade.
@@ -199,8 +217,10 @@ bool renderOnce(ModSong song, int rate, bool stereo, int blockFrames, Buffer& ou
     int end = frames;
     while (end > 0) {
         float m = 0;
-        for (int c = 0; c < r.channels; ++c) m = std::max(m, std::fabs(out[static_cast<size_t>(end - 1) * r.channels + c]));
-        if (m > floor) break;
+        for (int c = 0; c < r.channels; ++c)
+            m = std::max(m, std::fabs(out[static_cast<size_t>(end - 1) * r.channels + c]));
+        if (m > floor)
+            break;
         --end;
     }
     end = std::max(blockFrames, std::min(frames, end + rate / 50) / blockFrames * blockFrames);
@@ -208,7 +228,8 @@ bool renderOnce(ModSong song, int rate, bool stereo, int blockFrames, Buffer& ou
     const int fade = std::min(end, rate / 10);
     for (int i = 0; i < fade; ++i) {
         const float g = static_cast<float>(i) / fade;
-        for (int c = 0; c < r.channels; ++c) out[static_cast<size_t>(end - 1 - i) * r.channels + c] *= g * g;
+        for (int c = 0; c < r.channels; ++c)
+            out[static_cast<size_t>(end - 1 - i) * r.channels + c] *= g * g;
     }
     return true;
 }
@@ -236,8 +257,10 @@ int main(int argc, char** argv) {
     auto wav = [&](int id) { return waveDir / (std::to_string(id) + ".wav"); };
 
     // Music modules.
-    const std::pair<int, std::function<ModSong()>> modules[] = {
-        {296, songDrunkenSailor}, {297, songHornpipe}, {298, songWasherwoman}, {299, songHarbourNight}};
+    const std::pair<int, std::function<ModSong()>> modules[] = {{296, songDrunkenSailor},
+                                                                {297, songHornpipe},
+                                                                {298, songWasherwoman},
+                                                                {299, songHarbourNight}};
     for (const auto& [id, make] : modules) {
         ModSong song = make();
         levelSong(song, kModulePeak);
@@ -246,7 +269,9 @@ int main(int argc, char** argv) {
 
     // Board effects, PCM 16-bit mono 22050 Hz.
     const int r22 = 22050;
-    auto pcm = [&](int id, Buffer b) { ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::Pcm16, kEffectPeakPcm); };
+    auto pcm = [&](int id, Buffer b) {
+        ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::Pcm16, kEffectPeakPcm);
+    };
     auto adpcm = [&](int id, Buffer b) {
         padToBlocks(b, r22, 1);
         ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::MsAdpcm, kEffectPeakAdpcm);
@@ -284,8 +309,8 @@ int main(int argc, char** argv) {
     // 212 sounds on each of the four frames of the pirate's swing: stacked.
     stacked(212, fxLevelWon(r22), 1, r22, kStackedPeak);
     // 254 lasts exactly 2.42 s.
-    ok &= writeLevelled(wav(254), fxTimeUp(r22, secondsToFrames(2.42, r22)), 1, r22, WaveFormat::MsAdpcm,
-                        kEffectPeakAdpcm);
+    ok &= writeLevelled(wav(254), fxTimeUp(r22, secondsToFrames(2.42, r22)), 1, r22,
+                        WaveFormat::MsAdpcm, kEffectPeakAdpcm);
 
     // End loops: Microsoft ADPCM mono 11025 Hz, a whole number of blocks long (15.0 s, 10.8 s).
     {
@@ -312,12 +337,15 @@ int main(int argc, char** argv) {
         const int block = stereoBlock;
         Buffer period;
         ok &= renderLoop(songMenu(), r22, true, 0, period);
-        const int frames = static_cast<int>(std::lround(static_cast<double>(period.size() / 2) / block)) * block;
+        const int frames =
+            static_cast<int>(std::lround(static_cast<double>(period.size() / 2) / block)) * block;
         // (one period at its natural length, then again at a whole number of ADPCM blocks)
         ok &= renderLoop(songMenu(), r22, true, frames, music) &&
               writeLevelled(wav(286), music, 2, r22, WaveFormat::MsAdpcm, kMusicPeak);
     }
-    auto ambient = [&](int id, Buffer b) { ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::Pcm16, kAmbientPeak); };
+    auto ambient = [&](int id, Buffer b) {
+        ok &= writeLevelled(wav(id), std::move(b), 1, r22, WaveFormat::Pcm16, kAmbientPeak);
+    };
     for (int v = 0; v < 3; ++v) ambient(238 + v, fxGull(r22, v));
     ambient(241, fxFire(r22));
     ambient(314, fxCreak(r22));
