@@ -245,10 +245,21 @@ void FrontEnd::musicWatch() {
     }
 }
 
-void FrontEnd::drawFaded(Rasterizer& r, TextScroller& list, int fromTick) {
-    r.setBlending(255 - 10 * (tick - fromTick));
-    list.draw(r);
+// From the leaving tick on, a sub-screen's list fades out over 26 frames and is destroyed on the
+// last of them; true on that frame.
+bool FrontEnd::fadeOut(Rasterizer& r, std::unique_ptr<TextScroller>& list, int leaveTick) {
+    const int since = tick - leaveTick;
+    if (since < 0 || since > 25) {
+        return false;
+    }
+    r.setBlending(255 - 10 * since);
+    list->draw(r);
     r.setBlending(255);
+    if (since < 25) {
+        return false;
+    }
+    list.reset();
+    return true;
 }
 
 // Ticks base + 1 .. base + 26: the menu buttons leave from the top down, one every five frames,
@@ -294,9 +305,7 @@ void FrontEnd::overlayStep(Rasterizer& r) {
         }
     }
     if (tick >= 700 && tick <= 799) {
-        r.setBlending(200);
-        r.fillRect(Rect{0, 18, kScreenWidth, 130}, kBlack);  // the dialog's height plus 20
-        r.setBlending(255);
+        fillBlack(r, Rect{0, 18, kScreenWidth, 130}, 200);  // the dialog's height plus 20
         blitAt(r, 50, 20, dialog_.get(), 255);
     }
     if (tick >= 899 && tick <= 926) {

@@ -131,7 +131,7 @@ class FrontEnd {
     void addMenuButtons();
     void hideForSubScreen(int base);
     void returnButtons(int base);
-    void drawFaded(Rasterizer& r, TextScroller& list, int fromTick);
+    bool fadeOut(Rasterizer& r, std::unique_ptr<TextScroller>& list, int leaveTick);
 
     void titleBurnIn(Rasterizer& r);
     void pirateStep(Rasterizer& r);

@@ -158,11 +158,8 @@ void FrontEnd::creditsStep(Rasterizer& r) {
             if (credits_->scrollOffset > kCreditsWrap) {
                 credits_->scrollOffset = 0;
             }
-        } else if (tick <= 974) {
-            drawFaded(r, *credits_, 949);
-            if (tick == 974) {
-                credits_.reset();
-            }
+        } else {
+            fadeOut(r, credits_, 949);
         }
     }
     if (tick >= 975 && tick <= 1000) {
@@ -184,11 +181,8 @@ void FrontEnd::highscoresStep(Rasterizer& r) {
                 buttons_->setVisible(7, true);
                 buttons_->setVisible(8, true);
             }
-        } else if (tick <= 2074) {
-            drawFaded(r, *highscores_, 2049);
-            if (tick == 2074) {
-                highscores_.reset();
-            }
+        } else {
+            fadeOut(r, highscores_, 2049);
         }
     }
     if (tick >= 2075 && tick <= 2100) {
@@ -214,12 +208,8 @@ void FrontEnd::helpStep(Rasterizer& r) {
             if (scrollUpHeld && help_->scrollOffset > kHelpTop) {
                 help_->scrollOffset -= 10;
             }
-        } else if (tick <= 4074) {
-            drawFaded(r, *help_, 4049);
-            if (tick == 4074) {
-                help_.reset();
-                arrows_.reset();
-            }
+        } else if (fadeOut(r, help_, 4049)) {
+            arrows_.reset();
         }
     }
     if (tick >= 4075 && tick <= 4100) {

@@ -6,10 +6,14 @@
 namespace zindara {
 
 // Drawing at an opacity sets the blending for that one operation and goes back to opaque after.
-inline void fillScreenBlack(Rasterizer& r, int opacity) {
+inline void fillBlack(Rasterizer& r, const Rect& area, int opacity) {
     r.setBlending(opacity);
-    r.fillRect(Rect{0, 0, kScreenWidth, kScreenHeight}, kBlack);
+    r.fillRect(area, kBlack);
     r.setBlending(255);
+}
+
+inline void fillScreenBlack(Rasterizer& r, int opacity) {
+    fillBlack(r, Rect{0, 0, kScreenWidth, kScreenHeight}, opacity);
 }
 
 inline void blitAt(Rasterizer& r, int x, int y, const Surface* picture, int opacity,

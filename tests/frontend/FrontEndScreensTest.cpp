@@ -337,3 +337,52 @@ TEST_F(HelpTest, MenuLeavesTheHelpAndReleasesItsArrows) {
 
 }  // namespace
 }  // namespace zindara::test
+
+namespace zindara::test {
+namespace {
+
+constexpr Pixel kGlyphColour = rgb565(250, 250, 250);
+
+// The menu page and a help font in which every character of the charset is a solid glyph of 11
+// columns, so the first text line of the help page covers the screen's left edge.
+PictureLoader pagesAndSolidHelpFont() {
+    const PictureLoader plain = SyntheticPictures({273, 279}).loader();
+    return [plain](int id, bool keyed) -> std::unique_ptr<Surface> {
+        if (id != 318) {
+            return plain(id, keyed);
+        }
+        const int glyphs = static_cast<int>(helpCharset().size());
+        auto font = std::make_unique<Surface>(12 * glyphs, 13);
+        font->fill(kGlyphColour);
+        for (int k = 0; k < glyphs; ++k) {
+            font->setPixel(12 * k + 11, 0, rgb565(255, 0, 0));
+        }
+        return font;
+    };
+}
+
+class SubScreenFadeTest : public FrontEndTest {};
+
+TEST_F(SubScreenFadeTest, TheListFadesOutOver26FramesAndIsGoneOnTheLast) {
+    fe_ =
+        std::make_unique<FrontEnd>(display_.lock(), 1, *settings_, sound_, pagesAndSolidHelpFont());
+    runUntilTick(591);
+    tapButton(4);
+    runUntilTick(4027);
+    const Pixel page = SyntheticPictures::colourOf(279);
+    const Surface& screen = display_.backBuffer();
+    ASSERT_EQ(screen.pixel(0, 10), kGlyphColour);  // " PLAYERS MUST MATCH", 10 pixels down
+    tapButton(9);
+    for (int tick = 4050; tick <= 4075; ++tick) {
+        frame();
+        ASSERT_EQ(fe_->tick, tick);
+        const int opacity = 255 - 10 * (tick - 4049);
+        EXPECT_EQ(screen.pixel(0, 10), Rasterizer::blend(kGlyphColour, page, opacity))
+            << "tick " << tick;
+        EXPECT_EQ(fe_->helpList() == nullptr, tick >= 4074) << "tick " << tick;
+    }
+    EXPECT_EQ(screen.pixel(0, 10), page);
+}
+
+}  // namespace
+}  // namespace zindara::test
