@@ -59,6 +59,7 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
 FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings,
                    SoundKit& soundKit, PictureLoader pictures)
     : display_(rasterizer), settings_(settings), pictures_(std::move(pictures)) {
+    static_assert(kWaveIds.size() == kSoundCount);
     returningFromGame = returning != 0 ? 1 : 0;
 
     splash_ = picture(183, false);
@@ -117,30 +118,12 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
     trace("GAMETITLE SUCCESSFULLY INIT!");
 }
 
+// The members go in reverse order of declaration: the sounds before their mixer. Closing it first
+// stops every channel, so the output thread never mixes a sound that is being freed.
 FrontEnd::~FrontEnd() {
-    splash_.reset();
-    for (auto& frame : sunset_) {
-        frame.reset();
-    }
-    page_.reset();
-    flames_.reset();
-    seagullPicture_.reset();
-    pirate_.reset();
-    dialog_.reset();
-    chestButton_.reset();
-    arrows_.reset();
-    chestPanel_.reset();
-    credits_.reset();
-    highscores_.reset();
-    help_.reset();
-    buttons_.reset();
     if (mixer_) {
         mixer_->close();
     }
-    for (auto& sound : sounds_) {
-        sound.reset();
-    }
-    mixer_.reset();
 }
 
 std::unique_ptr<Surface> FrontEnd::picture(int id, bool keyed) const {
