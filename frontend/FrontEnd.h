@@ -57,8 +57,9 @@ class FrontEnd {
     std::uint8_t startGameRequested = 0;
     std::uint8_t practiceModeChosen = 0;
     std::uint8_t quitRequested = 0;
-    int tick = 0;
 
+    // The timeline position and the input state, open to tests and the replay tool.
+    int tick = 0;
     std::uint8_t returningFromGame = 0;
     std::uint8_t inputLocked = 0;
     std::uint8_t ignoreNextRelease = 0;
