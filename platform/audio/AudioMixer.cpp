@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zindara {
 
 namespace {
@@ -12,13 +16,108 @@ constexpr std::size_t kMixChunk = 512;     // frames mixed per pass
 constexpr std::size_t kModuleChunk = 512;  // frames rendered by libxmp per fill
 constexpr int kVolumeShift = 6;            // volumes are 0..64
 constexpr int kMaxStepSpeed = 0xFFFF;      // keeps the fixed-point step from overflowing
+constexpr std::int32_t kKnee = 24576;      // the limiter passes sums up to here unchanged
 
 int clampVolume(int volume) {
     return std::clamp(volume, 0, 64);
 }
 
-std::int32_t lerp(std::int32_t a, std::int32_t b, std::uint32_t frac16) {
-    return a + (((b - a) * static_cast<std::int32_t>(frac16)) >> 16);
+// Interpolation weights have 14 bits: (b - a) x weight stays inside 32 bits for any two
+// samples, and the vector kernel's 16-bit weight pairs (16384 - w, w) cannot overflow.
+constexpr int kWeightBits = 14;
+constexpr std::uint64_t kOne = std::uint64_t{1} << 32;  // one source frame, 32.32 fixed point
+
+std::int32_t weightAt(std::uint64_t position) {
+    return static_cast<std::int32_t>((position >> (32 - kWeightBits)) & ((1 << kWeightBits) - 1));
+}
+
+std::int32_t lerp(std::int32_t a, std::int32_t b, std::int32_t weight) {
+    return a + (((b - a) * weight) >> kWeightBits);
+}
+
+// acc[k] += src[k] for `count` interleaved samples: a voice read at exactly one source frame per
+// output frame, so every output frame is a source frame and nothing is interpolated.
+void addSamples(std::int32_t* acc, const std::int16_t* src, std::size_t count) {
+    using Wide = std::int32_t __attribute__((vector_size(32)));
+    using Narrow = std::int16_t __attribute__((vector_size(16)));
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        Narrow s;
+        Wide a;
+        std::memcpy(&s, src + k, sizeof s);
+        std::memcpy(&a, acc + k, sizeof a);
+        a += __builtin_convertvector(s, Wide);
+        std::memcpy(acc + k, &a, sizeof a);
+    }
+    for (; k < count; ++k) {
+        acc[k] += src[k];
+    }
+}
+
+// Adds `frames` stereo frames read from `src` at `position`, advancing by `step`, interpolating
+// between each frame and the next; the caller guarantees that every next frame exists. Returns
+// the position after the last frame.
+std::uint64_t addInterpolated(std::int32_t* acc, const std::int16_t* src, std::uint64_t position,
+                              std::uint64_t step, std::size_t frames) {
+    if (step == kOne && (position & (kOne - 1)) == 0) {
+        addSamples(acc, src + 2 * (position >> 32), 2 * frames);
+        return position + frames * kOne;
+    }
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four frames at a time. Each frame and its successor are one 64-bit load (aL aR bL bR),
+    // reordered to (aL bL aR bR) so that one multiply-add with the weight pair (16384 - w, w)
+    // gives both sides: a x (16384 - w) + b x w, which shifted down equals lerp() exactly.
+    const auto fraction = [&](std::uint64_t k) {
+        return static_cast<int>(static_cast<std::uint32_t>(position + k * step));
+    };
+    __m128i fractions = _mm_setr_epi32(fraction(0), fraction(1), fraction(2), fraction(3));
+    // The fractions wrap around as the positions carry into their frame numbers.
+    const __m128i advance = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(4 * step)));
+    const __m128i full = _mm_set1_epi32(1 << kWeightBits);
+    const auto pair = [&](std::uint64_t p) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * (p >> 32)));
+        return _mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 1, 2, 0));
+    };
+    for (; i + 4 <= frames; i += 4) {
+        const __m128i w = _mm_srli_epi32(fractions, 32 - kWeightBits);
+        const __m128i weights = _mm_or_si128(_mm_sub_epi32(full, w), _mm_slli_epi32(w, 16));
+        const __m128i first = _mm_unpacklo_epi64(pair(position), pair(position + step));
+        const __m128i second =
+            _mm_unpacklo_epi64(pair(position + 2 * step), pair(position + 3 * step));
+        const __m128i mixedFirst = _mm_srai_epi32(
+            _mm_madd_epi16(first, _mm_shuffle_epi32(weights, _MM_SHUFFLE(1, 1, 0, 0))),
+            kWeightBits);
+        const __m128i mixedSecond = _mm_srai_epi32(
+            _mm_madd_epi16(second, _mm_shuffle_epi32(weights, _MM_SHUFFLE(3, 3, 2, 2))),
+            kWeightBits);
+        __m128i* a = reinterpret_cast<__m128i*>(acc + 2 * i);
+        _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), mixedFirst));
+        _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), mixedSecond));
+        fractions = _mm_add_epi32(fractions, advance);
+        position += 4 * step;
+    }
+#endif
+    for (; i < frames; ++i) {
+        const std::int16_t* f = src + 2 * (position >> 32);
+        const std::int32_t w = weightAt(position);
+        acc[2 * i] += lerp(f[0], f[2], w);
+        acc[2 * i + 1] += lerp(f[1], f[3], w);
+        position += step;
+    }
+    return position;
+}
+
+// How many frames from `position` on, advancing by `step`, stay before `end` (both 32.32).
+std::size_t framesBefore(std::uint64_t position, std::uint64_t end, std::uint64_t step,
+                         std::size_t most) {
+    if (position >= end) {
+        return 0;
+    }
+    if (step == 0) {
+        return most;
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(most, (end - position - 1) / step + 1));
 }
 
 }  // namespace
@@ -29,7 +128,15 @@ AudioMixer::AudioMixer(int rate, bool stereo, int modulePlayers, int effectChann
       effectChannels_(std::clamp(effectChannels, 0, kMaxEffectChannels)),
       modulePlayers_(std::clamp(modulePlayers, 0, kMaxModulePlayers)),
       voices_(static_cast<std::size_t>(effectChannels_ + modulePlayers_)),
-      accumulator_(kMixChunk * 2) {
+      accumulator_(kMixChunk * 2 * 2) {
+    // The limiter's curve above the knee, up to where it reaches full scale: a table lookup per
+    // loud sample instead of a tanh, with the very same results.
+    for (std::int32_t m = kKnee;; ++m) {
+        bend_.push_back(limit(m));
+        if (bend_.back() == 32767) {
+            break;
+        }
+    }
     for (int i = effectChannels_; i < channelCount(); ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
         v.module = true;
@@ -162,7 +269,7 @@ void AudioMixer::setMusicVolume(int volume) {
     musicVolume_ = clampVolume(volume);
 }
 
-void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames, int gain) {
+void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames) {
     const std::int16_t* s = v.sample->samples.data();
     const std::uint64_t length = v.sample->frames();
     if (length == 0) {
@@ -170,20 +277,31 @@ void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames, int 
         return;
     }
     const std::uint64_t span = length << 32;
+    // Up to here every frame has a next frame inside the sample; the last one needs care.
+    const std::uint64_t lastFrame = (length - 1) << 32;
     std::uint64_t pos = v.position;
-    for (std::size_t i = 0; i < frames; ++i) {
+    std::size_t i = 0;
+    while (i < frames) {
         if (pos >= span) {
             if (!v.loop) {
                 break;
             }
             pos %= span;
         }
+        const std::size_t run = framesBefore(pos, lastFrame, v.step, frames - i);
+        if (run > 0) {
+            pos = addInterpolated(acc + 2 * i, s, pos, v.step, run);
+            i += run;
+            continue;
+        }
+        // The last frame leads into the first when looping, and into itself otherwise.
         const std::size_t at = static_cast<std::size_t>(pos >> 32);
-        const std::size_t next = at + 1 < length ? at + 1 : (v.loop ? 0 : at);
-        const auto frac = static_cast<std::uint32_t>((pos >> 16) & 0xFFFF);
-        acc[2 * i] += lerp(s[2 * at], s[2 * next], frac) * gain;
-        acc[2 * i + 1] += lerp(s[2 * at + 1], s[2 * next + 1], frac) * gain;
+        const std::size_t next = v.loop ? 0 : at;
+        const std::int32_t w = weightAt(pos);
+        acc[2 * i] += lerp(s[2 * at], s[2 * next], w);
+        acc[2 * i + 1] += lerp(s[2 * at + 1], s[2 * next + 1], w);
         pos += v.step;
+        ++i;
     }
     if (v.loop && pos >= span) {
         pos %= span;
@@ -221,26 +339,33 @@ bool AudioMixer::fillModule(Voice& v, std::size_t needed) {
     }
 }
 
-void AudioMixer::mixModule(Voice& v, std::int32_t* acc, std::size_t frames, int gain) {
-    for (std::size_t i = 0; i < frames; ++i) {
+void AudioMixer::mixModule(Voice& v, std::int32_t* acc, std::size_t frames) {
+    std::size_t i = 0;
+    while (i < frames) {
         if (!fillModule(v, 2) && !fillModule(v, 1)) {
             v.state.store(VoiceState::Ended, std::memory_order_release);
             return;
         }
-        const std::size_t at = static_cast<std::size_t>(v.position >> 32);
-        const std::size_t next = std::min(at + 1, v.bufferFrames - 1);
-        const auto frac = static_cast<std::uint32_t>((v.position >> 16) & 0xFFFF);
-        const std::int16_t* b = v.buffer.data();
-        acc[2 * i] += lerp(b[2 * at], b[2 * next], frac) * gain;
-        acc[2 * i + 1] += lerp(b[2 * at + 1], b[2 * next + 1], frac) * gain;
+        // Everything rendered so far that has a next frame; after the song's last frame it is
+        // read as its own successor.
+        const std::uint64_t lastFrame = static_cast<std::uint64_t>(v.bufferFrames - 1) << 32;
+        const std::size_t run = framesBefore(v.position, lastFrame, v.step, frames - i);
+        if (run > 0) {
+            v.position = addInterpolated(acc + 2 * i, v.buffer.data(), v.position, v.step, run);
+            i += run;
+            continue;
+        }
+        const std::int16_t* b = v.buffer.data() + 2 * (v.position >> 32);
+        acc[2 * i] += b[0];
+        acc[2 * i + 1] += b[1];
         v.position += v.step;
+        ++i;
     }
 }
 
 std::int16_t AudioMixer::limit(std::int32_t sample) {
     // Below the knee the sum passes untouched; above it, a tanh curve bends it smoothly toward
     // full scale, so a burst of effects played together thickens instead of crackling.
-    constexpr std::int32_t kKnee = 24576;
     constexpr float kRoom = 32767.0f - kKnee;
     const std::int32_t magnitude = sample < 0 ? -sample : sample;
     if (magnitude <= kKnee) {
@@ -251,33 +376,57 @@ std::int16_t AudioMixer::limit(std::int32_t sample) {
     return static_cast<std::int16_t>(sample < 0 ? -bent : bent);
 }
 
+void AudioMixer::limitInto(std::int16_t* out, const std::int32_t* effects,
+                           const std::int32_t* music, std::size_t count) const {
+    // Without branches: in a busy mix loud and quiet samples alternate too irregularly to
+    // predict. Past the table's end the curve is at full scale.
+    const std::int16_t* bend = bend_.data();
+    const auto last = static_cast<std::int32_t>(bend_.size()) - 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t sum =
+            (effects[k] * effectsVolume_ + music[k] * musicVolume_) >> kVolumeShift;
+        const std::int32_t magnitude = sum < 0 ? -sum : sum;
+        const std::int32_t index = std::clamp(magnitude - kKnee, 0, last);
+        const std::int32_t bent = magnitude <= kKnee ? magnitude : bend[index];
+        out[k] = static_cast<std::int16_t>(sum < 0 ? -bent : bent);
+    }
+}
+
 void AudioMixer::render(std::int16_t* out, std::size_t frames) {
-    const std::size_t outChannels = stereo_ ? 2 : 1;
+    // Effects and music are summed apart and each sum scaled once by its master volume: the same
+    // integers as scaling every channel, at one multiplication per sample instead of one per
+    // channel and sample.
+    std::int32_t* effects = accumulator_.data();
+    std::int32_t* music = effects + 2 * kMixChunk;
     while (frames > 0) {
         const std::size_t n = std::min(frames, kMixChunk);
-        std::fill(accumulator_.begin(), accumulator_.begin() + static_cast<std::ptrdiff_t>(2 * n),
-                  0);
+        std::fill(effects, effects + 2 * n, 0);
+        std::fill(music, music + 2 * n, 0);
         for (Voice& v : voices_) {
             if (v.state.load(std::memory_order_acquire) != VoiceState::Playing) {
                 continue;
             }
             if (v.module) {
                 if (v.stream) {
-                    mixModule(v, accumulator_.data(), n, musicVolume_);
+                    mixModule(v, music, n);
                 }
             } else if (v.sample) {
-                mixSample(v, accumulator_.data(), n, effectsVolume_);
+                mixSample(v, effects, n);
             }
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (stereo_) {
-                out[2 * i] = limit(accumulator_[2 * i] >> kVolumeShift);
-                out[2 * i + 1] = limit(accumulator_[2 * i + 1] >> kVolumeShift);
-            } else {
-                out[i] = limit((accumulator_[2 * i] + accumulator_[2 * i + 1]) >> (kVolumeShift + 1));
+        if (stereo_) {
+            limitInto(out, effects, music, 2 * n);
+            out += 2 * n;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::int32_t left =
+                    effects[2 * i] * effectsVolume_ + music[2 * i] * musicVolume_;
+                const std::int32_t right =
+                    effects[2 * i + 1] * effectsVolume_ + music[2 * i + 1] * musicVolume_;
+                out[i] = limit((left + right) >> (kVolumeShift + 1));
             }
+            out += n;
         }
-        out += n * outChannels;
         frames -= n;
     }
 }

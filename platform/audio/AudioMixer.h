@@ -80,9 +80,12 @@ class AudioMixer {
     bool valid(int channel) const;
     bool busy(const Voice& v) const;
     std::uint64_t stepFor(const Voice& v, int speed) const;
-    void mixSample(Voice& v, std::int32_t* acc, std::size_t frames, int gain);
-    void mixModule(Voice& v, std::int32_t* acc, std::size_t frames, int gain);
+    void mixSample(Voice& v, std::int32_t* acc, std::size_t frames);
+    void mixModule(Voice& v, std::int32_t* acc, std::size_t frames);
     bool fillModule(Voice& v, std::size_t needed);
+    // out[k] = the limited sum of effects[k] and music[k] under their master volumes.
+    void limitInto(std::int16_t* out, const std::int32_t* effects, const std::int32_t* music,
+                   std::size_t count) const;
 
     int rate_;
     bool stereo_;
@@ -91,7 +94,8 @@ class AudioMixer {
     int effectsVolume_ = 64;
     int musicVolume_ = 64;
     std::vector<Voice> voices_;
-    std::vector<std::int32_t> accumulator_;
+    std::vector<std::int16_t> bend_;         // limit(kKnee + i), up to the first full-scale value
+    std::vector<std::int32_t> accumulator_;  // the effects' sum, then the music's
 };
 
 }  // namespace zindara

@@ -144,8 +144,8 @@ TEST(MixerLimit, PassesQuietSumsAndBendsLoudOnesSmoothlyAndSymmetrically) {
     int previous = AudioMixer::limit(24576);
     for (int s = 24577; s <= 16 * 32767; s += 97) {
         const int y = AudioMixer::limit(s);
-        ASSERT_GE(y, previous) << s;        // never folds back
-        ASSERT_LE(y - previous, 97) << s;   // never steepens past the input
+        ASSERT_GE(y, previous) << s;       // never folds back
+        ASSERT_LE(y - previous, 97) << s;  // never steepens past the input
         ASSERT_LE(y, 32767) << s;
         ASSERT_EQ(AudioMixer::limit(-s), -y) << s;
         previous = y;
@@ -204,6 +204,116 @@ TEST_F(MixerTest, StopAllHandsBackEverything) {
     EXPECT_EQ(all.size(), 2u);
     EXPECT_EQ(mixer.state(0), VoiceState::Stopped);
     EXPECT_EQ(render(mixer, 2), std::vector<std::int16_t>(4, 0));
+}
+
+// A plain model of the mixer, one frame at a time: the mixer's runs, fast paths and vector
+// kernels must give exactly these samples.
+struct ModelVoice {
+    std::shared_ptr<const SampleData> sample;
+    bool loop = false;
+    std::uint64_t position = 0;
+    std::uint64_t step = std::uint64_t{1} << 32;
+    bool ended = false;
+
+    std::int32_t next() {
+        const std::uint64_t length = sample->frames();
+        const std::uint64_t span = length << 32;
+        if (ended || length == 0) {
+            ended = true;
+            return 0;
+        }
+        if (position >= span) {
+            if (!loop) {
+                ended = true;
+                return 0;
+            }
+            position %= span;
+        }
+        const std::size_t at = static_cast<std::size_t>(position >> 32);
+        const std::size_t following = at + 1 < length ? at + 1 : (loop ? 0 : at);
+        const auto w = static_cast<std::int32_t>((position >> 18) & 0x3FFF);
+        const std::int32_t a = sample->samples[2 * at + side];
+        const std::int32_t b = sample->samples[2 * following + side];
+        return a + (((b - a) * w) >> 14);
+    }
+    void advance() {
+        if (!ended) {
+            position += step;
+        }
+    }
+    int side = 0;
+};
+
+std::shared_ptr<const SampleData> noise(std::size_t frames, unsigned seed) {
+    auto s = std::make_shared<SampleData>();
+    unsigned x = seed;
+    for (std::size_t i = 0; i < 2 * frames; ++i) {
+        x = x * 1664525u + 1013904223u;
+        // Every fourth sample at an extreme, so neighbours span the whole 16-bit range.
+        const auto value = static_cast<std::int16_t>(x >> 16);
+        s->samples.push_back(i % 4 == 1 ? (value < 0 ? -32768 : 32767) : value);
+    }
+    return s;
+}
+
+struct DifferentialCase {
+    std::size_t length;
+    bool loop;
+    std::vector<int> speeds;  // one speed per chunk of the render, changed between chunks
+    std::size_t chunk;
+    int voices;
+    int volume;
+};
+
+TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
+    const std::vector<DifferentialCase> cases = {
+        {1, true, {128}, 7, 1, 64},
+        {2, false, {128, 150}, 5, 1, 64},
+        {600, true, {128, 128, 128}, 333, 1, 64},
+        {600, true, {150, 128, 100, 128}, 97, 3, 64},
+        {1500, false, {150, 150, 150}, 512, 2, 40},
+        {777, true, {100, 256, 64, 1000}, 700, 4, 64},
+        {3, true, {0, 128, 300}, 9, 1, 64},
+        {1000, true, {128, 150, 100, 128}, 1111, 16, 20},  // loud sums: the limiter bends them
+    };
+    for (const DifferentialCase& c : cases) {
+        AudioMixer mixer(kSampleRate, true, 1, 16);
+        mixer.setEffectsVolume(c.volume);
+        AudioMixer::Released released;
+        std::vector<ModelVoice> left;
+        for (int v = 0; v < c.voices; ++v) {
+            auto sample = noise(c.length + static_cast<std::size_t>(v), 17u + v);
+            ASSERT_EQ(mixer.playSample(sample, c.loop, released), v);
+            left.push_back({sample, c.loop});
+        }
+        std::vector<ModelVoice> right = left;
+        for (ModelVoice& r : right) {
+            r.side = 1;
+        }
+        for (std::size_t part = 0; part < c.speeds.size(); ++part) {
+            for (int v = 0; v < c.voices; ++v) {
+                mixer.setSpeed(v, c.speeds[part]);
+                const std::uint64_t step = static_cast<std::uint64_t>(c.speeds[part]) << 25;
+                left[static_cast<std::size_t>(v)].step = step;
+                right[static_cast<std::size_t>(v)].step = step;
+            }
+            const std::vector<std::int16_t> out = render(mixer, c.chunk);
+            for (std::size_t i = 0; i < c.chunk; ++i) {
+                std::int32_t sum[2] = {0, 0};
+                for (int v = 0; v < c.voices; ++v) {
+                    sum[0] += left[static_cast<std::size_t>(v)].next();
+                    sum[1] += right[static_cast<std::size_t>(v)].next();
+                    left[static_cast<std::size_t>(v)].advance();
+                    right[static_cast<std::size_t>(v)].advance();
+                }
+                for (int side = 0; side < 2; ++side) {
+                    ASSERT_EQ(out[2 * i + side], AudioMixer::limit((sum[side] * c.volume) >> 6))
+                        << "length " << c.length << " speeds from " << c.speeds[0] << " part "
+                        << part << " frame " << i << " side " << side;
+                }
+            }
+        }
+    }
 }
 
 // Module playback through libxmp.
@@ -269,6 +379,38 @@ TEST_F(ModuleTest, LoopingModuleRestartsAtItsEnd) {
     render(mixer, 10 * kSampleRate);
     EXPECT_EQ(mixer.state(channel), VoiceState::Playing);
     EXPECT_GT(rms(render(mixer, 4000)), 100.0);
+}
+
+TEST_F(ModuleTest, ModuleAtEachSpeedIsLibxmpsOwnOutputResampled) {
+    ASSERT_NE(song, nullptr);
+    constexpr std::size_t kFrames = 5000;
+    // libxmp's frames as it renders them on its own, read the way the mixer reads them.
+    auto stream = ModuleStream::start(*song, kSampleRate, true);
+    std::vector<std::int16_t> direct(2 * 3 * kFrames);
+    ASSERT_EQ(stream->render(direct.data(), 3 * kFrames), 3 * kFrames);
+    for (const int speed : {128, 150, 100}) {
+        AudioMixer m(kSampleRate, true, 1, 16);
+        m.setMusicVolume(48);
+        const int channel = m.playModule(ModuleStream::start(*song, kSampleRate, true), released);
+        m.setSpeed(channel, speed);
+        std::vector<std::int16_t> out(2 * kFrames);
+        for (std::size_t done = 0; done < kFrames; done += 700) {
+            m.render(out.data() + 2 * done, std::min<std::size_t>(700, kFrames - done));
+        }
+        std::uint64_t position = 0;
+        for (std::size_t i = 0; i < kFrames; ++i) {
+            const std::size_t at = static_cast<std::size_t>(position >> 32);
+            const auto w = static_cast<std::int32_t>((position >> 18) & 0x3FFF);
+            for (std::size_t side = 0; side < 2; ++side) {
+                const std::int32_t a = direct[2 * at + side];
+                const std::int32_t b = direct[2 * at + 2 + side];
+                const std::int32_t value = a + (((b - a) * w) >> 14);
+                ASSERT_EQ(out[2 * i + side], AudioMixer::limit((value * 48) >> 6))
+                    << "speed " << speed << " frame " << i;
+            }
+            position += static_cast<std::uint64_t>(speed) << 25;
+        }
+    }
 }
 
 TEST(ModuleSongTest, BytesThatAreNoModuleFail) {
