@@ -38,17 +38,18 @@ std::int32_t lerp(std::int32_t a, std::int32_t b, std::int32_t weight) {
 // acc[k] += src[k] for `count` interleaved samples: a voice read at exactly one source frame per
 // output frame, so every output frame is a source frame and nothing is interpolated.
 void addSamples(std::int32_t* acc, const std::int16_t* src, std::size_t count) {
-    using Wide = std::int32_t __attribute__((vector_size(32)));
-    using Narrow = std::int16_t __attribute__((vector_size(16)));
     std::size_t k = 0;
+#if defined(__SSE2__)
     for (; k + 8 <= count; k += 8) {
-        Narrow s;
-        Wide a;
-        std::memcpy(&s, src + k, sizeof s);
-        std::memcpy(&a, acc + k, sizeof a);
-        a += __builtin_convertvector(s, Wide);
-        std::memcpy(acc + k, &a, sizeof a);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        // Each sample into the top half of a 32-bit lane, then shifted down with its sign.
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16);
+        __m128i* a = reinterpret_cast<__m128i*>(acc + k);
+        _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), low));
+        _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), high));
     }
+#endif
     for (; k < count; ++k) {
         acc[k] += src[k];
     }
@@ -378,17 +379,50 @@ std::int16_t AudioMixer::limit(std::int32_t sample) {
 
 void AudioMixer::limitInto(std::int16_t* out, const std::int32_t* effects,
                            const std::int32_t* music, std::size_t count) const {
-    // Without branches: in a busy mix loud and quiet samples alternate too irregularly to
-    // predict. Past the table's end the curve is at full scale.
     const std::int16_t* bend = bend_.data();
     const auto last = static_cast<std::int32_t>(bend_.size()) - 1;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::int32_t sum =
-            (effects[k] * effectsVolume_ + music[k] * musicVolume_) >> kVolumeShift;
+    // Without branches: in a busy mix loud and quiet samples alternate too irregularly to
+    // predict. Past the table's end the curve is at full scale.
+    const auto limitOne = [&](std::int32_t sum) {
         const std::int32_t magnitude = sum < 0 ? -sum : sum;
         const std::int32_t index = std::clamp(magnitude - kKnee, 0, last);
         const std::int32_t bent = magnitude <= kKnee ? magnitude : bend[index];
-        out[k] = static_cast<std::int16_t>(sum < 0 ? -bent : bent);
+        return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
+    };
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Four samples at a time; only a group with a sample past the knee takes the table.
+    const __m128i effectsGain = _mm_set1_epi32(effectsVolume_);
+    const __m128i musicGain = _mm_set1_epi32(musicVolume_);
+    const __m128i knee = _mm_set1_epi32(kKnee);
+    const __m128i negativeKnee = _mm_set1_epi32(-kKnee);
+    // The low 32 bits of each lane's product (SSE2 multiplies only unsigned even lanes).
+    const auto times = [](__m128i a, __m128i gain) {
+        const __m128i even = _mm_mul_epu32(a, gain);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), gain);
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    };
+    for (; k + 4 <= count; k += 4) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(effects + k));
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(music + k));
+        const __m128i sum =
+            _mm_srai_epi32(_mm_add_epi32(times(e, effectsGain), times(m, musicGain)), kVolumeShift);
+        const __m128i loud =
+            _mm_or_si128(_mm_cmpgt_epi32(sum, knee), _mm_cmplt_epi32(sum, negativeKnee));
+        if (_mm_movemask_epi8(loud) == 0) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(sum, sum));
+            continue;
+        }
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
+        for (std::size_t j = 0; j < 4; ++j) {
+            out[k + j] = limitOne(lanes[j]);
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        out[k] = limitOne((effects[k] * effectsVolume_ + music[k] * musicVolume_) >> kVolumeShift);
     }
 }
 
