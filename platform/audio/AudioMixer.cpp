@@ -57,7 +57,8 @@ void addSamples(std::int32_t* acc, const std::int16_t* src, std::size_t count) {
 
 // Adds `frames` stereo frames read from `src` at `position`, advancing by `step`, interpolating
 // between each frame and the next; the caller guarantees that every next frame exists. Returns
-// the position after the last frame.
+// the position after the last frame. The common case takes the fast path: speed 128 on a whole
+// frame (every sample is converted to the mixer's rate at load, and libxmp renders at it).
 std::uint64_t addInterpolated(std::int32_t* acc, const std::int16_t* src, std::uint64_t position,
                               std::uint64_t step, std::size_t frames) {
     if (step == kOne && (position & (kOne - 1)) == 0) {
@@ -130,9 +131,10 @@ AudioMixer::AudioMixer(int rate, bool stereo, int modulePlayers, int effectChann
       modulePlayers_(std::clamp(modulePlayers, 0, kMaxModulePlayers)),
       voices_(static_cast<std::size_t>(effectChannels_ + modulePlayers_)),
       accumulator_(kMixChunk * 2 * 2) {
-    // The limiter's curve above the knee, up to where it reaches full scale: a table lookup per
-    // loud sample instead of a tanh, with the very same results.
-    for (std::int32_t m = kKnee;; ++m) {
+    // The limiter's curve above the knee, up to where it reaches full scale (some 67 000 above
+    // it; the bound only guards the loop): a table lookup per loud sample instead of a tanh,
+    // with the very same results.
+    for (std::int32_t m = kKnee; m < kKnee + (1 << 17); ++m) {
         bend_.push_back(limit(m));
         if (bend_.back() == 32767) {
             break;
@@ -396,6 +398,7 @@ void AudioMixer::limitInto(std::int16_t* out, const std::int32_t* effects,
     const __m128i musicGain = _mm_set1_epi32(musicVolume_);
     const __m128i knee = _mm_set1_epi32(kKnee);
     const __m128i negativeKnee = _mm_set1_epi32(-kKnee);
+    const __m128i lastIndex = _mm_set1_epi32(last);
     // The low 32 bits of each lane's product (SSE2 multiplies only unsigned even lanes).
     const auto times = [](__m128i a, __m128i gain) {
         const __m128i even = _mm_mul_epu32(a, gain);
@@ -414,11 +417,20 @@ void AudioMixer::limitInto(std::int16_t* out, const std::int32_t* effects,
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(sum, sum));
             continue;
         }
-        alignas(16) std::int32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
-        for (std::size_t j = 0; j < 4; ++j) {
-            out[k + j] = limitOne(lanes[j]);
-        }
+        // |sum| past the knee, clamped into the table; the four lookups are the only scalar step.
+        const __m128i sign = _mm_srai_epi32(sum, 31);
+        const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(sum, sign), sign);
+        const __m128i over = _mm_sub_epi32(magnitude, knee);
+        const __m128i beyond = _mm_cmpgt_epi32(over, lastIndex);
+        const __m128i index = _mm_or_si128(_mm_andnot_si128(beyond, _mm_and_si128(over, loud)),
+                                           _mm_and_si128(beyond, lastIndex));
+        alignas(16) std::int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        const __m128i bent = _mm_setr_epi32(bend[at[0]], bend[at[1]], bend[at[2]], bend[at[3]]);
+        const __m128i limited =
+            _mm_or_si128(_mm_and_si128(loud, bent), _mm_andnot_si128(loud, magnitude));
+        const __m128i restored = _mm_sub_epi32(_mm_xor_si128(limited, sign), sign);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(restored, restored));
     }
 #endif
     for (; k < count; ++k) {

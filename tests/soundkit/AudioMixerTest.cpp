@@ -274,7 +274,9 @@ TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
         {1500, false, {150, 150, 150}, 512, 2, 40},
         {777, true, {100, 256, 64, 1000}, 700, 4, 64},
         {3, true, {0, 128, 300}, 9, 1, 64},
-        {1000, true, {128, 150, 100, 128}, 1111, 16, 20},  // loud sums: the limiter bends them
+        // Loud sums: the limiter bends them, at full volume also past the end of its curve.
+        {1000, true, {128, 150, 100, 128}, 1111, 16, 20},
+        {900, true, {150, 128}, 1003, 16, 64},
     };
     for (const DifferentialCase& c : cases) {
         AudioMixer mixer(kSampleRate, true, 1, 16);
