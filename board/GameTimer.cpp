@@ -1,5 +1,7 @@
 #include "board/GameTimer.h"
 
+#include <algorithm>
+
 #include "platform/Picture.h"
 
 namespace zindara {
@@ -10,7 +12,7 @@ GameTimer::GameTimer(Rasterizer& /*rasterizer*/, bool countdown, int pictureId, 
       x_(static_cast<std::int16_t>(x)),
       y_(static_cast<std::int16_t>(y)),
       frameWidth_(static_cast<std::uint8_t>(frameWidth)),
-      max_(max),
+      max_(std::clamp(max, 0, kMaxAllowance)),
       timed_(countdown ? 1 : 0) {
     if (picture_ && frameWidth_ > 0 && picture_->width() / frameWidth_ > 0) {
         frameCount_ = static_cast<std::uint8_t>(picture_->width() / frameWidth_);
@@ -43,13 +45,15 @@ void GameTimer::updateTimer(Rasterizer& rasterizer) {
 }
 
 void GameTimer::addTime(std::int32_t n) {
-    elapsed_ -= n;
-    if (elapsed_ < 0) {
-        // A full timer stretches instead of overflowing.
-        max_ += -elapsed_;
-        step_ = max_ / frameCount_;
-        elapsed_ = 1;
+    const std::int64_t elapsed = static_cast<std::int64_t>(elapsed_) - n;
+    if (elapsed >= 0) {
+        elapsed_ = static_cast<std::int32_t>(elapsed);
+        return;
     }
+    // A full timer stretches instead of overflowing.
+    max_ = static_cast<std::int32_t>(std::min<std::int64_t>(max_ - elapsed, kMaxAllowance));
+    step_ = max_ / frameCount_;
+    elapsed_ = 1;
 }
 
 }  // namespace zindara

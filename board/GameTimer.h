@@ -13,6 +13,10 @@ namespace zindara {
 // time runs out; cleared cells give time back.
 class GameTimer {
   public:
+    // No game stretches its allowance this far; a damaged saved game may claim more, and the
+    // arithmetic must stay inside 32 bits.
+    static constexpr std::int32_t kMaxAllowance = 1 << 30;
+
     GameTimer(Rasterizer& rasterizer, bool countdown, int pictureId, int x, int y, int frameWidth,
               std::int32_t max, Pixel colorKey);
 
@@ -23,7 +27,8 @@ class GameTimer {
     std::int32_t elapsedTime() const { return timed_ != 0 ? elapsed_ : 0; }
     std::int32_t rawElapsed() const { return elapsed_; }
     void addTime(std::int32_t n);
-    void setElapsed(std::int32_t n) { elapsed_ = n; }
+    // Kept within 0..max, where every saved game's elapsed time lies.
+    void setElapsed(std::int32_t n) { elapsed_ = n < 0 ? 0 : (n > max_ ? max_ : n); }
     bool countdown() const { return timed_ != 0; }
     int frame() const { return frame_; }
 

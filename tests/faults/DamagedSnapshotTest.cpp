@@ -96,13 +96,11 @@ const DamagedValue kDamaged[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, DamagedSnapshot, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return caseName(info.param); });
 
-// Times near the limits of 32 bits. Found by fuzz_board_restore: the game timer computes with
-// them unchecked (board/GameTimer.cpp: max_ - elapsed_ in updateTimer, elapsed_ -= n and
-// max_ += -elapsed_ in addTime), which overflows a signed int; the sanitizer build stops the game
-// there. Enable once the board clamps restored times.
+// Times near the limits of 32 bits, first found by fuzzing the restore: the timer keeps them
+// within its range instead of overflowing.
 class DamagedSnapshotTimes : public DamagedSnapshot {};
 
-TEST_P(DamagedSnapshotTimes, DISABLED_TimedGameRestoresAndPlaysOn) {
+TEST_P(DamagedSnapshotTimes, TimedGameRestoresAndPlaysOn) {
     run();
 }
 
