@@ -16,12 +16,8 @@
 #include "board/GameGrid.h"
 #include "platform/Random.h"
 #include "platform/headless/RecordingSoundKit.h"
-
-// The benchmark program links the game's core only, so the replay tool's own three sources are
-// compiled in here.
-#include "tools/replay/Autoplay.cpp"
-#include "tools/replay/Replay.cpp"
-#include "tools/replay/StateJson.cpp"
+#include "tools/replay/Autoplay.h"
+#include "tools/replay/Replay.h"
 
 namespace zindara {
 namespace {

@@ -7,24 +7,34 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "settings/SettingsFile.h"
 
 namespace {
 
+std::string scratchFolder;
+
+void removeScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchFolder, ignored);
+}
+
 const std::string& scratchPath() {
     static const std::string path = [] {
         // Memory-backed when possible: every write syncs the file.
         char shm[] = "/dev/shm/zindara-fuzz-XXXXXX";
-        if (mkdtemp(shm) != nullptr) {
-            return std::string(shm) + "/zindara.dat";
-        }
         char tmp[] = "/tmp/zindara-fuzz-XXXXXX";
-        if (mkdtemp(tmp) == nullptr) {
+        if (mkdtemp(shm) != nullptr) {
+            scratchFolder = shm;
+        } else if (mkdtemp(tmp) != nullptr) {
+            scratchFolder = tmp;
+        } else {
             std::abort();
         }
-        return std::string(tmp) + "/zindara.dat";
+        std::atexit(removeScratchFolder);
+        return scratchFolder + "/zindara.dat";
     }();
     return path;
 }
