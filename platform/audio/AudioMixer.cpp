@@ -131,15 +131,7 @@ AudioMixer::AudioMixer(int rate, bool stereo, int modulePlayers, int effectChann
       modulePlayers_(std::clamp(modulePlayers, 0, kMaxModulePlayers)),
       voices_(static_cast<std::size_t>(effectChannels_ + modulePlayers_)),
       accumulator_(kMixChunk * 2 * 2) {
-    // The limiter's curve above the knee, up to where it reaches full scale (some 67 000 above
-    // it; the bound only guards the loop): a table lookup per loud sample instead of a tanh,
-    // with the very same results.
-    for (std::int32_t m = kKnee; m < kKnee + (1 << 17); ++m) {
-        bend_.push_back(limit(m));
-        if (bend_.back() == 32767) {
-            break;
-        }
-    }
+    limiterCurve();  // built here, on the game's thread, never in the audio callback
     for (int i = effectChannels_; i < channelCount(); ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
         v.module = true;
@@ -379,10 +371,28 @@ std::int16_t AudioMixer::limit(std::int32_t sample) {
     return static_cast<std::int16_t>(sample < 0 ? -bent : bent);
 }
 
+// The limiter's curve above the knee, up to where it reaches full scale (some 67 000 above it;
+// the bound only guards the loop): a table lookup per loud sample instead of a tanh, with the
+// very same results. Built once for every mixer the program opens.
+const std::vector<std::int16_t>& AudioMixer::limiterCurve() {
+    static const std::vector<std::int16_t> curve = [] {
+        std::vector<std::int16_t> bend;
+        for (std::int32_t m = kKnee; m < kKnee + (1 << 17); ++m) {
+            bend.push_back(limit(m));
+            if (bend.back() == 32767) {
+                break;
+            }
+        }
+        return bend;
+    }();
+    return curve;
+}
+
 void AudioMixer::limitInto(std::int16_t* out, const std::int32_t* effects,
                            const std::int32_t* music, std::size_t count) const {
-    const std::int16_t* bend = bend_.data();
-    const auto last = static_cast<std::int32_t>(bend_.size()) - 1;
+    const std::vector<std::int16_t>& curve = limiterCurve();
+    const std::int16_t* bend = curve.data();
+    const auto last = static_cast<std::int32_t>(curve.size()) - 1;
     // Without branches: in a busy mix loud and quiet samples alternate too irregularly to
     // predict. Past the table's end the curve is at full scale.
     const auto limitOne = [&](std::int32_t sum) {

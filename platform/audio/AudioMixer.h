@@ -62,6 +62,8 @@ class AudioMixer {
     void render(std::int16_t* out, std::size_t frames);
     // The output stage: 16-bit samples from the channels' sum, softly limited near full scale.
     static std::int16_t limit(std::int32_t sample);
+    // limit(knee + i) for i from 0 up to the first full-scale value.
+    static const std::vector<std::int16_t>& limiterCurve();
 
   private:
     struct Voice {
@@ -94,7 +96,6 @@ class AudioMixer {
     int effectsVolume_ = 64;
     int musicVolume_ = 64;
     std::vector<Voice> voices_;
-    std::vector<std::int16_t> bend_;         // limit(kKnee + i), up to the first full-scale value
     std::vector<std::int32_t> accumulator_;  // the effects' sum, then the music's
 };
 
