@@ -23,6 +23,8 @@ void Surface::setPixel(int x, int y, Pixel p) {
     row(y)[x] = p;
 }
 
-void Surface::fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+void Surface::fill(Pixel p) {
+    std::fill(pixels_.begin(), pixels_.end(), p);
+}
 
 }  // namespace zindara

@@ -10,7 +10,7 @@ namespace zindara {
 
 // A 16-bit RGB565 picture or render target. Pixels are stored row by row without padding.
 class Surface {
-public:
+  public:
     Surface(int width, int height);
 
     int width() const { return width_; }
@@ -32,7 +32,7 @@ public:
     void clearColorKey() { colorKey_.reset(); }
     std::optional<Pixel> colorKey() const { return colorKey_; }
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<Pixel> pixels_;
