@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZINDARA_WIDE_KERNELS 1
 #endif
 
 namespace zindara {
@@ -37,7 +38,7 @@ std::int32_t lerp(std::int32_t a, std::int32_t b, std::int32_t weight) {
 
 // acc[k] += src[k] for `count` interleaved samples: a voice read at exactly one source frame per
 // output frame, so every output frame is a source frame and nothing is interpolated.
-void addSamples(std::int32_t* acc, const std::int16_t* src, std::size_t count) {
+void addSamplesPortable(std::int32_t* acc, const std::int16_t* src, std::size_t count) {
     std::size_t k = 0;
 #if defined(__SSE2__)
     for (; k + 8 <= count; k += 8) {
@@ -55,14 +56,30 @@ void addSamples(std::int32_t* acc, const std::int16_t* src, std::size_t count) {
     }
 }
 
-// Adds `frames` stereo frames read from `src` at `position`, advancing by `step`, interpolating
-// between each frame and the next; the caller guarantees that every next frame exists. Returns
-// the position after the last frame. The common case takes the fast path: speed 128 on a whole
-// frame (every sample is converted to the mixer's rate at load, and libxmp renders at it).
-std::uint64_t addInterpolated(std::int32_t* acc, const std::int16_t* src, std::uint64_t position,
-                              std::uint64_t step, std::size_t frames) {
-    if (step == kOne && (position & (kOne - 1)) == 0) {
-        addSamples(acc, src + 2 * (position >> 32), 2 * frames);
+// The frame-by-frame interpolation that the vector kernels' tails finish with.
+std::uint64_t addInterpolatedTail(std::int32_t* acc, const std::int16_t* src,
+                                  std::uint64_t position, std::uint64_t step, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int16_t* f = src + 2 * (position >> 32);
+        const std::int32_t w = weightAt(position);
+        acc[2 * i] += lerp(f[0], f[2], w);
+        acc[2 * i + 1] += lerp(f[1], f[3], w);
+        position += step;
+    }
+    return position;
+}
+
+// The common case takes the fast path: speed 128 on a whole frame (every sample is converted to
+// the mixer's rate at load, and libxmp renders at it).
+bool unitStep(std::uint64_t position, std::uint64_t step) {
+    return step == kOne && (position & (kOne - 1)) == 0;
+}
+
+std::uint64_t addInterpolatedPortable(std::int32_t* acc, const std::int16_t* src,
+                                      std::uint64_t position, std::uint64_t step,
+                                      std::size_t frames) {
+    if (unitStep(position, step)) {
+        addSamplesPortable(acc, src + 2 * (position >> 32), 2 * frames);
         return position + frames * kOne;
     }
     std::size_t i = 0;
@@ -100,14 +117,7 @@ std::uint64_t addInterpolated(std::int32_t* acc, const std::int16_t* src, std::u
         position += 4 * step;
     }
 #endif
-    for (; i < frames; ++i) {
-        const std::int16_t* f = src + 2 * (position >> 32);
-        const std::int32_t w = weightAt(position);
-        acc[2 * i] += lerp(f[0], f[2], w);
-        acc[2 * i + 1] += lerp(f[1], f[3], w);
-        position += step;
-    }
-    return position;
+    return addInterpolatedTail(acc + 2 * i, src, position, step, frames - i);
 }
 
 // How many frames from `position` on, advancing by `step`, stay before `end` (both 32.32).
@@ -122,7 +132,208 @@ std::size_t framesBefore(std::uint64_t position, std::uint64_t end, std::uint64_
     return static_cast<std::size_t>(std::min<std::uint64_t>(most, (end - position - 1) / step + 1));
 }
 
+void limitIntoPortable(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
+                       const std::int32_t* music, int musicVolume, std::size_t count) {
+    const std::vector<std::int16_t>& curve = AudioMixer::limiterCurve();
+    const std::int16_t* bend = curve.data();
+    const auto last = static_cast<std::int32_t>(curve.size()) - 1;
+    // Without branches: in a busy mix loud and quiet samples alternate too irregularly to
+    // predict. Past the table's end the curve is at full scale.
+    const auto limitOne = [&](std::int32_t sum) {
+        const std::int32_t magnitude = sum < 0 ? -sum : sum;
+        const std::int32_t index = std::clamp(magnitude - kKnee, 0, last);
+        const std::int32_t bent = magnitude <= kKnee ? magnitude : bend[index];
+        return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
+    };
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Four samples at a time; only a group with a sample past the knee takes the table.
+    const __m128i effectsGain = _mm_set1_epi32(effectsVolume);
+    const __m128i musicGain = _mm_set1_epi32(musicVolume);
+    const __m128i knee = _mm_set1_epi32(kKnee);
+    const __m128i negativeKnee = _mm_set1_epi32(-kKnee);
+    const __m128i lastIndex = _mm_set1_epi32(last);
+    // The low 32 bits of each lane's product (SSE2 multiplies only unsigned even lanes).
+    const auto times = [](__m128i a, __m128i gain) {
+        const __m128i even = _mm_mul_epu32(a, gain);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), gain);
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    };
+    for (; k + 4 <= count; k += 4) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(effects + k));
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(music + k));
+        const __m128i sum =
+            _mm_srai_epi32(_mm_add_epi32(times(e, effectsGain), times(m, musicGain)), kVolumeShift);
+        const __m128i loud =
+            _mm_or_si128(_mm_cmpgt_epi32(sum, knee), _mm_cmplt_epi32(sum, negativeKnee));
+        if (_mm_movemask_epi8(loud) == 0) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(sum, sum));
+            continue;
+        }
+        // |sum| past the knee, clamped into the table; the four lookups are the only scalar step.
+        const __m128i sign = _mm_srai_epi32(sum, 31);
+        const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(sum, sign), sign);
+        const __m128i over = _mm_sub_epi32(magnitude, knee);
+        const __m128i beyond = _mm_cmpgt_epi32(over, lastIndex);
+        const __m128i index = _mm_or_si128(_mm_andnot_si128(beyond, _mm_and_si128(over, loud)),
+                                           _mm_and_si128(beyond, lastIndex));
+        alignas(16) std::int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        const __m128i bent = _mm_setr_epi32(bend[at[0]], bend[at[1]], bend[at[2]], bend[at[3]]);
+        const __m128i limited =
+            _mm_or_si128(_mm_and_si128(loud, bent), _mm_andnot_si128(loud, magnitude));
+        const __m128i restored = _mm_sub_epi32(_mm_xor_si128(limited, sign), sign);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(restored, restored));
+    }
+#endif
+    for (; k < count; ++k) {
+        out[k] = limitOne((effects[k] * effectsVolume + music[k] * musicVolume) >> kVolumeShift);
+    }
+}
+
+#if defined(ZINDARA_WIDE_KERNELS)
+// The AVX2 set: the portable kernels' steps at twice the width. Each function is compiled for
+// AVX2 on its own, so the rest of the program keeps running on CPUs without it.
+#define ZINDARA_AVX2 __attribute__((target("avx2")))
+
+ZINDARA_AVX2 void addSamplesWide(std::int32_t* acc, const std::int16_t* src, std::size_t count) {
+    std::size_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        const __m256i low =
+            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)));
+        const __m256i high =
+            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k + 8)));
+        __m256i* a = reinterpret_cast<__m256i*>(acc + k);
+        _mm256_storeu_si256(a, _mm256_add_epi32(_mm256_loadu_si256(a), low));
+        _mm256_storeu_si256(a + 1, _mm256_add_epi32(_mm256_loadu_si256(a + 1), high));
+    }
+    for (; k < count; ++k) {
+        acc[k] += src[k];
+    }
+}
+
+// Frames p, p + step, p + 2 step, p + 3 step, each with its successor, as (aL bL aR bR).
+ZINDARA_AVX2 inline __attribute__((always_inline)) __m256i fourPairs(const std::int16_t* src,
+                                                                     std::uint64_t p,
+                                                                     std::uint64_t step) {
+    // memcpy: the 64-bit loads of 16-bit samples at any frame, without aliasing or alignment
+    // faults.
+    const auto pair = [src](std::uint64_t at) {
+        long long x;
+        std::memcpy(&x, src + 2 * (at >> 32), sizeof x);
+        return x;
+    };
+    const __m256i x =
+        _mm256_setr_epi64x(pair(p), pair(p + step), pair(p + 2 * step), pair(p + 3 * step));
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 1, 2, 0)),
+                                  _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+ZINDARA_AVX2 std::uint64_t addInterpolatedWide(std::int32_t* acc, const std::int16_t* src,
+                                               std::uint64_t position, std::uint64_t step,
+                                               std::size_t frames) {
+    if (unitStep(position, step)) {
+        addSamplesWide(acc, src + 2 * (position >> 32), 2 * frames);
+        return position + frames * kOne;
+    }
+    // Eight frames at a time, each frame and its successor reordered to (aL bL aR bR) as in the
+    // portable kernel; one multiply-add per four frames.
+    const auto fraction = [&](std::uint64_t k) {
+        return static_cast<int>(static_cast<std::uint32_t>(position + k * step));
+    };
+    __m256i fractions = _mm256_setr_epi32(fraction(0), fraction(1), fraction(2), fraction(3),
+                                          fraction(4), fraction(5), fraction(6), fraction(7));
+    const __m256i advance =
+        _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(8 * step)));
+    const __m256i full = _mm256_set1_epi32(1 << kWeightBits);
+    // Each frame's weight pair in both of its sides' lanes.
+    const __m256i firstFour = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i lastFour = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    std::size_t i = 0;
+    for (; i + 8 <= frames; i += 8) {
+        const __m256i w = _mm256_srli_epi32(fractions, 32 - kWeightBits);
+        const __m256i weights =
+            _mm256_or_si256(_mm256_sub_epi32(full, w), _mm256_slli_epi32(w, 16));
+        const __m256i mixedFirst =
+            _mm256_srai_epi32(_mm256_madd_epi16(fourPairs(src, position, step),
+                                                _mm256_permutevar8x32_epi32(weights, firstFour)),
+                              kWeightBits);
+        const __m256i mixedSecond =
+            _mm256_srai_epi32(_mm256_madd_epi16(fourPairs(src, position + 4 * step, step),
+                                                _mm256_permutevar8x32_epi32(weights, lastFour)),
+                              kWeightBits);
+        __m256i* a = reinterpret_cast<__m256i*>(acc + 2 * i);
+        _mm256_storeu_si256(a, _mm256_add_epi32(_mm256_loadu_si256(a), mixedFirst));
+        _mm256_storeu_si256(a + 1, _mm256_add_epi32(_mm256_loadu_si256(a + 1), mixedSecond));
+        fractions = _mm256_add_epi32(fractions, advance);
+        position += 8 * step;
+    }
+    return addInterpolatedTail(acc + 2 * i, src, position, step, frames - i);
+}
+
+// Eight 32-bit samples saturated to 16 bits.
+ZINDARA_AVX2 void packInto(std::int16_t* out, __m256i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
+ZINDARA_AVX2 void limitIntoWide(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
+                                const std::int32_t* music, int musicVolume, std::size_t count) {
+    const std::vector<std::int16_t>& curve = AudioMixer::limiterCurve();
+    const auto last = static_cast<std::int32_t>(curve.size()) - 1;
+    const __m256i effectsGain = _mm256_set1_epi32(effectsVolume);
+    const __m256i musicGain = _mm256_set1_epi32(musicVolume);
+    const __m256i knee = _mm256_set1_epi32(kKnee);
+    const __m256i negativeKnee = _mm256_set1_epi32(-kKnee);
+    const __m256i lastIndex = _mm256_set1_epi32(last);
+    const __m256i one = _mm256_set1_epi32(1);
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(effects + k));
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(music + k));
+        const __m256i sum = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(e, effectsGain), _mm256_mullo_epi32(m, musicGain)),
+            kVolumeShift);
+        const __m256i loud =
+            _mm256_or_si256(_mm256_cmpgt_epi32(sum, knee), _mm256_cmpgt_epi32(negativeKnee, sum));
+        if (_mm256_testz_si256(loud, loud)) {
+            packInto(out + k, sum);
+            continue;
+        }
+        // The loud lanes gather their curve values, a pair of 16-bit entries ending at the one
+        // wanted: their index is at least 1 (past the knee), so the pair stays inside the table.
+        const __m256i sign = _mm256_srai_epi32(sum, 31);
+        const __m256i magnitude = _mm256_sub_epi32(_mm256_xor_si256(sum, sign), sign);
+        const __m256i index = _mm256_min_epi32(_mm256_sub_epi32(magnitude, knee), lastIndex);
+        const __m256i pairs = _mm256_mask_i32gather_epi32(
+            _mm256_setzero_si256(), reinterpret_cast<const int*>(curve.data()),
+            _mm256_sub_epi32(index, one), loud, 2);
+        const __m256i limited = _mm256_blendv_epi8(magnitude, _mm256_srli_epi32(pairs, 16), loud);
+        packInto(out + k, _mm256_sub_epi32(_mm256_xor_si256(limited, sign), sign));
+    }
+    limitIntoPortable(out + k, effects + k, effectsVolume, music + k, musicVolume, count - k);
+}
+#undef ZINDARA_AVX2
+#endif
+
 }  // namespace
+
+const MixKernels& portableMixKernels() {
+    static const MixKernels kernels{addSamplesPortable, addInterpolatedPortable, limitIntoPortable};
+    return kernels;
+}
+
+const MixKernels* wideMixKernels() {
+#if defined(ZINDARA_WIDE_KERNELS)
+    static const MixKernels kernels{addSamplesWide, addInterpolatedWide, limitIntoWide};
+    // Also checks that the operating system saves the wide registers.
+    static const bool runs = __builtin_cpu_supports("avx2");
+    return runs ? &kernels : nullptr;
+#else
+    return nullptr;
+#endif
+}
 
 AudioMixer::AudioMixer(int rate, bool stereo, int modulePlayers, int effectChannels)
     : rate_(std::max(1, rate)),
@@ -131,6 +342,7 @@ AudioMixer::AudioMixer(int rate, bool stereo, int modulePlayers, int effectChann
       modulePlayers_(std::clamp(modulePlayers, 0, kMaxModulePlayers)),
       voices_(static_cast<std::size_t>(effectChannels_ + modulePlayers_)),
       accumulator_(kMixChunk * 2 * 2) {
+    kernels_ = wideMixKernels() ? wideMixKernels() : &portableMixKernels();
     limiterCurve();  // built here, on the game's thread, never in the audio callback
     for (int i = effectChannels_; i < channelCount(); ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
@@ -285,7 +497,7 @@ void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames) {
         }
         const std::size_t run = framesBefore(pos, lastFrame, v.step, frames - i);
         if (run > 0) {
-            pos = addInterpolated(acc + 2 * i, s, pos, v.step, run);
+            pos = kernels_->addInterpolated(acc + 2 * i, s, pos, v.step, run);
             i += run;
             continue;
         }
@@ -346,7 +558,8 @@ void AudioMixer::mixModule(Voice& v, std::int32_t* acc, std::size_t frames) {
         const std::uint64_t lastFrame = static_cast<std::uint64_t>(v.bufferFrames - 1) << 32;
         const std::size_t run = framesBefore(v.position, lastFrame, v.step, frames - i);
         if (run > 0) {
-            v.position = addInterpolated(acc + 2 * i, v.buffer.data(), v.position, v.step, run);
+            v.position =
+                kernels_->addInterpolated(acc + 2 * i, v.buffer.data(), v.position, v.step, run);
             i += run;
             continue;
         }
@@ -388,66 +601,6 @@ const std::vector<std::int16_t>& AudioMixer::limiterCurve() {
     return curve;
 }
 
-void AudioMixer::limitInto(std::int16_t* out, const std::int32_t* effects,
-                           const std::int32_t* music, std::size_t count) const {
-    const std::vector<std::int16_t>& curve = limiterCurve();
-    const std::int16_t* bend = curve.data();
-    const auto last = static_cast<std::int32_t>(curve.size()) - 1;
-    // Without branches: in a busy mix loud and quiet samples alternate too irregularly to
-    // predict. Past the table's end the curve is at full scale.
-    const auto limitOne = [&](std::int32_t sum) {
-        const std::int32_t magnitude = sum < 0 ? -sum : sum;
-        const std::int32_t index = std::clamp(magnitude - kKnee, 0, last);
-        const std::int32_t bent = magnitude <= kKnee ? magnitude : bend[index];
-        return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
-    };
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    // Four samples at a time; only a group with a sample past the knee takes the table.
-    const __m128i effectsGain = _mm_set1_epi32(effectsVolume_);
-    const __m128i musicGain = _mm_set1_epi32(musicVolume_);
-    const __m128i knee = _mm_set1_epi32(kKnee);
-    const __m128i negativeKnee = _mm_set1_epi32(-kKnee);
-    const __m128i lastIndex = _mm_set1_epi32(last);
-    // The low 32 bits of each lane's product (SSE2 multiplies only unsigned even lanes).
-    const auto times = [](__m128i a, __m128i gain) {
-        const __m128i even = _mm_mul_epu32(a, gain);
-        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), gain);
-        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-    };
-    for (; k + 4 <= count; k += 4) {
-        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(effects + k));
-        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(music + k));
-        const __m128i sum =
-            _mm_srai_epi32(_mm_add_epi32(times(e, effectsGain), times(m, musicGain)), kVolumeShift);
-        const __m128i loud =
-            _mm_or_si128(_mm_cmpgt_epi32(sum, knee), _mm_cmplt_epi32(sum, negativeKnee));
-        if (_mm_movemask_epi8(loud) == 0) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(sum, sum));
-            continue;
-        }
-        // |sum| past the knee, clamped into the table; the four lookups are the only scalar step.
-        const __m128i sign = _mm_srai_epi32(sum, 31);
-        const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(sum, sign), sign);
-        const __m128i over = _mm_sub_epi32(magnitude, knee);
-        const __m128i beyond = _mm_cmpgt_epi32(over, lastIndex);
-        const __m128i index = _mm_or_si128(_mm_andnot_si128(beyond, _mm_and_si128(over, loud)),
-                                           _mm_and_si128(beyond, lastIndex));
-        alignas(16) std::int32_t at[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-        const __m128i bent = _mm_setr_epi32(bend[at[0]], bend[at[1]], bend[at[2]], bend[at[3]]);
-        const __m128i limited =
-            _mm_or_si128(_mm_and_si128(loud, bent), _mm_andnot_si128(loud, magnitude));
-        const __m128i restored = _mm_sub_epi32(_mm_xor_si128(limited, sign), sign);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(restored, restored));
-    }
-#endif
-    for (; k < count; ++k) {
-        out[k] = limitOne((effects[k] * effectsVolume_ + music[k] * musicVolume_) >> kVolumeShift);
-    }
-}
-
 void AudioMixer::render(std::int16_t* out, std::size_t frames) {
     // Effects and music are summed apart and each sum scaled once by its master volume: the same
     // integers as scaling every channel, at one multiplication per sample instead of one per
@@ -471,7 +624,7 @@ void AudioMixer::render(std::int16_t* out, std::size_t frames) {
             }
         }
         if (stereo_) {
-            limitInto(out, effects, music, 2 * n);
+            kernels_->limitInto(out, effects, effectsVolume_, music, musicVolume_, 2 * n);
             out += 2 * n;
         } else {
             for (std::size_t i = 0; i < n; ++i) {

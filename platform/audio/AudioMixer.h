@@ -10,6 +10,27 @@
 
 namespace zindara {
 
+// The mixer's inner loops, one set per instruction set; every set gives the very same integers.
+// The mixer takes the widest set the CPU runs (chosen once, at run time, so that one build serves
+// every x86-64 machine); tests call each set directly.
+struct MixKernels {
+    // acc[k] += src[k] for `count` interleaved samples.
+    void (*addSamples)(std::int32_t* acc, const std::int16_t* src, std::size_t count);
+    // Adds `frames` stereo frames read from `src` at the 32.32 `position`, advancing by `step`,
+    // each interpolated with the frame after it (which must exist); returns the position after.
+    std::uint64_t (*addInterpolated)(std::int32_t* acc, const std::int16_t* src,
+                                     std::uint64_t position, std::uint64_t step,
+                                     std::size_t frames);
+    // out[k] = AudioMixer::limit((effects[k] x effectsVolume + music[k] x musicVolume) >> 6).
+    void (*limitInto)(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
+                      const std::int32_t* music, int musicVolume, std::size_t count);
+};
+
+// SSE2 on x86-64, plain loops elsewhere: runs everywhere.
+const MixKernels& portableMixKernels();
+// AVX2, twice the width; null when this CPU (or its operating system) cannot run it.
+const MixKernels* wideMixKernels();
+
 // The state of one channel slot, as both threads see it.
 enum class VoiceState : std::uint8_t { Free, Playing, Paused, Stopped, Ended };
 
@@ -64,6 +85,8 @@ class AudioMixer {
     static std::int16_t limit(std::int32_t sample);
     // limit(knee + i) for i from 0 up to the first full-scale value.
     static const std::vector<std::int16_t>& limiterCurve();
+    // Replaces the kernels chosen at construction (for tests of each set).
+    void useKernels(const MixKernels& kernels) { kernels_ = &kernels; }
 
   private:
     struct Voice {
@@ -85,9 +108,6 @@ class AudioMixer {
     void mixSample(Voice& v, std::int32_t* acc, std::size_t frames);
     void mixModule(Voice& v, std::int32_t* acc, std::size_t frames);
     bool fillModule(Voice& v, std::size_t needed);
-    // out[k] = the limited sum of effects[k] and music[k] under their master volumes.
-    void limitInto(std::int16_t* out, const std::int32_t* effects, const std::int32_t* music,
-                   std::size_t count) const;
 
     int rate_;
     bool stereo_;
@@ -95,6 +115,7 @@ class AudioMixer {
     int modulePlayers_;
     int effectsVolume_ = 64;
     int musicVolume_ = 64;
+    const MixKernels* kernels_;
     std::vector<Voice> voices_;
     std::vector<std::int32_t> accumulator_;  // the effects' sum, then the music's
 };

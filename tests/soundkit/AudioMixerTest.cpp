@@ -278,42 +278,112 @@ TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
         {1000, true, {128, 150, 100, 128}, 1111, 16, 20},
         {900, true, {150, 128}, 1003, 16, 64},
     };
-    for (const DifferentialCase& c : cases) {
-        AudioMixer mixer(kSampleRate, true, 1, 16);
-        mixer.setEffectsVolume(c.volume);
-        AudioMixer::Released released;
-        std::vector<ModelVoice> left;
-        for (int v = 0; v < c.voices; ++v) {
-            auto sample = noise(c.length + static_cast<std::size_t>(v), 17u + v);
-            ASSERT_EQ(mixer.playSample(sample, c.loop, released), v);
-            left.push_back({sample, c.loop});
-        }
-        std::vector<ModelVoice> right = left;
-        for (ModelVoice& r : right) {
-            r.side = 1;
-        }
-        for (std::size_t part = 0; part < c.speeds.size(); ++part) {
+    std::vector<const MixKernels*> kernelSets = {&portableMixKernels()};
+    if (wideMixKernels()) {
+        kernelSets.push_back(wideMixKernels());
+    }
+    for (const MixKernels* kernels : kernelSets)
+        for (const DifferentialCase& c : cases) {
+            AudioMixer mixer(kSampleRate, true, 1, 16);
+            mixer.useKernels(*kernels);
+            mixer.setEffectsVolume(c.volume);
+            AudioMixer::Released released;
+            std::vector<ModelVoice> left;
             for (int v = 0; v < c.voices; ++v) {
-                mixer.setSpeed(v, c.speeds[part]);
-                const std::uint64_t step = static_cast<std::uint64_t>(c.speeds[part]) << 25;
-                left[static_cast<std::size_t>(v)].step = step;
-                right[static_cast<std::size_t>(v)].step = step;
+                auto sample = noise(c.length + static_cast<std::size_t>(v), 17u + v);
+                ASSERT_EQ(mixer.playSample(sample, c.loop, released), v);
+                left.push_back({sample, c.loop});
             }
-            const std::vector<std::int16_t> out = render(mixer, c.chunk);
-            for (std::size_t i = 0; i < c.chunk; ++i) {
-                std::int32_t sum[2] = {0, 0};
+            std::vector<ModelVoice> right = left;
+            for (ModelVoice& r : right) {
+                r.side = 1;
+            }
+            for (std::size_t part = 0; part < c.speeds.size(); ++part) {
                 for (int v = 0; v < c.voices; ++v) {
-                    sum[0] += left[static_cast<std::size_t>(v)].next();
-                    sum[1] += right[static_cast<std::size_t>(v)].next();
-                    left[static_cast<std::size_t>(v)].advance();
-                    right[static_cast<std::size_t>(v)].advance();
+                    mixer.setSpeed(v, c.speeds[part]);
+                    const std::uint64_t step = static_cast<std::uint64_t>(c.speeds[part]) << 25;
+                    left[static_cast<std::size_t>(v)].step = step;
+                    right[static_cast<std::size_t>(v)].step = step;
                 }
-                for (int side = 0; side < 2; ++side) {
-                    ASSERT_EQ(out[2 * i + side], AudioMixer::limit((sum[side] * c.volume) >> 6))
-                        << "length " << c.length << " speeds from " << c.speeds[0] << " part "
-                        << part << " frame " << i << " side " << side;
+                const std::vector<std::int16_t> out = render(mixer, c.chunk);
+                for (std::size_t i = 0; i < c.chunk; ++i) {
+                    std::int32_t sum[2] = {0, 0};
+                    for (int v = 0; v < c.voices; ++v) {
+                        sum[0] += left[static_cast<std::size_t>(v)].next();
+                        sum[1] += right[static_cast<std::size_t>(v)].next();
+                        left[static_cast<std::size_t>(v)].advance();
+                        right[static_cast<std::size_t>(v)].advance();
+                    }
+                    for (int side = 0; side < 2; ++side) {
+                        ASSERT_EQ(out[2 * i + side], AudioMixer::limit((sum[side] * c.volume) >> 6))
+                            << (kernels == &portableMixKernels() ? "portable" : "wide")
+                            << " length " << c.length << " speeds from " << c.speeds[0] << " part "
+                            << part << " frame " << i << " side " << side;
+                    }
                 }
             }
+        }
+}
+
+// Each kernel set against the portable one on the same inputs, at every remainder of the vector
+// widths; the wide set is only checked where this CPU runs it.
+TEST(MixKernelsTest, WideKernelsGiveThePortableOnesIntegers) {
+    const MixKernels* wide = wideMixKernels();
+    if (!wide) {
+        GTEST_SKIP() << "this CPU has no AVX2";
+    }
+    const MixKernels& portable = portableMixKernels();
+    const auto source = noise(1200, 5);
+    unsigned x = 99;
+    const auto random = [&x] {
+        x = x * 1664525u + 1013904223u;
+        return x;
+    };
+    struct Run {
+        std::uint64_t position;
+        std::uint64_t step;
+    };
+    const std::vector<Run> runs = {
+        {0, 1ull << 32},  // the unit step: plain adds
+        {5ull << 32, 1ull << 32},
+        {(3ull << 32) + 12345, 1ull << 32},  // unit step off a whole frame: interpolated
+        {0, 150ull << 25},
+        {77, 100ull << 25},
+        {(9ull << 32) + 0xFFFFFFFF, 0x1FFFFFFFF},
+        {1ull << 31, 0},
+    };
+    for (const Run& run : runs) {
+        for (std::size_t frames = 0; frames <= 40; ++frames) {
+            std::vector<std::int32_t> expected(2 * frames);
+            for (std::int32_t& a : expected) {
+                a = static_cast<std::int32_t>(random() >> 8) - (1 << 23);
+            }
+            std::vector<std::int32_t> actual = expected;
+            const std::uint64_t end = portable.addInterpolated(
+                expected.data(), source->samples.data(), run.position, run.step, frames);
+            EXPECT_EQ(wide->addInterpolated(actual.data(), source->samples.data(), run.position,
+                                            run.step, frames),
+                      end);
+            ASSERT_EQ(actual, expected) << "step " << run.step << " frames " << frames;
+        }
+    }
+    // Sums from silence to far past the limiter's curve, both signs, under several volumes.
+    for (const int effectsVolume : {0, 20, 64}) {
+        for (std::size_t count = 0; count <= 40; ++count) {
+            std::vector<std::int32_t> effects(count);
+            std::vector<std::int32_t> music(count);
+            for (std::size_t k = 0; k < count; ++k) {
+                const int scale = static_cast<int>(random() % 4);
+                effects[k] = static_cast<std::int32_t>(random() >> (12 + 3 * scale)) -
+                             (1 << (19 - 3 * scale));
+                music[k] = static_cast<std::int32_t>(random() >> 17) - (1 << 14);
+            }
+            std::vector<std::int16_t> expected(count);
+            std::vector<std::int16_t> actual(count);
+            portable.limitInto(expected.data(), effects.data(), effectsVolume, music.data(), 48,
+                               count);
+            wide->limitInto(actual.data(), effects.data(), effectsVolume, music.data(), 48, count);
+            ASSERT_EQ(actual, expected) << "volume " << effectsVolume << " count " << count;
         }
     }
 }
@@ -390,29 +460,36 @@ TEST_F(ModuleTest, ModuleAtEachSpeedIsLibxmpsOwnOutputResampled) {
     auto stream = ModuleStream::start(*song, kSampleRate, true);
     std::vector<std::int16_t> direct(2 * 3 * kFrames);
     ASSERT_EQ(stream->render(direct.data(), 3 * kFrames), 3 * kFrames);
-    for (const int speed : {128, 150, 100}) {
-        AudioMixer m(kSampleRate, true, 1, 16);
-        m.setMusicVolume(48);
-        const int channel = m.playModule(ModuleStream::start(*song, kSampleRate, true), released);
-        m.setSpeed(channel, speed);
-        std::vector<std::int16_t> out(2 * kFrames);
-        for (std::size_t done = 0; done < kFrames; done += 700) {
-            m.render(out.data() + 2 * done, std::min<std::size_t>(700, kFrames - done));
-        }
-        std::uint64_t position = 0;
-        for (std::size_t i = 0; i < kFrames; ++i) {
-            const std::size_t at = static_cast<std::size_t>(position >> 32);
-            const auto w = static_cast<std::int32_t>((position >> 18) & 0x3FFF);
-            for (std::size_t side = 0; side < 2; ++side) {
-                const std::int32_t a = direct[2 * at + side];
-                const std::int32_t b = direct[2 * at + 2 + side];
-                const std::int32_t value = a + (((b - a) * w) >> 14);
-                ASSERT_EQ(out[2 * i + side], AudioMixer::limit((value * 48) >> 6))
-                    << "speed " << speed << " frame " << i;
-            }
-            position += static_cast<std::uint64_t>(speed) << 25;
-        }
+    std::vector<const MixKernels*> kernelSets = {&portableMixKernels()};
+    if (wideMixKernels()) {
+        kernelSets.push_back(wideMixKernels());
     }
+    for (const MixKernels* kernels : kernelSets)
+        for (const int speed : {128, 150, 100}) {
+            AudioMixer m(kSampleRate, true, 1, 16);
+            m.useKernels(*kernels);
+            m.setMusicVolume(48);
+            const int channel =
+                m.playModule(ModuleStream::start(*song, kSampleRate, true), released);
+            m.setSpeed(channel, speed);
+            std::vector<std::int16_t> out(2 * kFrames);
+            for (std::size_t done = 0; done < kFrames; done += 700) {
+                m.render(out.data() + 2 * done, std::min<std::size_t>(700, kFrames - done));
+            }
+            std::uint64_t position = 0;
+            for (std::size_t i = 0; i < kFrames; ++i) {
+                const std::size_t at = static_cast<std::size_t>(position >> 32);
+                const auto w = static_cast<std::int32_t>((position >> 18) & 0x3FFF);
+                for (std::size_t side = 0; side < 2; ++side) {
+                    const std::int32_t a = direct[2 * at + side];
+                    const std::int32_t b = direct[2 * at + 2 + side];
+                    const std::int32_t value = a + (((b - a) * w) >> 14);
+                    ASSERT_EQ(out[2 * i + side], AudioMixer::limit((value * 48) >> 6))
+                        << "speed " << speed << " frame " << i;
+                }
+                position += static_cast<std::uint64_t>(speed) << 25;
+            }
+        }
 }
 
 TEST(ModuleSongTest, BytesThatAreNoModuleFail) {
