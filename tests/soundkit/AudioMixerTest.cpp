@@ -256,6 +256,15 @@ std::shared_ptr<const SampleData> noise(std::size_t frames, unsigned seed) {
     return s;
 }
 
+// Every kernel set this CPU runs: differential cases go through each.
+std::vector<const MixKernels*> kernelSets() {
+    std::vector<const MixKernels*> sets = {&portableMixKernels()};
+    if (wideMixKernels()) {
+        sets.push_back(wideMixKernels());
+    }
+    return sets;
+}
+
 struct DifferentialCase {
     std::size_t length;
     bool loop;
@@ -278,11 +287,7 @@ TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
         {1000, true, {128, 150, 100, 128}, 1111, 16, 20},
         {900, true, {150, 128}, 1003, 16, 64},
     };
-    std::vector<const MixKernels*> kernelSets = {&portableMixKernels()};
-    if (wideMixKernels()) {
-        kernelSets.push_back(wideMixKernels());
-    }
-    for (const MixKernels* kernels : kernelSets)
+    for (const MixKernels* kernels : kernelSets())
         for (const DifferentialCase& c : cases) {
             AudioMixer mixer(kSampleRate, true, 1, 16);
             mixer.useKernels(*kernels);
@@ -460,11 +465,7 @@ TEST_F(ModuleTest, ModuleAtEachSpeedIsLibxmpsOwnOutputResampled) {
     auto stream = ModuleStream::start(*song, kSampleRate, true);
     std::vector<std::int16_t> direct(2 * 3 * kFrames);
     ASSERT_EQ(stream->render(direct.data(), 3 * kFrames), 3 * kFrames);
-    std::vector<const MixKernels*> kernelSets = {&portableMixKernels()};
-    if (wideMixKernels()) {
-        kernelSets.push_back(wideMixKernels());
-    }
-    for (const MixKernels* kernels : kernelSets)
+    for (const MixKernels* kernels : kernelSets())
         for (const int speed : {128, 150, 100}) {
             AudioMixer m(kSampleRate, true, 1, 16);
             m.useKernels(*kernels);
