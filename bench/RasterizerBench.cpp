@@ -87,26 +87,14 @@ void keyedFullOurs(benchmark::State& state) {
     }
 }
 
-void keyedFullSdl(benchmark::State& state) {
+// keyFlags SDL_TRUE for the plain key; with SDL_RLEACCEL SDL's run-length encoded key: faster
+// blits, paid for by a re-encoding whenever the picture's pixels change (the game composes some
+// of its pictures at run time).
+void keyedFullSdl(benchmark::State& state, Uint32 keyFlags) {
     Screen screen;
     auto picture = keyedPicture(240, 320, 1);
     SDL_Surface* src = wrap(*picture);
-    SDL_SetColorKey(src, SDL_TRUE, kKey);
-    for (auto _ : state) {
-        SDL_Rect to{0, 0, 0, 0};
-        SDL_BlitSurface(src, nullptr, screen.sdl, &to);
-        benchmark::DoNotOptimize(screen.back.data());
-    }
-    SDL_FreeSurface(src);
-}
-
-// SDL's run-length encoded colour key: faster blits, paid for by a re-encoding whenever the
-// picture's pixels change (the game composes some of its pictures at run time).
-void keyedFullSdlRle(benchmark::State& state) {
-    Screen screen;
-    auto picture = keyedPicture(240, 320, 1);
-    SDL_Surface* src = wrap(*picture);
-    SDL_SetColorKey(src, SDL_TRUE | SDL_RLEACCEL, kKey);
+    SDL_SetColorKey(src, keyFlags, kKey);
     for (auto _ : state) {
         SDL_Rect to{0, 0, 0, 0};
         SDL_BlitSurface(src, nullptr, screen.sdl, &to);
@@ -255,8 +243,10 @@ void fillPanelPixman(benchmark::State& state) {
 [[maybe_unused]] const int registered = [] {
     const auto us = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("keyed blit 240x320/ours", keyedFullOurs)->Unit(us);
-    benchmark::RegisterBenchmark("keyed blit 240x320/SDL_BlitSurface", keyedFullSdl)->Unit(us);
-    benchmark::RegisterBenchmark("keyed blit 240x320/SDL_BlitSurface RLE", keyedFullSdlRle)
+    benchmark::RegisterBenchmark("keyed blit 240x320/SDL_BlitSurface", keyedFullSdl, SDL_TRUE)
+        ->Unit(us);
+    benchmark::RegisterBenchmark("keyed blit 240x320/SDL_BlitSurface RLE", keyedFullSdl,
+                                 SDL_TRUE | SDL_RLEACCEL)
         ->Unit(us);
     benchmark::RegisterBenchmark("keyed blit 28x28 sprites x64/ours", keyedSpritesOurs)->Unit(us);
     benchmark::RegisterBenchmark("keyed blit 28x28 sprites x64/SDL_BlitSurface", keyedSpritesSdl)
