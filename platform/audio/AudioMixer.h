@@ -1,35 +1,17 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/audio/MixKernels.h"
 #include "platform/audio/ModuleSong.h"
+#include "platform/audio/PhaseTable.h"
 #include "platform/audio/SampleData.h"
 
 namespace zindara {
-
-// The mixer's inner loops, one set per instruction set; every set gives the very same integers.
-// The mixer takes the widest set the CPU runs (chosen once, at run time, so that one build serves
-// every x86-64 machine); tests call each set directly.
-struct MixKernels {
-    // acc[k] += src[k] for `count` interleaved samples.
-    void (*addSamples)(std::int32_t* acc, const std::int16_t* src, std::size_t count);
-    // Adds `frames` stereo frames read from `src` at the 32.32 `position`, advancing by `step`,
-    // each interpolated with the frame after it (which must exist); returns the position after.
-    std::uint64_t (*addInterpolated)(std::int32_t* acc, const std::int16_t* src,
-                                     std::uint64_t position, std::uint64_t step,
-                                     std::size_t frames);
-    // out[k] = AudioMixer::limit((effects[k] x effectsVolume + music[k] x musicVolume) >> 6).
-    void (*limitInto)(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
-                      const std::int32_t* music, int musicVolume, std::size_t count);
-};
-
-// SSE2 on x86-64, plain loops elsewhere: runs everywhere.
-const MixKernels& portableMixKernels();
-// AVX2, twice the width; null when this CPU (or its operating system) cannot run it.
-const MixKernels* wideMixKernels();
 
 // The state of one channel slot, as both threads see it.
 enum class VoiceState : std::uint8_t { Free, Playing, Paused, Stopped, Ended };
@@ -96,18 +78,27 @@ class AudioMixer {
         int speed = 128;
         std::uint64_t step = 0;      // source frames per output frame, 32.32 fixed point
         std::uint64_t position = 0;  // 32.32 fixed point into the sample or the stream buffer
+        const PhaseTable* phases = nullptr;  // for `speed`, when the kernels use one
         std::shared_ptr<const SampleData> sample;
         std::unique_ptr<ModuleStream> stream;
         std::vector<std::int16_t> buffer;  // rendered module frames not yet consumed
         std::size_t bufferFrames = 0;
     };
 
+    // Voices that read a whole chunk at one source frame per frame: their frames, summed later in
+    // one pass.
+    struct PlainSources {
+        std::array<const std::int16_t*, kMaxEffectChannels + kMaxModulePlayers> at{};
+        std::size_t count = 0;
+    };
+
     bool valid(int channel) const;
     bool busy(const Voice& v) const;
     std::uint64_t stepFor(const Voice& v, int speed) const;
-    void mixSample(Voice& v, std::int32_t* acc, std::size_t frames);
-    void mixModule(Voice& v, std::int32_t* acc, std::size_t frames);
+    void mixSample(Voice& v, std::int32_t* acc, std::size_t frames, PlainSources& plain);
+    void mixModule(Voice& v, std::int32_t* acc, std::size_t frames, PlainSources& plain);
     bool fillModule(Voice& v, std::size_t needed);
+    const PhaseTable* phaseTableFor(const Voice& v);
 
     int rate_;
     bool stereo_;
@@ -117,7 +108,17 @@ class AudioMixer {
     int musicVolume_ = 64;
     const MixKernels* kernels_;
     std::vector<Voice> voices_;
-    std::vector<std::int32_t> accumulator_;  // the effects' sum, then the music's
+    // The effects' sum, then the music's. Aligned to a cache line, so that the wide kernels'
+    // loads and stores of it never straddle two.
+    static constexpr std::size_t kMixChunk = 512;  // frames mixed per pass
+    struct alignas(64) Sums {
+        std::array<std::int32_t, 2 * kMixChunk> effects;
+        std::array<std::int32_t, 2 * kMixChunk> music;
+    };
+    std::unique_ptr<Sums> sums_;
+    // Built on the game's thread as speeds are set, kept for the mixer's life: a few speeds at
+    // most.
+    std::vector<std::unique_ptr<const PhaseTable>> phaseTables_;
 };
 
 }  // namespace zindara

@@ -28,6 +28,7 @@ class ModuleStream {
     // Renders up to `frames` frames; returns how many were written (fewer once the song ended).
     std::size_t render(std::int16_t* out, std::size_t frames);
     bool ended() const { return ended_; }
+    bool loops() const { return loop_; }
 
   private:
     explicit ModuleStream(void* context, bool loop) : context_(context), loop_(loop) {}

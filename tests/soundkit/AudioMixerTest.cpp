@@ -8,6 +8,7 @@
 #include "platform/ResourceTable.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/ModuleSong.h"
+#include "platform/audio/PhaseTable.h"
 #include "platform/audio/SampleData.h"
 
 namespace zindara {
@@ -257,12 +258,8 @@ std::shared_ptr<const SampleData> noise(std::size_t frames, unsigned seed) {
 }
 
 // Every kernel set this CPU runs: differential cases go through each.
-std::vector<const MixKernels*> kernelSets() {
-    std::vector<const MixKernels*> sets = {&portableMixKernels()};
-    if (wideMixKernels()) {
-        sets.push_back(wideMixKernels());
-    }
-    return sets;
+std::span<const MixKernels* const> kernelSets() {
+    return mixKernelSets();
 }
 
 struct DifferentialCase {
@@ -321,9 +318,9 @@ TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
                     }
                     for (int side = 0; side < 2; ++side) {
                         ASSERT_EQ(out[2 * i + side], AudioMixer::limit((sum[side] * c.volume) >> 6))
-                            << (kernels == &portableMixKernels() ? "portable" : "wide")
-                            << " length " << c.length << " speeds from " << c.speeds[0] << " part "
-                            << part << " frame " << i << " side " << side;
+                            << kernels->name << " length " << c.length << " speeds from "
+                            << c.speeds[0] << " part " << part << " frame " << i << " side "
+                            << side;
                     }
                 }
             }
@@ -331,11 +328,11 @@ TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
 }
 
 // Each kernel set against the portable one on the same inputs, at every remainder of the vector
-// widths; the wide set is only checked where this CPU runs it.
-TEST(MixKernelsTest, WideKernelsGiveThePortableOnesIntegers) {
-    const MixKernels* wide = wideMixKernels();
-    if (!wide) {
-        GTEST_SKIP() << "this CPU has no AVX2";
+// widths, with and without phase tables; only the sets this CPU runs are checked.
+TEST(MixKernelsTest, EverySetGivesThePortableOnesIntegers) {
+    const auto sets = kernelSets();
+    if (sets.size() < 2) {
+        GTEST_SKIP() << "this CPU runs the portable kernels only";
     }
     const MixKernels& portable = portableMixKernels();
     const auto source = noise(1200, 5);
@@ -353,44 +350,56 @@ TEST(MixKernelsTest, WideKernelsGiveThePortableOnesIntegers) {
         {5ull << 32, 1ull << 32},
         {(3ull << 32) + 12345, 1ull << 32},  // unit step off a whole frame: interpolated
         {0, 150ull << 25},
-        {77, 100ull << 25},
+        {77, 100ull << 25},                           // off every phase: computed, not looked up
+        {(5ull << 32) + (3ull << 25), 256ull << 25},  // the fastest speed a table serves
+        {(2ull << 32) + (127ull << 25), 1ull << 25},
         {(9ull << 32) + 0xFFFFFFFF, 0x1FFFFFFFF},
         {1ull << 31, 0},
     };
-    for (const Run& run : runs) {
-        for (std::size_t frames = 0; frames <= 40; ++frames) {
-            std::vector<std::int32_t> expected(2 * frames);
-            for (std::int32_t& a : expected) {
-                a = static_cast<std::int32_t>(random() >> 8) - (1 << 23);
+    for (const MixKernels* set : sets.subspan(1))
+        for (const Run& run : runs) {
+            const int speed = static_cast<int>(run.step >> PhaseTable::kFractionShift);
+            const bool tabled = (run.step & ((1ull << PhaseTable::kFractionShift) - 1)) == 0;
+            const auto phases = tabled ? PhaseTable::build(speed) : nullptr;
+            for (std::size_t frames = 0; frames <= 70; ++frames) {
+                std::vector<std::int32_t> expected(2 * frames);
+                for (std::int32_t& a : expected) {
+                    a = static_cast<std::int32_t>(random() >> 8) - (1 << 23);
+                }
+                std::vector<std::int32_t> actual = expected;
+                const std::uint64_t end =
+                    portable.addInterpolated(expected.data(), source->samples.data(), run.position,
+                                             run.step, frames, nullptr);
+                EXPECT_EQ(set->addInterpolated(actual.data(), source->samples.data(), run.position,
+                                               run.step, frames, phases.get()),
+                          end);
+                ASSERT_EQ(actual, expected)
+                    << set->name << " step " << run.step << " frames " << frames;
             }
-            std::vector<std::int32_t> actual = expected;
-            const std::uint64_t end = portable.addInterpolated(
-                expected.data(), source->samples.data(), run.position, run.step, frames);
-            EXPECT_EQ(wide->addInterpolated(actual.data(), source->samples.data(), run.position,
-                                            run.step, frames),
-                      end);
-            ASSERT_EQ(actual, expected) << "step " << run.step << " frames " << frames;
         }
-    }
-    // Sums from silence to far past the limiter's curve, both signs, under several volumes.
-    for (const int effectsVolume : {0, 20, 64}) {
-        for (std::size_t count = 0; count <= 40; ++count) {
-            std::vector<std::int32_t> effects(count);
-            std::vector<std::int32_t> music(count);
-            for (std::size_t k = 0; k < count; ++k) {
-                const int scale = static_cast<int>(random() % 4);
-                effects[k] = static_cast<std::int32_t>(random() >> (12 + 3 * scale)) -
-                             (1 << (19 - 3 * scale));
-                music[k] = static_cast<std::int32_t>(random() >> 17) - (1 << 14);
-            }
-            std::vector<std::int16_t> expected(count);
-            std::vector<std::int16_t> actual(count);
-            portable.limitInto(expected.data(), effects.data(), effectsVolume, music.data(), 48,
-                               count);
-            wide->limitInto(actual.data(), effects.data(), effectsVolume, music.data(), 48, count);
-            ASSERT_EQ(actual, expected) << "volume " << effectsVolume << " count " << count;
-        }
-    }
+    // Sums from silence to far past the limiter's curve, both signs, under several volumes, with
+    // the music apart and shared.
+    for (const MixKernels* set : sets.subspan(1))
+        for (const int effectsVolume : {0, 20, 64})
+            for (const bool apart : {true, false})
+                for (std::size_t count = 0; count <= 40; ++count) {
+                    std::vector<std::int32_t> effects(count);
+                    std::vector<std::int32_t> music(count);
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const int scale = static_cast<int>(random() % 4);
+                        effects[k] = static_cast<std::int32_t>(random() >> (12 + 3 * scale)) -
+                                     (1 << (19 - 3 * scale));
+                        music[k] = static_cast<std::int32_t>(random() >> 17) - (1 << 14);
+                    }
+                    const std::int32_t* m = apart ? music.data() : nullptr;
+                    std::vector<std::int16_t> expected(count);
+                    std::vector<std::int16_t> actual(count);
+                    portable.limitInto(expected.data(), effects.data(), effectsVolume, m, 48,
+                                       count);
+                    set->limitInto(actual.data(), effects.data(), effectsVolume, m, 48, count);
+                    ASSERT_EQ(actual, expected)
+                        << set->name << " volume " << effectsVolume << " count " << count;
+                }
 }
 
 // Module playback through libxmp.

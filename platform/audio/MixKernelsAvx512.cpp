@@ -1,0 +1,165 @@
+#include <vector>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/MixKernels.h"
+#include "platform/audio/MixMath.h"
+#include "platform/audio/PhaseTable.h"
+
+#if defined(__x86_64__)
+// GCC 12's AVX-512 intrinsics start from deliberately undefined registers and then warn about
+// them (GCC bug 105593); the warnings point into the header.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+namespace zindara {
+
+#if defined(__x86_64__)
+
+using namespace mixmath;
+
+namespace {
+
+// Sixteen lanes, mask registers and byte permutes; what the AVX2 set does with inserts and
+// shuffles per frame, a phase table and one permute do here per eight frames.
+#define ZINDARA_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// Sixteen samples sign-extended to 32 bits.
+ZINDARA_AVX512 inline __attribute__((always_inline)) __m512i widened(const std::int16_t* at) {
+    return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+}
+
+ZINDARA_AVX512 void addSamplesAvx512(std::int32_t* acc, const std::int16_t* const* sources,
+                                     std::size_t sourceCount, std::size_t count) {
+    std::size_t k = 0;
+    for (; k + 64 <= count; k += 64) {
+        std::int32_t* a = acc + k;
+        __m512i sum0 = _mm512_loadu_si512(a);
+        __m512i sum1 = _mm512_loadu_si512(a + 16);
+        __m512i sum2 = _mm512_loadu_si512(a + 32);
+        __m512i sum3 = _mm512_loadu_si512(a + 48);
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            const std::int16_t* s = sources[j] + k;
+            sum0 = _mm512_add_epi32(sum0, widened(s));
+            sum1 = _mm512_add_epi32(sum1, widened(s + 16));
+            sum2 = _mm512_add_epi32(sum2, widened(s + 32));
+            sum3 = _mm512_add_epi32(sum3, widened(s + 48));
+        }
+        _mm512_storeu_si512(a, sum0);
+        _mm512_storeu_si512(a + 16, sum1);
+        _mm512_storeu_si512(a + 32, sum2);
+        _mm512_storeu_si512(a + 48, sum3);
+    }
+    for (; k + 16 <= count; k += 16) {
+        __m512i sum = _mm512_loadu_si512(acc + k);
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            sum = _mm512_add_epi32(sum, widened(sources[j] + k));
+        }
+        _mm512_storeu_si512(acc + k, sum);
+    }
+    for (; k < count; ++k) {
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            acc[k] += sources[j][k];
+        }
+    }
+}
+
+ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std::int16_t* src,
+                                                   std::uint64_t position, std::uint64_t step,
+                                                   std::size_t frames, const PhaseTable* phases) {
+    if (unitStep(position, step)) {
+        const std::int16_t* from = src + 2 * (position >> 32);
+        addSamplesAvx512(acc, &from, 1, 2 * frames);
+        return position + frames * kOne;
+    }
+    std::size_t i = 0;
+    if (phases && phases->step == step && PhaseTable::onPhase(position) && frames >= 8) {
+        // Each pass reads the 16 frames from its position's frame on; the last frame the caller
+        // vouches for bounds the passes, the AVX2 kernel finishes the rest.
+        const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
+        const std::uint64_t advance = 8 * step;
+        for (; i + 8 <= frames && (position >> 32) + 15 <= last; i += 8) {
+            const PhaseTable::Group& g = phases->at(position);
+            const __m512i window = _mm512_loadu_si512(src + 2 * (position >> 32));
+            const __m512i pairs = _mm512_permutexvar_epi8(
+                _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
+            // a x (16384 - w) + b x w per side, shifted down: lerp() exactly.
+            const __m512i mixed = _mm512_srai_epi32(
+                _mm512_madd_epi16(
+                    pairs, _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
+                kWeightBits);
+            std::int32_t* a = acc + 2 * i;
+            _mm512_storeu_si512(a, _mm512_add_epi32(_mm512_loadu_si512(a), mixed));
+            position += advance;
+        }
+    }
+    return avx2MixKernels()->addInterpolated(acc + 2 * i, src, position, step, frames - i, nullptr);
+}
+
+ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effects,
+                                    int effectsVolume, const std::int32_t* music, int musicVolume,
+                                    std::size_t count) {
+    const std::vector<std::int16_t>& curve = AudioMixer::limiterCurve();
+    const __m512i effectsGain = _mm512_set1_epi32(effectsVolume);
+    const __m512i musicGain = _mm512_set1_epi32(musicVolume);
+    const __m512i knee = _mm512_set1_epi32(kKnee);
+    const __m512i lastIndex = _mm512_set1_epi32(static_cast<std::int32_t>(curve.size()) - 1);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i zero = _mm512_setzero_si512();
+    std::size_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        __m512i sum = _mm512_mullo_epi32(_mm512_loadu_si512(effects + k), effectsGain);
+        if (music) {
+            sum =
+                _mm512_add_epi32(sum, _mm512_mullo_epi32(_mm512_loadu_si512(music + k), musicGain));
+        }
+        sum = _mm512_srai_epi32(sum, kVolumeShift);
+        const __m512i magnitude = _mm512_abs_epi32(sum);
+        const __mmask16 loud = _mm512_cmpgt_epi32_mask(magnitude, knee);
+        if (loud) {
+            // The loud lanes gather their curve values, a pair of 16-bit entries ending at the
+            // one wanted: their index is at least 1 (past the knee), so the pair stays inside.
+            const __m512i index = _mm512_min_epi32(_mm512_sub_epi32(magnitude, knee), lastIndex);
+            const __m512i pairs = _mm512_mask_i32gather_epi32(
+                zero, loud, _mm512_sub_epi32(index, one), curve.data(), 2);
+            const __m512i limited = _mm512_mask_srli_epi32(magnitude, loud, pairs, 16);
+            sum = _mm512_mask_sub_epi32(limited, _mm512_cmplt_epi32_mask(sum, zero), zero, limited);
+        }
+        // Quiet sums fit 16 bits, limited ones too: the saturation never bites.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm512_cvtsepi32_epi16(sum));
+    }
+    avx2MixKernels()->limitInto(out + k, effects + k, effectsVolume, music ? music + k : nullptr,
+                                musicVolume, count - k);
+}
+
+#undef ZINDARA_AVX512
+
+}  // namespace
+
+const MixKernels* avx512MixKernels() {
+    static const MixKernels kernels{"avx512", addSamplesAvx512, addInterpolatedAvx512,
+                                    limitIntoAvx512, true};
+    // The interpolation's tails run on the AVX2 set. The checks include the operating system's
+    // saving of the wide registers.
+    static const bool runs = avx2MixKernels() && __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512vbmi");
+    return runs ? &kernels : nullptr;
+}
+
+#else
+
+const MixKernels* avx512MixKernels() {
+    return nullptr;
+}
+
+#endif
+
+}  // namespace zindara

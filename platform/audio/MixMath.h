@@ -1,0 +1,48 @@
+#pragma once
+
+// The arithmetic every mix kernel shares: positions, interpolation weights and the limiter's
+// knee. Each kernel set gives exactly these integers, only faster.
+#include <cstddef>
+#include <cstdint>
+
+namespace zindara::mixmath {
+
+// Positions and steps are 32.32 fixed point in source frames.
+constexpr std::uint64_t kOne = std::uint64_t{1} << 32;
+
+// Interpolation weights have 14 bits: (b - a) x weight stays inside 32 bits for any two
+// samples, and the vector kernels' 16-bit weight pairs (16384 - w, w) cannot overflow.
+constexpr int kWeightBits = 14;
+
+constexpr int kVolumeShift = 6;        // volumes are 0..64
+constexpr std::int32_t kKnee = 24576;  // the limiter passes sums up to here unchanged
+
+inline std::int32_t weightAt(std::uint64_t position) {
+    return static_cast<std::int32_t>((position >> (32 - kWeightBits)) & ((1 << kWeightBits) - 1));
+}
+
+inline std::int32_t lerp(std::int32_t a, std::int32_t b, std::int32_t weight) {
+    return a + (((b - a) * weight) >> kWeightBits);
+}
+
+// The common case takes the fast path: speed 128 on a whole frame (every sample is converted to
+// the mixer's rate at load, and libxmp renders at it).
+inline bool unitStep(std::uint64_t position, std::uint64_t step) {
+    return step == kOne && (position & (kOne - 1)) == 0;
+}
+
+// The frame-by-frame interpolation that the vector kernels' tails finish with.
+inline std::uint64_t addInterpolatedTail(std::int32_t* acc, const std::int16_t* src,
+                                         std::uint64_t position, std::uint64_t step,
+                                         std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int16_t* f = src + 2 * (position >> 32);
+        const std::int32_t w = weightAt(position);
+        acc[2 * i] += lerp(f[0], f[2], w);
+        acc[2 * i + 1] += lerp(f[1], f[3], w);
+        position += step;
+    }
+    return position;
+}
+
+}  // namespace zindara::mixmath
