@@ -313,31 +313,25 @@ void AudioMixer::mixModule(Voice& v, std::int32_t* acc, std::size_t frames, Plai
 }
 
 std::int16_t AudioMixer::limit(std::int32_t sample) {
-    // Below the knee the sum passes untouched; above it, a tanh curve bends it smoothly toward
-    // full scale, so a burst of effects played together thickens instead of crackling.
-    constexpr float kRoom = 32767.0f - kKnee;
-    const std::int32_t magnitude = sample < 0 ? -sample : sample;
-    if (magnitude <= kKnee) {
-        return static_cast<std::int16_t>(sample);
-    }
-    const float over = static_cast<float>(magnitude - kKnee) / kRoom;
-    const auto bent = static_cast<std::int32_t>(kKnee + kRoom * std::tanh(over));
-    return static_cast<std::int16_t>(sample < 0 ? -bent : bent);
+    const LimiterCurve& curve = limiterCurve();
+    return limitSample(curve.points.data(), curve.maxOver, sample);
 }
 
-// The limiter's curve above the knee, up to where it reaches full scale (some 67 000 above it;
-// the bound only guards the loop): a table lookup per loud sample instead of a tanh, with the
-// very same results. Built once for every mixer the program opens.
-const std::vector<std::int16_t>& AudioMixer::limiterCurve() {
-    static const std::vector<std::int16_t> curve = [] {
-        std::vector<std::int16_t> bend;
-        for (std::int32_t m = kKnee; m < kKnee + (1 << 17); ++m) {
-            bend.push_back(limit(m));
-            if (bend.back() == 32767) {
-                break;
-            }
+// Below the knee the sum passes untouched; above it, a tanh curve bends it smoothly toward full
+// scale (some 67 000 above the knee), so a burst of effects played together thickens instead of
+// crackling. Sampled once for every mixer the program opens.
+const AudioMixer::LimiterCurve& AudioMixer::limiterCurve() {
+    static const LimiterCurve curve = [] {
+        constexpr double kRoom = 32767.0 - kKnee;
+        LimiterCurve c;
+        for (std::int32_t over = 0; c.points.empty() || c.points.back() < 32767;
+             over += 1 << kCurveShift) {
+            const double bent = kKnee + kRoom * std::tanh(over / kRoom);
+            c.points.push_back(static_cast<std::int16_t>(std::min(32767.0, bent)));
         }
-        return bend;
+        c.maxOver = static_cast<std::int32_t>(c.points.size() - 1) << kCurveShift;
+        c.points.push_back(32767);  // the second point of the last pair
+        return c;
     }();
     return curve;
 }

@@ -65,8 +65,12 @@ class AudioMixer {
     void render(std::int16_t* out, std::size_t frames);
     // The output stage: 16-bit samples from the channels' sum, softly limited near full scale.
     static std::int16_t limit(std::int32_t sample);
-    // limit(knee + i) for i from 0 up to the first full-scale value.
-    static const std::vector<std::int16_t>& limiterCurve();
+    // The limiter's curve above the knee, a point every 16 steps (see MixMath.h).
+    struct LimiterCurve {
+        std::vector<std::int16_t> points;
+        std::int32_t maxOver = 0;  // where the curve reaches full scale
+    };
+    static const LimiterCurve& limiterCurve();
     // Replaces the kernels chosen at construction (for tests of each set).
     void useKernels(const MixKernels& kernels) { kernels_ = &kernels; }
 

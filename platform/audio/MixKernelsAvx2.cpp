@@ -130,14 +130,14 @@ ZINDARA_AVX2 void packInto(std::int16_t* out, __m256i v) {
 
 ZINDARA_AVX2 void limitIntoAvx2(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
                                 const std::int32_t* music, int musicVolume, std::size_t count) {
-    const std::vector<std::int16_t>& curve = AudioMixer::limiterCurve();
-    const auto last = static_cast<std::int32_t>(curve.size()) - 1;
+    const AudioMixer::LimiterCurve& curve = AudioMixer::limiterCurve();
+    const __m256i maxOver = _mm256_set1_epi32(curve.maxOver);
+    const __m256i fractionMask = _mm256_set1_epi32((1 << kCurveShift) - 1);
+    const __m256i fullWeight = _mm256_set1_epi32(1 << kCurveShift);
     const __m256i effectsGain = _mm256_set1_epi32(effectsVolume);
     const __m256i musicGain = _mm256_set1_epi32(musicVolume);
     const __m256i knee = _mm256_set1_epi32(kKnee);
     const __m256i negativeKnee = _mm256_set1_epi32(-kKnee);
-    const __m256i lastIndex = _mm256_set1_epi32(last);
-    const __m256i one = _mm256_set1_epi32(1);
     std::size_t k = 0;
     for (; k + 8 <= count; k += 8) {
         __m256i sum = _mm256_mullo_epi32(
@@ -155,15 +155,19 @@ ZINDARA_AVX2 void limitIntoAvx2(std::int16_t* out, const std::int32_t* effects, 
             packInto(out + k, sum);
             continue;
         }
-        // The loud lanes gather their curve values, a pair of 16-bit entries ending at the one
-        // wanted: their index is at least 1 (past the knee), so the pair stays inside the table.
+        // The loud lanes gather the two curve points around them as one pair of 16-bit values
+        // and weigh them with one multiply-add: (16 - f, f) for the steps f past the first.
         const __m256i sign = _mm256_srai_epi32(sum, 31);
         const __m256i magnitude = _mm256_sub_epi32(_mm256_xor_si256(sum, sign), sign);
-        const __m256i index = _mm256_min_epi32(_mm256_sub_epi32(magnitude, knee), lastIndex);
+        const __m256i over = _mm256_min_epi32(_mm256_sub_epi32(magnitude, knee), maxOver);
         const __m256i pairs = _mm256_mask_i32gather_epi32(
-            _mm256_setzero_si256(), reinterpret_cast<const int*>(curve.data()),
-            _mm256_sub_epi32(index, one), loud, 2);
-        const __m256i limited = _mm256_blendv_epi8(magnitude, _mm256_srli_epi32(pairs, 16), loud);
+            _mm256_setzero_si256(), reinterpret_cast<const int*>(curve.points.data()),
+            _mm256_srli_epi32(over, kCurveShift), loud, 2);
+        const __m256i f = _mm256_and_si256(over, fractionMask);
+        const __m256i weights =
+            _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(f, 16), fullWeight), f);
+        const __m256i bent = _mm256_srli_epi32(_mm256_madd_epi16(pairs, weights), kCurveShift);
+        const __m256i limited = _mm256_blendv_epi8(magnitude, bent, loud);
         packInto(out + k, _mm256_sub_epi32(_mm256_xor_si256(limited, sign), sign));
     }
     portableMixKernels().limitInto(out + k, effects + k, effectsVolume, music ? music + k : nullptr,

@@ -105,12 +105,13 @@ ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std:
 ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effects,
                                     int effectsVolume, const std::int32_t* music, int musicVolume,
                                     std::size_t count) {
-    const std::vector<std::int16_t>& curve = AudioMixer::limiterCurve();
+    const AudioMixer::LimiterCurve& curve = AudioMixer::limiterCurve();
+    const __m512i maxOver = _mm512_set1_epi32(curve.maxOver);
+    const __m512i fractionMask = _mm512_set1_epi32((1 << kCurveShift) - 1);
+    const __m512i fullWeight = _mm512_set1_epi32(1 << kCurveShift);
     const __m512i effectsGain = _mm512_set1_epi32(effectsVolume);
     const __m512i musicGain = _mm512_set1_epi32(musicVolume);
     const __m512i knee = _mm512_set1_epi32(kKnee);
-    const __m512i lastIndex = _mm512_set1_epi32(static_cast<std::int32_t>(curve.size()) - 1);
-    const __m512i one = _mm512_set1_epi32(1);
     const __m512i zero = _mm512_setzero_si512();
     std::size_t k = 0;
     for (; k + 16 <= count; k += 16) {
@@ -123,12 +124,16 @@ ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effec
         const __m512i magnitude = _mm512_abs_epi32(sum);
         const __mmask16 loud = _mm512_cmpgt_epi32_mask(magnitude, knee);
         if (loud) {
-            // The loud lanes gather their curve values, a pair of 16-bit entries ending at the
-            // one wanted: their index is at least 1 (past the knee), so the pair stays inside.
-            const __m512i index = _mm512_min_epi32(_mm512_sub_epi32(magnitude, knee), lastIndex);
+            // The two curve points around each loud lane as one gathered pair, weighed as in
+            // the AVX2 kernel.
+            const __m512i over = _mm512_min_epi32(_mm512_sub_epi32(magnitude, knee), maxOver);
             const __m512i pairs = _mm512_mask_i32gather_epi32(
-                zero, loud, _mm512_sub_epi32(index, one), curve.data(), 2);
-            const __m512i limited = _mm512_mask_srli_epi32(magnitude, loud, pairs, 16);
+                zero, loud, _mm512_srli_epi32(over, kCurveShift), curve.points.data(), 2);
+            const __m512i f = _mm512_and_si512(over, fractionMask);
+            const __m512i weights =
+                _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(f, 16), fullWeight), f);
+            const __m512i limited = _mm512_mask_srli_epi32(
+                magnitude, loud, _mm512_madd_epi16(pairs, weights), kCurveShift);
             sum = _mm512_mask_sub_epi32(limited, _mm512_cmplt_epi32_mask(sum, zero), zero, limited);
         }
         // Quiet sums fit 16 bits, limited ones too: the saturation never bites.

@@ -91,25 +91,17 @@ std::uint64_t addInterpolatedPortable(std::int32_t* acc, const std::int16_t* src
 
 void limitIntoPortable(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
                        const std::int32_t* music, int musicVolume, std::size_t count) {
-    const std::vector<std::int16_t>& curve = AudioMixer::limiterCurve();
-    const std::int16_t* bend = curve.data();
-    const auto last = static_cast<std::int32_t>(curve.size()) - 1;
-    // Without branches: in a busy mix loud and quiet samples alternate too irregularly to
-    // predict. Past the table's end the curve is at full scale.
-    const auto limitOne = [&](std::int32_t sum) {
-        const std::int32_t magnitude = sum < 0 ? -sum : sum;
-        const std::int32_t index = std::clamp(magnitude - kKnee, 0, last);
-        const std::int32_t bent = magnitude <= kKnee ? magnitude : bend[index];
-        return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
+    const AudioMixer::LimiterCurve& curve = AudioMixer::limiterCurve();
+    const auto limitOne = [&curve](std::int32_t sum) {
+        return limitSample(curve.points.data(), curve.maxOver, sum);
     };
     std::size_t k = 0;
 #if defined(__SSE2__)
-    // Four samples at a time; only a group with a sample past the knee takes the table.
+    // Four samples at a time; only a group with a sample past the knee takes the curve.
     const __m128i effectsGain = _mm_set1_epi32(effectsVolume);
     const __m128i musicGain = _mm_set1_epi32(musicVolume);
     const __m128i knee = _mm_set1_epi32(kKnee);
     const __m128i negativeKnee = _mm_set1_epi32(-kKnee);
-    const __m128i lastIndex = _mm_set1_epi32(last);
     // The low 32 bits of each lane's product (SSE2 multiplies only unsigned even lanes).
     const auto times = [](__m128i a, __m128i gain) {
         const __m128i even = _mm_mul_epu32(a, gain);
@@ -132,20 +124,11 @@ void limitIntoPortable(std::int16_t* out, const std::int32_t* effects, int effec
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(sum, sum));
             continue;
         }
-        // |sum| past the knee, clamped into the table; the four lookups are the only scalar step.
-        const __m128i sign = _mm_srai_epi32(sum, 31);
-        const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(sum, sign), sign);
-        const __m128i over = _mm_sub_epi32(magnitude, knee);
-        const __m128i beyond = _mm_cmpgt_epi32(over, lastIndex);
-        const __m128i index = _mm_or_si128(_mm_andnot_si128(beyond, _mm_and_si128(over, loud)),
-                                           _mm_and_si128(beyond, lastIndex));
-        alignas(16) std::int32_t at[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-        const __m128i bent = _mm_setr_epi32(bend[at[0]], bend[at[1]], bend[at[2]], bend[at[3]]);
-        const __m128i limited =
-            _mm_or_si128(_mm_and_si128(loud, bent), _mm_andnot_si128(loud, magnitude));
-        const __m128i restored = _mm_sub_epi32(_mm_xor_si128(limited, sign), sign);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(restored, restored));
+        alignas(16) std::int32_t sums[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), sum);
+        for (std::size_t j = 0; j < 4; ++j) {
+            out[k + j] = limitOne(sums[j]);
+        }
     }
 #endif
     for (; k < count; ++k) {

@@ -2,6 +2,7 @@
 
 // The arithmetic every mix kernel shares: positions, interpolation weights and the limiter's
 // knee. Each kernel set gives exactly these integers, only faster.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,30 @@ inline std::int32_t weightAt(std::uint64_t position) {
 
 inline std::int32_t lerp(std::int32_t a, std::int32_t b, std::int32_t weight) {
     return a + (((b - a) * weight) >> kWeightBits);
+}
+
+// The limiter's curve above the knee is a point every 16 steps, joined by straight lines: a table
+// small enough to stay in cache, and within a step of the smooth curve it samples.
+constexpr int kCurveShift = 4;
+
+// The curve `over` steps above the knee. `points` ends with two full-scale points, at
+// `maxOver` / 16 and after it, so the pair read for any `over` up to `maxOver` exists.
+inline std::int32_t bend(const std::int16_t* points, std::int32_t maxOver, std::int32_t over) {
+    over = std::min(over, maxOver);
+    const std::int32_t at = over >> kCurveShift;
+    const std::int32_t f = over & ((1 << kCurveShift) - 1);
+    return (points[at] * ((1 << kCurveShift) - f) + points[at + 1] * f) >> kCurveShift;
+}
+
+// The output stage for one sum: untouched up to the knee, bent along the curve beyond it.
+inline std::int16_t limitSample(const std::int16_t* points, std::int32_t maxOver,
+                                std::int32_t sum) {
+    const std::int32_t magnitude = sum < 0 ? -sum : sum;
+    if (magnitude <= kKnee) {
+        return static_cast<std::int16_t>(sum);
+    }
+    const std::int32_t bent = bend(points, maxOver, magnitude - kKnee);
+    return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
 }
 
 // The common case takes the fast path: speed 128 on a whole frame (every sample is converted to
