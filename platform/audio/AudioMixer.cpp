@@ -313,27 +313,28 @@ void AudioMixer::mixModule(Voice& v, std::int32_t* acc, std::size_t frames, Plai
 }
 
 std::int16_t AudioMixer::limit(std::int32_t sample) {
-    const LimiterCurve& curve = limiterCurve();
-    return limitSample(curve.points.data(), curve.maxOver, sample);
+    return limitSample(limiterCurve(), sample);
 }
 
 // Below the knee the sum passes untouched; above it, a tanh curve bends it smoothly toward full
-// scale (some 67 000 above the knee), so a burst of effects played together thickens instead of
-// crackling. Sampled once for every mixer the program opens.
-const AudioMixer::LimiterCurve& AudioMixer::limiterCurve() {
-    static const LimiterCurve curve = [] {
+// scale, so a burst of effects played together thickens instead of crackling.
+const CurveLines& AudioMixer::limiterCurve() {
+    static const CurveLines lines = [] {
         constexpr double kRoom = 32767.0 - kKnee;
-        LimiterCurve c;
-        for (std::int32_t over = 0; c.points.empty() || c.points.back() < 32767;
-             over += 1 << kCurveShift) {
-            const double bent = kKnee + kRoom * std::tanh(over / kRoom);
-            c.points.push_back(static_cast<std::int16_t>(std::min(32767.0, bent)));
+        const auto point = [](int i) {
+            if (i == kCurveLines) {
+                return 32767;  // where the tanh is within a step of full scale
+            }
+            const double over = static_cast<double>(i << kCurveShift);
+            return static_cast<int>(kKnee + kRoom * std::tanh(over / kRoom));
+        };
+        CurveLines c{};
+        for (int i = 0; i < kCurveLines; ++i) {
+            c[static_cast<std::size_t>(i)] = point(i) | (point(i + 1) << 16);
         }
-        c.maxOver = static_cast<std::int32_t>(c.points.size() - 1) << kCurveShift;
-        c.points.push_back(32767);  // the second point of the last pair
         return c;
     }();
-    return curve;
+    return lines;
 }
 
 void AudioMixer::render(std::int16_t* out, std::size_t frames) {

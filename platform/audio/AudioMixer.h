@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/MixKernels.h"
+#include "platform/audio/MixMath.h"
 #include "platform/audio/ModuleSong.h"
 #include "platform/audio/PhaseTable.h"
 #include "platform/audio/SampleData.h"
@@ -65,12 +66,8 @@ class AudioMixer {
     void render(std::int16_t* out, std::size_t frames);
     // The output stage: 16-bit samples from the channels' sum, softly limited near full scale.
     static std::int16_t limit(std::int32_t sample);
-    // The limiter's curve above the knee, a point every 16 steps (see MixMath.h).
-    struct LimiterCurve {
-        std::vector<std::int16_t> points;
-        std::int32_t maxOver = 0;  // where the curve reaches full scale
-    };
-    static const LimiterCurve& limiterCurve();
+    // The limiter's curve above the knee (see MixMath.h), made once for every mixer.
+    static const mixmath::CurveLines& limiterCurve();
     // Replaces the kernels chosen at construction (for tests of each set).
     void useKernels(const MixKernels& kernels) { kernels_ = &kernels; }
 

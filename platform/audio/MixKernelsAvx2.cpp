@@ -130,8 +130,8 @@ ZINDARA_AVX2 void packInto(std::int16_t* out, __m256i v) {
 
 ZINDARA_AVX2 void limitIntoAvx2(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
                                 const std::int32_t* music, int musicVolume, std::size_t count) {
-    const AudioMixer::LimiterCurve& curve = AudioMixer::limiterCurve();
-    const __m256i maxOver = _mm256_set1_epi32(curve.maxOver);
+    const CurveLines& curve = AudioMixer::limiterCurve();
+    const __m256i maxOver = _mm256_set1_epi32(kCurveMaxOver);
     const __m256i fractionMask = _mm256_set1_epi32((1 << kCurveShift) - 1);
     const __m256i fullWeight = _mm256_set1_epi32(1 << kCurveShift);
     const __m256i effectsGain = _mm256_set1_epi32(effectsVolume);
@@ -155,14 +155,14 @@ ZINDARA_AVX2 void limitIntoAvx2(std::int16_t* out, const std::int32_t* effects, 
             packInto(out + k, sum);
             continue;
         }
-        // The loud lanes gather the two curve points around them as one pair of 16-bit values
-        // and weigh them with one multiply-add: (16 - f, f) for the steps f past the first.
+        // The loud lanes gather the line they are on, its two end points as one pair of 16-bit
+        // values, and weigh them with one multiply-add: (2048 - f, f) for the steps f past the
+        // first.
         const __m256i sign = _mm256_srai_epi32(sum, 31);
         const __m256i magnitude = _mm256_sub_epi32(_mm256_xor_si256(sum, sign), sign);
         const __m256i over = _mm256_min_epi32(_mm256_sub_epi32(magnitude, knee), maxOver);
         const __m256i pairs = _mm256_mask_i32gather_epi32(
-            _mm256_setzero_si256(), reinterpret_cast<const int*>(curve.points.data()),
-            _mm256_srli_epi32(over, kCurveShift), loud, 2);
+            _mm256_setzero_si256(), curve.data(), _mm256_srli_epi32(over, kCurveShift), loud, 4);
         const __m256i f = _mm256_and_si256(over, fractionMask);
         const __m256i weights =
             _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(f, 16), fullWeight), f);

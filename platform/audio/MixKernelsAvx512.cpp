@@ -105,8 +105,11 @@ ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std:
 ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effects,
                                     int effectsVolume, const std::int32_t* music, int musicVolume,
                                     std::size_t count) {
-    const AudioMixer::LimiterCurve& curve = AudioMixer::limiterCurve();
-    const __m512i maxOver = _mm512_set1_epi32(curve.maxOver);
+    // The curve's 32 lines, looked up per lane with one two-register permute.
+    const CurveLines& curve = AudioMixer::limiterCurve();
+    const __m512i firstLines = _mm512_loadu_si512(curve.data());
+    const __m512i lastLines = _mm512_loadu_si512(curve.data() + 16);
+    const __m512i maxOver = _mm512_set1_epi32(kCurveMaxOver);
     const __m512i fractionMask = _mm512_set1_epi32((1 << kCurveShift) - 1);
     const __m512i fullWeight = _mm512_set1_epi32(1 << kCurveShift);
     const __m512i effectsGain = _mm512_set1_epi32(effectsVolume);
@@ -123,19 +126,19 @@ ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effec
         sum = _mm512_srai_epi32(sum, kVolumeShift);
         const __m512i magnitude = _mm512_abs_epi32(sum);
         const __mmask16 loud = _mm512_cmpgt_epi32_mask(magnitude, knee);
-        if (loud) {
-            // The two curve points around each loud lane as one gathered pair, weighed as in
-            // the AVX2 kernel.
-            const __m512i over = _mm512_min_epi32(_mm512_sub_epi32(magnitude, knee), maxOver);
-            const __m512i pairs = _mm512_mask_i32gather_epi32(
-                zero, loud, _mm512_srli_epi32(over, kCurveShift), curve.points.data(), 2);
-            const __m512i f = _mm512_and_si512(over, fractionMask);
-            const __m512i weights =
-                _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(f, 16), fullWeight), f);
-            const __m512i limited = _mm512_mask_srli_epi32(
-                magnitude, loud, _mm512_madd_epi16(pairs, weights), kCurveShift);
-            sum = _mm512_mask_sub_epi32(limited, _mm512_cmplt_epi32_mask(sum, zero), zero, limited);
-        }
+        // No branch: in a busy mix loud and quiet groups alternate too irregularly to predict,
+        // and the lookup costs less than a mispredicted jump. Every lane finds its line, the
+        // quiet ones line 0, and keeps its own magnitude; the weights are as in the AVX2 kernel.
+        const __m512i over =
+            _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(magnitude, knee), zero), maxOver);
+        const __m512i lines =
+            _mm512_permutex2var_epi32(firstLines, _mm512_srli_epi32(over, kCurveShift), lastLines);
+        const __m512i f = _mm512_and_si512(over, fractionMask);
+        const __m512i weights =
+            _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(f, 16), fullWeight), f);
+        const __m512i limited =
+            _mm512_mask_srli_epi32(magnitude, loud, _mm512_madd_epi16(lines, weights), kCurveShift);
+        sum = _mm512_mask_sub_epi32(limited, _mm512_cmplt_epi32_mask(sum, zero), zero, limited);
         // Quiet sums fit 16 bits, limited ones too: the saturation never bites.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm512_cvtsepi32_epi16(sum));
     }

@@ -91,10 +91,8 @@ std::uint64_t addInterpolatedPortable(std::int32_t* acc, const std::int16_t* src
 
 void limitIntoPortable(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
                        const std::int32_t* music, int musicVolume, std::size_t count) {
-    const AudioMixer::LimiterCurve& curve = AudioMixer::limiterCurve();
-    const auto limitOne = [&curve](std::int32_t sum) {
-        return limitSample(curve.points.data(), curve.maxOver, sum);
-    };
+    const CurveLines& curve = AudioMixer::limiterCurve();
+    const auto limitOne = [&curve](std::int32_t sum) { return limitSample(curve, sum); };
     std::size_t k = 0;
 #if defined(__SSE2__)
     // Four samples at a time; only a group with a sample past the knee takes the curve.

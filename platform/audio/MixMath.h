@@ -3,6 +3,7 @@
 // The arithmetic every mix kernel shares: positions, interpolation weights and the limiter's
 // knee. Each kernel set gives exactly these integers, only faster.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,27 +27,31 @@ inline std::int32_t lerp(std::int32_t a, std::int32_t b, std::int32_t weight) {
     return a + (((b - a) * weight) >> kWeightBits);
 }
 
-// The limiter's curve above the knee is a point every 16 steps, joined by straight lines: a table
-// small enough to stay in cache, and within a step of the smooth curve it samples.
-constexpr int kCurveShift = 4;
+// The limiter's curve above the knee: 33 points 2048 steps apart, joined by straight lines, each
+// line within some 50 steps of the tanh curve it follows. Small enough for a vector kernel to keep
+// in two registers and look up without touching memory.
+constexpr int kCurveShift = 11;
+constexpr int kCurveLines = 32;
+constexpr std::int32_t kCurveMaxOver = (kCurveLines << kCurveShift) - 1;
 
-// The curve `over` steps above the knee. `points` ends with two full-scale points, at
-// `maxOver` / 16 and after it, so the pair read for any `over` up to `maxOver` exists.
-inline std::int32_t bend(const std::int16_t* points, std::int32_t maxOver, std::int32_t over) {
-    over = std::min(over, maxOver);
-    const std::int32_t at = over >> kCurveShift;
+// Each line as its two end points, the first in the low 16 bits, the second in the high ones.
+using CurveLines = std::array<std::int32_t, kCurveLines>;
+
+// The curve `over` steps above the knee.
+inline std::int32_t bend(const CurveLines& lines, std::int32_t over) {
+    over = std::min(over, kCurveMaxOver);
+    const std::int32_t line = lines[static_cast<std::size_t>(over >> kCurveShift)];
     const std::int32_t f = over & ((1 << kCurveShift) - 1);
-    return (points[at] * ((1 << kCurveShift) - f) + points[at + 1] * f) >> kCurveShift;
+    return ((line & 0xFFFF) * ((1 << kCurveShift) - f) + (line >> 16) * f) >> kCurveShift;
 }
 
 // The output stage for one sum: untouched up to the knee, bent along the curve beyond it.
-inline std::int16_t limitSample(const std::int16_t* points, std::int32_t maxOver,
-                                std::int32_t sum) {
+inline std::int16_t limitSample(const CurveLines& lines, std::int32_t sum) {
     const std::int32_t magnitude = sum < 0 ? -sum : sum;
     if (magnitude <= kKnee) {
         return static_cast<std::int16_t>(sum);
     }
-    const std::int32_t bent = bend(points, maxOver, magnitude - kKnee);
+    const std::int32_t bent = bend(lines, magnitude - kKnee);
     return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
 }
 
