@@ -202,17 +202,34 @@ void AudioMixer::setMusicVolume(int volume) {
     musicVolume_ = clampVolume(volume);
 }
 
-void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames, PlainSources& plain) {
+bool AudioMixer::takePlain(Voice& v, std::size_t frames, PlainSources& plain) {
+    if (!unitStep(v.position, v.step)) {
+        return false;
+    }
+    const std::size_t at = static_cast<std::size_t>(v.position >> 32);
+    if (v.module) {
+        // No frame's successor is read, so the buffer need only hold the chunk: it then empties
+        // exactly and is refilled whole, without moving what is left.
+        if (!fillModule(v, frames) || (v.position >> 32) + frames > v.bufferFrames) {
+            return false;
+        }
+        plain.at[plain.count++] = v.buffer.data() + 2 * (v.position >> 32);
+    } else {
+        // Inside the sample, short of its last frame, which the voice's own pass handles.
+        if (at + frames >= v.sample->frames()) {
+            return false;
+        }
+        plain.at[plain.count++] = v.sample->samples.data() + 2 * at;
+    }
+    v.position += static_cast<std::uint64_t>(frames) << 32;
+    return true;
+}
+
+void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames) {
     const std::int16_t* s = v.sample->samples.data();
     const std::uint64_t length = v.sample->frames();
     if (length == 0) {
         v.state.store(VoiceState::Ended, std::memory_order_release);
-        return;
-    }
-    // The usual case, a whole chunk at speed 128 inside the sample, joins the plain sources.
-    if (unitStep(v.position, v.step) && (v.position >> 32) + frames < length) {
-        plain.at[plain.count++] = s + 2 * (v.position >> 32);
-        v.position += static_cast<std::uint64_t>(frames) << 32;
         return;
     }
     const std::uint64_t span = length << 32;
@@ -279,15 +296,7 @@ bool AudioMixer::fillModule(Voice& v, std::size_t needed) {
     }
 }
 
-void AudioMixer::mixModule(Voice& v, std::int32_t* acc, std::size_t frames, PlainSources& plain) {
-    // At speed 128 no frame's successor is read, so the buffer need only hold the chunk: it then
-    // empties exactly and is refilled whole, without moving what is left.
-    if (unitStep(v.position, v.step) && fillModule(v, frames) &&
-        (v.position >> 32) + frames <= v.bufferFrames) {
-        plain.at[plain.count++] = v.buffer.data() + 2 * (v.position >> 32);
-        v.position += static_cast<std::uint64_t>(frames) << 32;
-        return;
-    }
+void AudioMixer::mixModule(Voice& v, std::int32_t* acc, std::size_t frames) {
     std::size_t i = 0;
     while (i < frames) {
         if (!fillModule(v, 2) && !fillModule(v, 1)) {
@@ -346,31 +355,35 @@ void AudioMixer::render(std::int16_t* out, std::size_t frames) {
     std::int32_t* music = shared ? effects : sums_->music.data();
     while (frames > 0) {
         const std::size_t n = std::min(frames, kMixChunk);
-        std::fill(effects, effects + 2 * n, 0);
-        if (!shared) {
-            std::fill(music, music + 2 * n, 0);
-        }
+        // The voices that read the whole chunk at speed 128 first: their sum replaces what the
+        // accumulator held (no clearing pass). Every other voice then adds to it on its own.
         PlainSources plainEffects;
         PlainSources plainMusic;
         PlainSources& plainSongs = shared ? plainEffects : plainMusic;
+        std::array<Voice*, kMaxEffectChannels + kMaxModulePlayers> others{};
+        std::size_t otherCount = 0;
         for (Voice& v : voices_) {
-            if (v.state.load(std::memory_order_acquire) != VoiceState::Playing) {
+            if (v.state.load(std::memory_order_acquire) != VoiceState::Playing ||
+                (v.module ? !v.stream : !v.sample)) {
                 continue;
             }
-            if (v.module) {
-                if (v.stream) {
-                    mixModule(v, music, n, plainSongs);
-                }
-            } else if (v.sample) {
-                mixSample(v, effects, n, plainEffects);
+            if (!takePlain(v, n, v.module ? plainSongs : plainEffects)) {
+                others[otherCount++] = &v;
             }
         }
-        kernels_->addSamples(effects, plainEffects.at.data(), plainEffects.count, 2 * n);
-        const std::int32_t* apart = nullptr;  // the music's own sum, when it has one
+        kernels_->sumSamples(effects, plainEffects.at.data(), plainEffects.count, 2 * n);
         if (!shared) {
-            kernels_->addSamples(music, plainMusic.at.data(), plainMusic.count, 2 * n);
-            apart = music;
+            kernels_->sumSamples(music, plainMusic.at.data(), plainMusic.count, 2 * n);
         }
+        for (std::size_t k = 0; k < otherCount; ++k) {
+            Voice& v = *others[k];
+            if (v.module) {
+                mixModule(v, music, n);
+            } else {
+                mixSample(v, effects, n);
+            }
+        }
+        const std::int32_t* apart = shared ? nullptr : music;  // the music's own sum
         if (stereo_) {
             kernels_->limitInto(out, effects, effectsVolume_, apart, musicVolume_, 2 * n);
             out += 2 * n;

@@ -96,8 +96,10 @@ class AudioMixer {
     bool valid(int channel) const;
     bool busy(const Voice& v) const;
     std::uint64_t stepFor(const Voice& v, int speed) const;
-    void mixSample(Voice& v, std::int32_t* acc, std::size_t frames, PlainSources& plain);
-    void mixModule(Voice& v, std::int32_t* acc, std::size_t frames, PlainSources& plain);
+    // Adds the voice to `plain` when it reads the whole chunk at speed 128; false otherwise.
+    bool takePlain(Voice& v, std::size_t frames, PlainSources& plain);
+    void mixSample(Voice& v, std::int32_t* acc, std::size_t frames);
+    void mixModule(Voice& v, std::int32_t* acc, std::size_t frames);
     bool fillModule(Voice& v, std::size_t needed);
     const PhaseTable* phaseTableFor(const Voice& v);
 

@@ -16,6 +16,9 @@ struct MixKernels {
     // acc[k] += sources[0][k] + ... + sources[sourceCount - 1][k] for `count` interleaved samples.
     void (*addSamples)(std::int32_t* acc, const std::int16_t* const* sources,
                        std::size_t sourceCount, std::size_t count);
+    // The same sum written over acc: zeros without sources.
+    void (*sumSamples)(std::int32_t* acc, const std::int16_t* const* sources,
+                       std::size_t sourceCount, std::size_t count);
     // Adds `frames` stereo frames read from `src` at the 32.32 `position`, advancing by `step`,
     // each interpolated with the frame after it (which must exist); returns the position after.
     // `phases`, when not null, is the table for `step`; sets that cannot use one ignore it.

@@ -26,15 +26,16 @@ ZINDARA_AVX2 inline __attribute__((always_inline)) __m256i widened(const std::in
     return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
 }
 
-ZINDARA_AVX2 void addSamplesAvx2(std::int32_t* acc, const std::int16_t* const* sources,
+template <bool kReplace>
+ZINDARA_AVX2 void sumSamplesAvx2(std::int32_t* acc, const std::int16_t* const* sources,
                                  std::size_t sourceCount, std::size_t count) {
     std::size_t k = 0;
     for (; k + 32 <= count; k += 32) {
         __m256i* a = reinterpret_cast<__m256i*>(acc + k);
-        __m256i sum0 = _mm256_loadu_si256(a);
-        __m256i sum1 = _mm256_loadu_si256(a + 1);
-        __m256i sum2 = _mm256_loadu_si256(a + 2);
-        __m256i sum3 = _mm256_loadu_si256(a + 3);
+        __m256i sum0 = kReplace ? _mm256_setzero_si256() : _mm256_loadu_si256(a);
+        __m256i sum1 = kReplace ? _mm256_setzero_si256() : _mm256_loadu_si256(a + 1);
+        __m256i sum2 = kReplace ? _mm256_setzero_si256() : _mm256_loadu_si256(a + 2);
+        __m256i sum3 = kReplace ? _mm256_setzero_si256() : _mm256_loadu_si256(a + 3);
         for (std::size_t j = 0; j < sourceCount; ++j) {
             const std::int16_t* s = sources[j] + k;
             sum0 = _mm256_add_epi32(sum0, widened(s));
@@ -49,17 +50,24 @@ ZINDARA_AVX2 void addSamplesAvx2(std::int32_t* acc, const std::int16_t* const* s
     }
     for (; k + 8 <= count; k += 8) {
         __m256i* a = reinterpret_cast<__m256i*>(acc + k);
-        __m256i sum = _mm256_loadu_si256(a);
+        __m256i sum = kReplace ? _mm256_setzero_si256() : _mm256_loadu_si256(a);
         for (std::size_t j = 0; j < sourceCount; ++j) {
             sum = _mm256_add_epi32(sum, widened(sources[j] + k));
         }
         _mm256_storeu_si256(a, sum);
     }
     for (; k < count; ++k) {
+        std::int32_t sum = kReplace ? 0 : acc[k];
         for (std::size_t j = 0; j < sourceCount; ++j) {
-            acc[k] += sources[j][k];
+            sum += sources[j][k];
         }
+        acc[k] = sum;
     }
+}
+
+ZINDARA_AVX2 void addSamplesAvx2(std::int32_t* acc, const std::int16_t* const* sources,
+                                 std::size_t sourceCount, std::size_t count) {
+    sumSamplesAvx2<false>(acc, sources, sourceCount, count);
 }
 
 // Frames p, p + step, p + 2 step, p + 3 step, each with its successor, as (aL bL aR bR).
@@ -178,8 +186,8 @@ ZINDARA_AVX2 void limitIntoAvx2(std::int16_t* out, const std::int32_t* effects, 
 }  // namespace
 
 const MixKernels* avx2MixKernels() {
-    static const MixKernels kernels{"avx2", addSamplesAvx2, addInterpolatedAvx2, limitIntoAvx2,
-                                    false};
+    static const MixKernels kernels{
+        "avx2", addSamplesAvx2, sumSamplesAvx2<true>, addInterpolatedAvx2, limitIntoAvx2, false};
     // Also checks that the operating system saves the wide registers.
     static const bool runs = __builtin_cpu_supports("avx2");
     return runs ? &kernels : nullptr;

@@ -35,15 +35,16 @@ ZINDARA_AVX512 inline __attribute__((always_inline)) __m512i widened(const std::
     return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
 }
 
-ZINDARA_AVX512 void addSamplesAvx512(std::int32_t* acc, const std::int16_t* const* sources,
+template <bool kReplace>
+ZINDARA_AVX512 void sumSamplesAvx512(std::int32_t* acc, const std::int16_t* const* sources,
                                      std::size_t sourceCount, std::size_t count) {
     std::size_t k = 0;
     for (; k + 64 <= count; k += 64) {
         std::int32_t* a = acc + k;
-        __m512i sum0 = _mm512_loadu_si512(a);
-        __m512i sum1 = _mm512_loadu_si512(a + 16);
-        __m512i sum2 = _mm512_loadu_si512(a + 32);
-        __m512i sum3 = _mm512_loadu_si512(a + 48);
+        __m512i sum0 = kReplace ? _mm512_setzero_si512() : _mm512_loadu_si512(a);
+        __m512i sum1 = kReplace ? _mm512_setzero_si512() : _mm512_loadu_si512(a + 16);
+        __m512i sum2 = kReplace ? _mm512_setzero_si512() : _mm512_loadu_si512(a + 32);
+        __m512i sum3 = kReplace ? _mm512_setzero_si512() : _mm512_loadu_si512(a + 48);
         for (std::size_t j = 0; j < sourceCount; ++j) {
             const std::int16_t* s = sources[j] + k;
             sum0 = _mm512_add_epi32(sum0, widened(s));
@@ -57,17 +58,24 @@ ZINDARA_AVX512 void addSamplesAvx512(std::int32_t* acc, const std::int16_t* cons
         _mm512_storeu_si512(a + 48, sum3);
     }
     for (; k + 16 <= count; k += 16) {
-        __m512i sum = _mm512_loadu_si512(acc + k);
+        __m512i sum = kReplace ? _mm512_setzero_si512() : _mm512_loadu_si512(acc + k);
         for (std::size_t j = 0; j < sourceCount; ++j) {
             sum = _mm512_add_epi32(sum, widened(sources[j] + k));
         }
         _mm512_storeu_si512(acc + k, sum);
     }
     for (; k < count; ++k) {
+        std::int32_t sum = kReplace ? 0 : acc[k];
         for (std::size_t j = 0; j < sourceCount; ++j) {
-            acc[k] += sources[j][k];
+            sum += sources[j][k];
         }
+        acc[k] = sum;
     }
+}
+
+ZINDARA_AVX512 void addSamplesAvx512(std::int32_t* acc, const std::int16_t* const* sources,
+                                     std::size_t sourceCount, std::size_t count) {
+    sumSamplesAvx512<false>(acc, sources, sourceCount, count);
 }
 
 ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std::int16_t* src,
@@ -151,8 +159,9 @@ ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effec
 }  // namespace
 
 const MixKernels* avx512MixKernels() {
-    static const MixKernels kernels{"avx512", addSamplesAvx512, addInterpolatedAvx512,
-                                    limitIntoAvx512, true};
+    static const MixKernels kernels{
+        "avx512", addSamplesAvx512, sumSamplesAvx512<true>, addInterpolatedAvx512, limitIntoAvx512,
+        true};
     // The interpolation's tails run on the AVX2 set. The checks include the operating system's
     // saving of the wide registers.
     static const bool runs = avx2MixKernels() && __builtin_cpu_supports("avx512f") &&

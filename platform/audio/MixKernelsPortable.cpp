@@ -18,14 +18,15 @@ namespace {
 // acc[k] += the sources' k-th samples: voices read at exactly one source frame per output frame,
 // so every output frame is a source frame and nothing is interpolated. All of them in one pass,
 // so the sum is loaded and stored once however many there are.
-void addSamplesPortable(std::int32_t* acc, const std::int16_t* const* sources,
+template <bool kReplace>
+void sumSamplesPortable(std::int32_t* acc, const std::int16_t* const* sources,
                         std::size_t sourceCount, std::size_t count) {
     std::size_t k = 0;
 #if defined(__SSE2__)
     for (; k + 8 <= count; k += 8) {
         __m128i* a = reinterpret_cast<__m128i*>(acc + k);
-        __m128i low = _mm_loadu_si128(a);
-        __m128i high = _mm_loadu_si128(a + 1);
+        __m128i low = kReplace ? _mm_setzero_si128() : _mm_loadu_si128(a);
+        __m128i high = kReplace ? _mm_setzero_si128() : _mm_loadu_si128(a + 1);
         for (std::size_t j = 0; j < sourceCount; ++j) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sources[j] + k));
             // Each sample into the top half of a 32-bit lane, then shifted down with its sign.
@@ -37,10 +38,17 @@ void addSamplesPortable(std::int32_t* acc, const std::int16_t* const* sources,
     }
 #endif
     for (; k < count; ++k) {
+        std::int32_t sum = kReplace ? 0 : acc[k];
         for (std::size_t j = 0; j < sourceCount; ++j) {
-            acc[k] += sources[j][k];
+            sum += sources[j][k];
         }
+        acc[k] = sum;
     }
+}
+
+void addSamplesPortable(std::int32_t* acc, const std::int16_t* const* sources,
+                        std::size_t sourceCount, std::size_t count) {
+    sumSamplesPortable<false>(acc, sources, sourceCount, count);
 }
 
 std::uint64_t addInterpolatedPortable(std::int32_t* acc, const std::int16_t* src,
@@ -138,8 +146,12 @@ void limitIntoPortable(std::int16_t* out, const std::int32_t* effects, int effec
 }  // namespace
 
 const MixKernels& portableMixKernels() {
-    static const MixKernels kernels{"portable", addSamplesPortable, addInterpolatedPortable,
-                                    limitIntoPortable, false};
+    static const MixKernels kernels{"portable",
+                                    addSamplesPortable,
+                                    sumSamplesPortable<true>,
+                                    addInterpolatedPortable,
+                                    limitIntoPortable,
+                                    false};
     return kernels;
 }
 
