@@ -213,13 +213,19 @@ bool AudioMixer::takePlain(Voice& v, std::size_t frames, PlainSources& plain) {
         if (!fillModule(v, frames) || (v.position >> 32) + frames > v.bufferFrames) {
             return false;
         }
-        plain.at[plain.count++] = v.buffer.data() + 2 * (v.position >> 32);
+        plain.stereo[plain.stereoCount++] = v.buffer.data() + 2 * (v.position >> 32);
     } else {
         // Inside the sample, short of its last frame, which the voice's own pass handles.
-        if (at + frames >= v.sample->frames()) {
+        const SampleData& s = *v.sample;
+        if (at + frames >= s.frames()) {
             return false;
         }
-        plain.at[plain.count++] = v.sample->samples.data() + 2 * at;
+        const std::int16_t* from = s.samples.data() + static_cast<std::size_t>(s.channels) * at;
+        if (s.channels == 1) {
+            plain.mono[plain.monoCount++] = from;
+        } else {
+            plain.stereo[plain.stereoCount++] = from;
+        }
     }
     v.position += static_cast<std::uint64_t>(frames) << 32;
     return true;
@@ -228,6 +234,10 @@ bool AudioMixer::takePlain(Voice& v, std::size_t frames, PlainSources& plain) {
 void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames) {
     const std::int16_t* s = v.sample->samples.data();
     const std::uint64_t length = v.sample->frames();
+    // A mono frame is one value for both sides.
+    const auto channels = static_cast<std::size_t>(v.sample->channels);
+    const auto interpolate =
+        channels == 1 ? kernels_->addInterpolatedMono : kernels_->addInterpolated;
     if (length == 0) {
         v.state.store(VoiceState::Ended, std::memory_order_release);
         return;
@@ -246,7 +256,7 @@ void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames) {
         }
         const std::size_t run = framesBefore(pos, lastFrame, v.step, frames - i);
         if (run > 0) {
-            pos = kernels_->addInterpolated(acc + 2 * i, s, pos, v.step, run, v.phases);
+            pos = interpolate(acc + 2 * i, s, pos, v.step, run, v.phases);
             i += run;
             continue;
         }
@@ -254,8 +264,9 @@ void AudioMixer::mixSample(Voice& v, std::int32_t* acc, std::size_t frames) {
         const std::size_t at = static_cast<std::size_t>(pos >> 32);
         const std::size_t next = v.loop ? 0 : at;
         const std::int32_t w = weightAt(pos);
-        acc[2 * i] += lerp(s[2 * at], s[2 * next], w);
-        acc[2 * i + 1] += lerp(s[2 * at + 1], s[2 * next + 1], w);
+        const std::size_t right = channels - 1;  // the left value again for mono
+        acc[2 * i] += lerp(s[channels * at], s[channels * next], w);
+        acc[2 * i + 1] += lerp(s[channels * at + right], s[channels * next + right], w);
         pos += v.step;
         ++i;
     }
@@ -371,9 +382,12 @@ void AudioMixer::render(std::int16_t* out, std::size_t frames) {
                 others[otherCount++] = &v;
             }
         }
-        kernels_->sumSamples(effects, plainEffects.at.data(), plainEffects.count, 2 * n);
+        kernels_->sumSamples(effects, plainEffects.stereo.data(), plainEffects.stereoCount, 2 * n);
+        if (plainEffects.monoCount > 0) {
+            kernels_->addMonoSamples(effects, plainEffects.mono.data(), plainEffects.monoCount, n);
+        }
         if (!shared) {
-            kernels_->sumSamples(music, plainMusic.at.data(), plainMusic.count, 2 * n);
+            kernels_->sumSamples(music, plainMusic.stereo.data(), plainMusic.stereoCount, 2 * n);
         }
         for (std::size_t k = 0; k < otherCount; ++k) {
             Voice& v = *others[k];

@@ -89,8 +89,10 @@ class AudioMixer {
     // Voices that read a whole chunk at one source frame per frame: their frames, summed later in
     // one pass.
     struct PlainSources {
-        std::array<const std::int16_t*, kMaxEffectChannels + kMaxModulePlayers> at{};
-        std::size_t count = 0;
+        std::array<const std::int16_t*, kMaxEffectChannels + kMaxModulePlayers> stereo{};
+        std::size_t stereoCount = 0;
+        std::array<const std::int16_t*, kMaxEffectChannels> mono{};
+        std::size_t monoCount = 0;
     };
 
     bool valid(int channel) const;

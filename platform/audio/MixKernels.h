@@ -25,6 +25,13 @@ struct MixKernels {
     std::uint64_t (*addInterpolated)(std::int32_t* acc, const std::int16_t* src,
                                      std::uint64_t position, std::uint64_t step, std::size_t frames,
                                      const PhaseTable* phases);
+    // The same two for mono sources, each frame's value added to both sides: acc[2i] and
+    // acc[2i + 1] += sources[0][i] + ... for `frames` frames.
+    void (*addMonoSamples)(std::int32_t* acc, const std::int16_t* const* sources,
+                           std::size_t sourceCount, std::size_t frames);
+    std::uint64_t (*addInterpolatedMono)(std::int32_t* acc, const std::int16_t* src,
+                                         std::uint64_t position, std::uint64_t step,
+                                         std::size_t frames, const PhaseTable* phases);
     // out[k] = AudioMixer::limit((effects[k] x effectsVolume + music[k] x musicVolume) >> 6);
     // without `music`, of effects[k] x effectsVolume alone.
     void (*limitInto)(std::int16_t* out, const std::int32_t* effects, int effectsVolume,

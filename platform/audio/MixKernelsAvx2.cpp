@@ -186,8 +186,15 @@ ZINDARA_AVX2 void limitIntoAvx2(std::int16_t* out, const std::int32_t* effects, 
 }  // namespace
 
 const MixKernels* avx2MixKernels() {
-    static const MixKernels kernels{
-        "avx2", addSamplesAvx2, sumSamplesAvx2<true>, addInterpolatedAvx2, limitIntoAvx2, false};
+    // Mono sources are rare off speed 128 and cheap on it: the portable kernels serve them.
+    static const MixKernels kernels{"avx2",
+                                    addSamplesAvx2,
+                                    sumSamplesAvx2<true>,
+                                    addInterpolatedAvx2,
+                                    portableMixKernels().addMonoSamples,
+                                    portableMixKernels().addInterpolatedMono,
+                                    limitIntoAvx2,
+                                    false};
     // Also checks that the operating system saves the wide registers.
     static const bool runs = __builtin_cpu_supports("avx2");
     return runs ? &kernels : nullptr;

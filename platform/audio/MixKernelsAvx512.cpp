@@ -110,6 +110,64 @@ ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std:
     return avx2MixKernels()->addInterpolated(acc + 2 * i, src, position, step, frames - i, nullptr);
 }
 
+// Lanes 0..7 and 8..15 of sixteen mono values, each twice: their frames on both sides.
+ZINDARA_AVX512 inline __attribute__((always_inline)) void addToBothSides(std::int32_t* acc,
+                                                                         __m512i mono) {
+    const __m512i firstEight = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const __m512i lastEight =
+        _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+    _mm512_storeu_si512(
+        acc, _mm512_add_epi32(_mm512_loadu_si512(acc), _mm512_permutexvar_epi32(firstEight, mono)));
+    _mm512_storeu_si512(acc + 16, _mm512_add_epi32(_mm512_loadu_si512(acc + 16),
+                                                   _mm512_permutexvar_epi32(lastEight, mono)));
+}
+
+ZINDARA_AVX512 void addMonoSamplesAvx512(std::int32_t* acc, const std::int16_t* const* sources,
+                                         std::size_t sourceCount, std::size_t frames) {
+    std::size_t i = 0;
+    // The sources are summed first and spread to both sides once.
+    for (; i + 16 <= frames; i += 16) {
+        __m512i sum = _mm512_setzero_si512();
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            sum = _mm512_add_epi32(sum, widened(sources[j] + i));
+        }
+        addToBothSides(acc + 2 * i, sum);
+    }
+    for (; i < frames; ++i) {
+        std::int32_t sum = 0;
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            sum += sources[j][i];
+        }
+        acc[2 * i] += sum;
+        acc[2 * i + 1] += sum;
+    }
+}
+
+ZINDARA_AVX512 std::uint64_t addInterpolatedMonoAvx512(std::int32_t* acc, const std::int16_t* src,
+                                                       std::uint64_t position, std::uint64_t step,
+                                                       std::size_t frames,
+                                                       const PhaseTable* phases) {
+    std::size_t i = 0;
+    if (phases && phases->step == step && PhaseTable::onPhase(position) && frames >= 16) {
+        // Sixteen frames a pass from a 32-frame window, bounded as in the stereo kernel.
+        const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
+        const std::uint64_t advance = 16 * step;
+        for (; i + 16 <= frames && (position >> 32) + 31 <= last; i += 16) {
+            const PhaseTable::Group& g = phases->monoAt(position);
+            const __m512i window = _mm512_loadu_si512(src + (position >> 32));
+            const __m512i pairs = _mm512_permutexvar_epi8(
+                _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
+            const __m512i mixed = _mm512_srai_epi32(
+                _mm512_madd_epi16(
+                    pairs, _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
+                kWeightBits);
+            addToBothSides(acc + 2 * i, mixed);
+            position += advance;
+        }
+    }
+    return addInterpolatedMonoTail(acc + 2 * i, src, position, step, frames - i);
+}
+
 ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effects,
                                     int effectsVolume, const std::int32_t* music, int musicVolume,
                                     std::size_t count) {
@@ -159,9 +217,14 @@ ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effec
 }  // namespace
 
 const MixKernels* avx512MixKernels() {
-    static const MixKernels kernels{
-        "avx512", addSamplesAvx512, sumSamplesAvx512<true>, addInterpolatedAvx512, limitIntoAvx512,
-        true};
+    static const MixKernels kernels{"avx512",
+                                    addSamplesAvx512,
+                                    sumSamplesAvx512<true>,
+                                    addInterpolatedAvx512,
+                                    addMonoSamplesAvx512,
+                                    addInterpolatedMonoAvx512,
+                                    limitIntoAvx512,
+                                    true};
     // The interpolation's tails run on the AVX2 set. The checks include the operating system's
     // saving of the wide registers.
     static const bool runs = avx2MixKernels() && __builtin_cpu_supports("avx512f") &&

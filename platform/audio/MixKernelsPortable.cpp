@@ -97,6 +97,24 @@ std::uint64_t addInterpolatedPortable(std::int32_t* acc, const std::int16_t* src
     return addInterpolatedTail(acc + 2 * i, src, position, step, frames - i);
 }
 
+void addMonoSamplesPortable(std::int32_t* acc, const std::int16_t* const* sources,
+                            std::size_t sourceCount, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) {
+        std::int32_t sum = 0;
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            sum += sources[j][i];
+        }
+        acc[2 * i] += sum;
+        acc[2 * i + 1] += sum;
+    }
+}
+
+std::uint64_t addInterpolatedMonoPortable(std::int32_t* acc, const std::int16_t* src,
+                                          std::uint64_t position, std::uint64_t step,
+                                          std::size_t frames, const PhaseTable*) {
+    return addInterpolatedMonoTail(acc, src, position, step, frames);
+}
+
 void limitIntoPortable(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
                        const std::int32_t* music, int musicVolume, std::size_t count) {
     const CurveLines& curve = AudioMixer::limiterCurve();
@@ -150,6 +168,8 @@ const MixKernels& portableMixKernels() {
                                     addSamplesPortable,
                                     sumSamplesPortable<true>,
                                     addInterpolatedPortable,
+                                    addMonoSamplesPortable,
+                                    addInterpolatedMonoPortable,
                                     limitIntoPortable,
                                     false};
     return kernels;

@@ -75,4 +75,18 @@ inline std::uint64_t addInterpolatedTail(std::int32_t* acc, const std::int16_t* 
     return position;
 }
 
+// The same for a mono source: each frame's value on both sides.
+inline std::uint64_t addInterpolatedMonoTail(std::int32_t* acc, const std::int16_t* src,
+                                             std::uint64_t position, std::uint64_t step,
+                                             std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int16_t* f = src + (position >> 32);
+        const std::int32_t value = lerp(f[0], f[1], weightAt(position));
+        acc[2 * i] += value;
+        acc[2 * i + 1] += value;
+        position += step;
+    }
+    return position;
+}
+
 }  // namespace zindara::mixmath

@@ -30,6 +30,20 @@ std::unique_ptr<const PhaseTable> PhaseTable::build(int speed) {
             g.weights[static_cast<std::size_t>(2 * k + 1)] = pair;
         }
     }
+    for (int phase = 0; phase < kPhases; ++phase) {
+        Group& g = table->mono[static_cast<std::size_t>(phase)];
+        for (int k = 0; k < 16; ++k) {
+            // At most 30 + 127/128 frames past the window's first for the fastest speed.
+            const int at = phase + k * speed;
+            const int frame = at / kPhases;
+            const int w = (at % kPhases) << (mixmath::kWeightBits - 7);
+            for (int b = 0; b < 4; ++b) {
+                g.bytes[static_cast<std::size_t>(4 * k + b)] =
+                    static_cast<std::uint8_t>(2 * frame + b);
+            }
+            g.weights[static_cast<std::size_t>(k)] = (w << 16) | ((1 << mixmath::kWeightBits) - w);
+        }
+    }
     return table;
 }
 

@@ -28,6 +28,9 @@ struct PhaseTable {
     int speed = 0;
     std::uint64_t step = 0;  // speed/128 frames, 32.32
     std::array<Group, kPhases> groups{};
+    // The same for mono sources, sixteen output frames against the 32 source frames from the
+    // position's own: per output frame (a b), and its weights once.
+    std::array<Group, kPhases> mono{};
 
     // Null for speeds outside 0..kMaxSpeed.
     static std::unique_ptr<const PhaseTable> build(int speed);
@@ -37,6 +40,9 @@ struct PhaseTable {
     }
     const Group& at(std::uint64_t position) const {
         return groups[static_cast<std::uint32_t>(position) >> kFractionShift];
+    }
+    const Group& monoAt(std::uint64_t position) const {
+        return mono[static_cast<std::uint32_t>(position) >> kFractionShift];
     }
 };
 

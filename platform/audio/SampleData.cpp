@@ -13,8 +13,8 @@ namespace {
 std::shared_ptr<const SampleData> convert(const SDL_AudioSpec& source, const Uint8* data,
                                           Uint32 length) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS, 2,
-                          kSampleRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS,
+                          source.channels, kSampleRate) < 0) {
         return nullptr;
     }
     if (length > static_cast<Uint32>(SDL_MAX_SINT32 / std::max(1, cvt.len_mult))) {
@@ -30,8 +30,10 @@ std::shared_ptr<const SampleData> convert(const SDL_AudioSpec& source, const Uin
     }
     const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
     auto sample = std::make_shared<SampleData>();
+    sample->channels = source.channels;
     // Whole frames only.
-    sample->samples.resize(bytes / (2 * sizeof(std::int16_t)) * 2);
+    const std::size_t frameBytes = static_cast<std::size_t>(source.channels) * sizeof(std::int16_t);
+    sample->samples.resize(bytes / frameBytes * static_cast<std::size_t>(source.channels));
     std::memcpy(sample->samples.data(), work.data(), sample->samples.size() * sizeof(std::int16_t));
     return sample;
 }

@@ -233,8 +233,10 @@ struct ModelVoice {
         const std::size_t at = static_cast<std::size_t>(position >> 32);
         const std::size_t following = at + 1 < length ? at + 1 : (loop ? 0 : at);
         const auto w = static_cast<std::int32_t>((position >> 18) & 0x3FFF);
-        const std::int32_t a = sample->samples[2 * at + side];
-        const std::int32_t b = sample->samples[2 * following + side];
+        const auto channels = static_cast<std::size_t>(sample->channels);
+        const std::size_t lane = side == 1 ? channels - 1 : 0;  // mono: one value for both
+        const std::int32_t a = sample->samples[channels * at + lane];
+        const std::int32_t b = sample->samples[channels * following + lane];
         return a + (((b - a) * w) >> 14);
     }
     void advance() {
@@ -245,10 +247,11 @@ struct ModelVoice {
     int side = 0;
 };
 
-std::shared_ptr<const SampleData> noise(std::size_t frames, unsigned seed) {
+std::shared_ptr<const SampleData> noise(std::size_t frames, unsigned seed, int channels = 2) {
     auto s = std::make_shared<SampleData>();
+    s->channels = channels;
     unsigned x = seed;
-    for (std::size_t i = 0; i < 2 * frames; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(channels) * frames; ++i) {
         x = x * 1664525u + 1013904223u;
         // Every fourth sample at an extreme, so neighbours span the whole 16-bit range.
         const auto value = static_cast<std::int16_t>(x >> 16);
@@ -269,6 +272,7 @@ struct DifferentialCase {
     std::size_t chunk;
     int voices;
     int volume;
+    bool mono = false;  // the first voice and every other one after it mono
 };
 
 TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
@@ -283,6 +287,13 @@ TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
         // Loud sums: the limiter bends them, at full volume also past the end of its curve.
         {1000, true, {128, 150, 100, 128}, 1111, 16, 20},
         {900, true, {150, 128}, 1003, 16, 64},
+        // Mono voices, alone and among stereo ones, through every path.
+        {1, true, {128}, 7, 1, 64, true},
+        {2, false, {128, 150}, 5, 1, 64, true},
+        {600, true, {150, 128, 100, 128}, 97, 3, 64, true},
+        {1500, false, {150, 150, 150}, 512, 2, 40, true},
+        {777, true, {100, 256, 64, 1000}, 700, 4, 64, true},
+        {1000, true, {128, 150, 100, 128}, 1111, 16, 20, true},
     };
     for (const MixKernels* kernels : kernelSets())
         for (const DifferentialCase& c : cases) {
@@ -292,7 +303,8 @@ TEST(MixerDifferential, RunsFastPathsAndVectorKernelsMatchAFrameByFrameModel) {
             AudioMixer::Released released;
             std::vector<ModelVoice> left;
             for (int v = 0; v < c.voices; ++v) {
-                auto sample = noise(c.length + static_cast<std::size_t>(v), 17u + v);
+                const int channels = c.mono && v % 2 == 0 ? 1 : 2;
+                auto sample = noise(c.length + static_cast<std::size_t>(v), 17u + v, channels);
                 ASSERT_EQ(mixer.playSample(sample, c.loop, released), v);
                 left.push_back({sample, c.loop});
             }
@@ -336,6 +348,7 @@ TEST(MixKernelsTest, EverySetGivesThePortableOnesIntegers) {
     }
     const MixKernels& portable = portableMixKernels();
     const auto source = noise(1200, 5);
+    const auto monoSource = noise(1200, 6, 1);
     unsigned x = 99;
     const auto random = [&x] {
         x = x * 1664525u + 1013904223u;
@@ -361,21 +374,25 @@ TEST(MixKernelsTest, EverySetGivesThePortableOnesIntegers) {
             const int speed = static_cast<int>(run.step >> PhaseTable::kFractionShift);
             const bool tabled = (run.step & ((1ull << PhaseTable::kFractionShift) - 1)) == 0;
             const auto phases = tabled ? PhaseTable::build(speed) : nullptr;
-            for (std::size_t frames = 0; frames <= 70; ++frames) {
-                std::vector<std::int32_t> expected(2 * frames);
-                for (std::int32_t& a : expected) {
-                    a = static_cast<std::int32_t>(random() >> 8) - (1 << 23);
+            for (const bool mono : {false, true})
+                for (std::size_t frames = 0; frames <= 70; ++frames) {
+                    std::vector<std::int32_t> expected(2 * frames);
+                    for (std::int32_t& a : expected) {
+                        a = static_cast<std::int32_t>(random() >> 8) - (1 << 23);
+                    }
+                    std::vector<std::int32_t> actual = expected;
+                    const auto reference =
+                        mono ? portable.addInterpolatedMono : portable.addInterpolated;
+                    const auto tested = mono ? set->addInterpolatedMono : set->addInterpolated;
+                    const std::int16_t* from = (mono ? monoSource : source)->samples.data();
+                    const std::uint64_t end =
+                        reference(expected.data(), from, run.position, run.step, frames, nullptr);
+                    EXPECT_EQ(
+                        tested(actual.data(), from, run.position, run.step, frames, phases.get()),
+                        end);
+                    ASSERT_EQ(actual, expected) << set->name << (mono ? " mono" : "") << " step "
+                                                << run.step << " frames " << frames;
                 }
-                std::vector<std::int32_t> actual = expected;
-                const std::uint64_t end =
-                    portable.addInterpolated(expected.data(), source->samples.data(), run.position,
-                                             run.step, frames, nullptr);
-                EXPECT_EQ(set->addInterpolated(actual.data(), source->samples.data(), run.position,
-                                               run.step, frames, phases.get()),
-                          end);
-                ASSERT_EQ(actual, expected)
-                    << set->name << " step " << run.step << " frames " << frames;
-            }
         }
     // Sums from silence to far past the limiter's curve, both signs, under several volumes, with
     // the music apart and shared.
@@ -509,13 +526,13 @@ TEST(ModuleSongTest, BytesThatAreNoModuleFail) {
 }
 
 // Decoding WAVE files into the mixer's format.
-TEST(DecodeWaveTest, FormatsConvertToStereoAtTheMixerRate) {
+TEST(DecodeWaveTest, FormatsConvertToTheMixerRateKeepingTheirChannels) {
     const std::vector<std::int16_t> tone = testaudio::sine(22050, 440, 22050, 8000);
     auto mono = decodeWave(testaudio::pcmWave(tone, 1, 22050));
     ASSERT_NE(mono, nullptr);
+    EXPECT_EQ(mono->channels, 1);
     EXPECT_EQ(mono->frames(), 22050u);
-    EXPECT_EQ(mono->samples[2 * 100], tone[100]);
-    EXPECT_EQ(mono->samples[2 * 100 + 1], tone[100]);
+    EXPECT_EQ(mono->samples[100], tone[100]);
 
     // Stereo at 44100 Hz, like effect 147: half the frames, each side kept.
     std::vector<std::int16_t> stereo;
@@ -525,6 +542,7 @@ TEST(DecodeWaveTest, FormatsConvertToStereoAtTheMixerRate) {
     }
     auto resampled = decodeWave(testaudio::pcmWave(stereo, 2, 44100));
     ASSERT_NE(resampled, nullptr);
+    EXPECT_EQ(resampled->channels, 2);
     EXPECT_NEAR(static_cast<double>(resampled->frames()), 2205.0, 4.0);
     EXPECT_NEAR(resampled->samples[2 * 1000], 3000, 30);
     EXPECT_NEAR(resampled->samples[2 * 1000 + 1], -3000, 30);
@@ -546,9 +564,9 @@ TEST(DecodeWaveTest, AdpcmAndPcmGiveTheSameTone) {
     double error = 0;
     double signal = 0;
     for (std::size_t i = 0; i < pcm->frames(); ++i) {
-        const double d = adpcm->samples[2 * i] - pcm->samples[2 * i];
+        const double d = adpcm->samples[i] - pcm->samples[i];
         error += d * d;
-        signal += static_cast<double>(pcm->samples[2 * i]) * pcm->samples[2 * i];
+        signal += static_cast<double>(pcm->samples[i]) * pcm->samples[i];
     }
     // 4-bit ADPCM keeps the tone within a few per cent.
     EXPECT_LT(std::sqrt(error / signal), 0.05);
