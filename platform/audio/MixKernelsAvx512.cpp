@@ -86,40 +86,64 @@ ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std:
         addSamplesAvx512(acc, &from, 1, 2 * frames);
         return position + frames * kOne;
     }
-    std::size_t i = 0;
-    if (phases && phases->step == step && PhaseTable::onPhase(position) && frames >= 8) {
-        // Each pass reads the 16 frames from its position's frame on; the last frame the caller
-        // vouches for bounds the passes, the AVX2 kernel finishes the rest.
-        const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
-        const std::uint64_t advance = 8 * step;
-        for (; i + 8 <= frames && (position >> 32) + 15 <= last; i += 8) {
-            const PhaseTable::Group& g = phases->at(position);
-            const __m512i window = _mm512_loadu_si512(src + 2 * (position >> 32));
-            const __m512i pairs = _mm512_permutexvar_epi8(
-                _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
-            // a x (16384 - w) + b x w per side, shifted down: lerp() exactly.
-            const __m512i mixed = _mm512_srai_epi32(
-                _mm512_madd_epi16(
-                    pairs, _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
-                kWeightBits);
-            std::int32_t* a = acc + 2 * i;
-            _mm512_storeu_si512(a, _mm512_add_epi32(_mm512_loadu_si512(a), mixed));
-            position += advance;
-        }
+    if (!phases || phases->step != step || !PhaseTable::onPhase(position) || frames == 0) {
+        return avx2MixKernels()->addInterpolated(acc, src, position, step, frames, nullptr);
     }
-    return avx2MixKernels()->addInterpolated(acc + 2 * i, src, position, step, frames - i, nullptr);
+    // Eight frames a pass from a 16-frame window, bounded like the mono kernel's.
+    const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
+    const std::uint64_t advance = 8 * step;
+    std::uint64_t p = position;
+    for (std::size_t i = 0; i < frames; i += 8) {
+        const std::uint64_t at = p >> 32;
+        const PhaseTable::Group& g = phases->at(p);
+        const std::uint64_t readable = last - at + 1;
+        const __m512i window =
+            readable >= 16 ? _mm512_loadu_si512(src + 2 * at)
+                           : _mm512_maskz_loadu_epi32(static_cast<__mmask16>((1u << readable) - 1),
+                                                      src + 2 * at);
+        const __m512i pairs = _mm512_permutexvar_epi8(
+            _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
+        // a x (16384 - w) + b x w per side, shifted down: lerp() exactly.
+        const __m512i mixed = _mm512_srai_epi32(
+            _mm512_madd_epi16(pairs,
+                              _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
+            kWeightBits);
+        std::int32_t* a = acc + 2 * i;
+        if (i + 8 <= frames) {
+            _mm512_storeu_si512(a, _mm512_add_epi32(_mm512_loadu_si512(a), mixed));
+        } else {
+            const auto sides = static_cast<__mmask16>((1u << (2 * (frames - i))) - 1);
+            _mm512_mask_storeu_epi32(a, sides,
+                                     _mm512_add_epi32(_mm512_maskz_loadu_epi32(sides, a), mixed));
+        }
+        p += advance;
+    }
+    return position + frames * step;
 }
 
-// Lanes 0..7 and 8..15 of sixteen mono values, each twice: their frames on both sides.
+// The first `frames` of sixteen mono values, each on both sides.
 ZINDARA_AVX512 inline __attribute__((always_inline)) void addToBothSides(std::int32_t* acc,
-                                                                         __m512i mono) {
+                                                                         __m512i mono,
+                                                                         std::size_t frames) {
     const __m512i firstEight = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
     const __m512i lastEight =
         _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
-    _mm512_storeu_si512(
-        acc, _mm512_add_epi32(_mm512_loadu_si512(acc), _mm512_permutexvar_epi32(firstEight, mono)));
-    _mm512_storeu_si512(acc + 16, _mm512_add_epi32(_mm512_loadu_si512(acc + 16),
-                                                   _mm512_permutexvar_epi32(lastEight, mono)));
+    if (frames == 16) {
+        _mm512_storeu_si512(acc, _mm512_add_epi32(_mm512_loadu_si512(acc),
+                                                  _mm512_permutexvar_epi32(firstEight, mono)));
+        _mm512_storeu_si512(acc + 16, _mm512_add_epi32(_mm512_loadu_si512(acc + 16),
+                                                       _mm512_permutexvar_epi32(lastEight, mono)));
+        return;
+    }
+    const auto sides = static_cast<unsigned>(2 * frames);
+    const auto first = static_cast<__mmask16>(sides >= 16 ? 0xFFFF : (1u << sides) - 1);
+    const auto second = static_cast<__mmask16>(sides > 16 ? (1u << (sides - 16)) - 1 : 0);
+    _mm512_mask_storeu_epi32(acc, first,
+                             _mm512_add_epi32(_mm512_maskz_loadu_epi32(first, acc),
+                                              _mm512_permutexvar_epi32(firstEight, mono)));
+    _mm512_mask_storeu_epi32(acc + 16, second,
+                             _mm512_add_epi32(_mm512_maskz_loadu_epi32(second, acc + 16),
+                                              _mm512_permutexvar_epi32(lastEight, mono)));
 }
 
 ZINDARA_AVX512 void addMonoSamplesAvx512(std::int32_t* acc, const std::int16_t* const* sources,
@@ -131,7 +155,7 @@ ZINDARA_AVX512 void addMonoSamplesAvx512(std::int32_t* acc, const std::int16_t* 
         for (std::size_t j = 0; j < sourceCount; ++j) {
             sum = _mm512_add_epi32(sum, widened(sources[j] + i));
         }
-        addToBothSides(acc + 2 * i, sum);
+        addToBothSides(acc + 2 * i, sum, 16);
     }
     for (; i < frames; ++i) {
         std::int32_t sum = 0;
@@ -147,25 +171,33 @@ ZINDARA_AVX512 std::uint64_t addInterpolatedMonoAvx512(std::int32_t* acc, const 
                                                        std::uint64_t position, std::uint64_t step,
                                                        std::size_t frames,
                                                        const PhaseTable* phases) {
-    std::size_t i = 0;
-    if (phases && phases->step == step && PhaseTable::onPhase(position) && frames >= 16) {
-        // Sixteen frames a pass from a 32-frame window, bounded as in the stereo kernel.
-        const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
-        const std::uint64_t advance = 16 * step;
-        for (; i + 16 <= frames && (position >> 32) + 31 <= last; i += 16) {
-            const PhaseTable::Group& g = phases->monoAt(position);
-            const __m512i window = _mm512_loadu_si512(src + (position >> 32));
-            const __m512i pairs = _mm512_permutexvar_epi8(
-                _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
-            const __m512i mixed = _mm512_srai_epi32(
-                _mm512_madd_epi16(
-                    pairs, _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
-                kWeightBits);
-            addToBothSides(acc + 2 * i, mixed);
-            position += advance;
-        }
+    if (!phases || phases->step != step || !PhaseTable::onPhase(position) || frames == 0) {
+        return addInterpolatedMonoTail(acc, src, position, step, frames);
     }
-    return addInterpolatedMonoTail(acc + 2 * i, src, position, step, frames - i);
+    // Sixteen frames a pass from a 32-frame window. The window may not reach past the last frame
+    // the caller vouches for: the passes near it load only up to it, and the last pass adds only
+    // the frames asked for.
+    const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
+    const std::uint64_t advance = 16 * step;
+    std::uint64_t p = position;
+    for (std::size_t i = 0; i < frames; i += 16) {
+        const std::uint64_t at = p >> 32;
+        const PhaseTable::Group& g = phases->monoAt(p);
+        const std::uint64_t readable = last - at + 1;
+        const __m512i window =
+            readable >= 32
+                ? _mm512_loadu_si512(src + at)
+                : _mm512_maskz_loadu_epi16(static_cast<__mmask32>((1u << readable) - 1), src + at);
+        const __m512i pairs = _mm512_permutexvar_epi8(
+            _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
+        const __m512i mixed = _mm512_srai_epi32(
+            _mm512_madd_epi16(pairs,
+                              _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
+            kWeightBits);
+        addToBothSides(acc + 2 * i, mixed, std::min<std::size_t>(frames - i, 16));
+        p += advance;
+    }
+    return position + frames * step;
 }
 
 ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effects,
