@@ -130,6 +130,74 @@ ZINDARA_AVX2 std::uint64_t addInterpolatedAvx2(std::int32_t* acc, const std::int
     return addInterpolatedTail(acc + 2 * i, src, position, step, frames - i);
 }
 
+// Eight mono values, each on both sides of its frame.
+ZINDARA_AVX2 inline __attribute__((always_inline)) void addToBothSides(std::int32_t* acc,
+                                                                       __m256i mono) {
+    const __m256i firstFour = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i lastFour = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    __m256i* a = reinterpret_cast<__m256i*>(acc);
+    _mm256_storeu_si256(
+        a, _mm256_add_epi32(_mm256_loadu_si256(a), _mm256_permutevar8x32_epi32(mono, firstFour)));
+    _mm256_storeu_si256(a + 1, _mm256_add_epi32(_mm256_loadu_si256(a + 1),
+                                                _mm256_permutevar8x32_epi32(mono, lastFour)));
+}
+
+ZINDARA_AVX2 void addMonoSamplesAvx2(std::int32_t* acc, const std::int16_t* const* sources,
+                                     std::size_t sourceCount, std::size_t frames) {
+    std::size_t i = 0;
+    // The sources are summed first and spread to both sides once.
+    for (; i + 8 <= frames; i += 8) {
+        __m256i sum = _mm256_setzero_si256();
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            sum = _mm256_add_epi32(sum, widened(sources[j] + i));
+        }
+        addToBothSides(acc + 2 * i, sum);
+    }
+    for (; i < frames; ++i) {
+        std::int32_t sum = 0;
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            sum += sources[j][i];
+        }
+        acc[2 * i] += sum;
+        acc[2 * i + 1] += sum;
+    }
+}
+
+ZINDARA_AVX2 std::uint64_t addInterpolatedMonoAvx2(std::int32_t* acc, const std::int16_t* src,
+                                                   std::uint64_t position, std::uint64_t step,
+                                                   std::size_t frames, const PhaseTable*) {
+    // Eight frames at a time, each frame and its successor one 32-bit load (a b), weighed as in
+    // the stereo kernel.
+    const auto fraction = [&](std::uint64_t k) {
+        return static_cast<int>(static_cast<std::uint32_t>(position + k * step));
+    };
+    __m256i fractions = _mm256_setr_epi32(fraction(0), fraction(1), fraction(2), fraction(3),
+                                          fraction(4), fraction(5), fraction(6), fraction(7));
+    const __m256i advance =
+        _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(8 * step)));
+    const __m256i full = _mm256_set1_epi32(1 << kWeightBits);
+    const auto pair = [src](std::uint64_t p) {
+        int x;
+        std::memcpy(&x, src + (p >> 32), sizeof x);
+        return x;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= frames; i += 8) {
+        const __m256i w = _mm256_srli_epi32(fractions, 32 - kWeightBits);
+        const __m256i weights =
+            _mm256_or_si256(_mm256_sub_epi32(full, w), _mm256_slli_epi32(w, 16));
+        const __m256i pairs = _mm256_setr_epi32(
+            pair(position), pair(position + step), pair(position + 2 * step),
+            pair(position + 3 * step), pair(position + 4 * step), pair(position + 5 * step),
+            pair(position + 6 * step), pair(position + 7 * step));
+        addToBothSides(acc + 2 * i,
+                       _mm256_srai_epi32(_mm256_madd_epi16(pairs, weights), kWeightBits));
+        fractions = _mm256_add_epi32(fractions, advance);
+        position += 8 * step;
+    }
+    return addInterpolatedMonoTail(acc + 2 * i, src, position, step, frames - i);
+}
+
 // Eight 32-bit samples saturated to 16 bits.
 ZINDARA_AVX2 void packInto(std::int16_t* out, __m256i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
@@ -186,13 +254,12 @@ ZINDARA_AVX2 void limitIntoAvx2(std::int16_t* out, const std::int32_t* effects, 
 }  // namespace
 
 const MixKernels* avx2MixKernels() {
-    // Mono sources are rare off speed 128 and cheap on it: the portable kernels serve them.
     static const MixKernels kernels{"avx2",
                                     addSamplesAvx2,
                                     sumSamplesAvx2<true>,
                                     addInterpolatedAvx2,
-                                    portableMixKernels().addMonoSamples,
-                                    portableMixKernels().addInterpolatedMono,
+                                    addMonoSamplesAvx2,
+                                    addInterpolatedMonoAvx2,
                                     limitIntoAvx2,
                                     false};
     // Also checks that the operating system saves the wide registers.

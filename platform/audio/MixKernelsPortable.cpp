@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
@@ -99,7 +100,26 @@ std::uint64_t addInterpolatedPortable(std::int32_t* acc, const std::int16_t* src
 
 void addMonoSamplesPortable(std::int32_t* acc, const std::int16_t* const* sources,
                             std::size_t sourceCount, std::size_t frames) {
-    for (std::size_t i = 0; i < frames; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight frames at a time: the sources summed in 32 bits, then each sum to both sides.
+    for (; i + 8 <= frames; i += 8) {
+        __m128i low = _mm_setzero_si128();
+        __m128i high = _mm_setzero_si128();
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sources[j] + i));
+            low = _mm_add_epi32(low, _mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16));
+            high = _mm_add_epi32(high, _mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16));
+        }
+        __m128i* a = reinterpret_cast<__m128i*>(acc + 2 * i);
+        const __m128i sides[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                                  _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+        for (int k = 0; k < 4; ++k) {
+            _mm_storeu_si128(a + k, _mm_add_epi32(_mm_loadu_si128(a + k), sides[k]));
+        }
+    }
+#endif
+    for (; i < frames; ++i) {
         std::int32_t sum = 0;
         for (std::size_t j = 0; j < sourceCount; ++j) {
             sum += sources[j][i];
@@ -112,7 +132,36 @@ void addMonoSamplesPortable(std::int32_t* acc, const std::int16_t* const* source
 std::uint64_t addInterpolatedMonoPortable(std::int32_t* acc, const std::int16_t* src,
                                           std::uint64_t position, std::uint64_t step,
                                           std::size_t frames, const PhaseTable*) {
-    return addInterpolatedMonoTail(acc, src, position, step, frames);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four frames at a time: each frame and its successor are one 32-bit load (a b), weighed
+    // by one multiply-add as in the stereo kernel, and the four values go to both sides.
+    const auto fraction = [&](std::uint64_t k) {
+        return static_cast<int>(static_cast<std::uint32_t>(position + k * step));
+    };
+    __m128i fractions = _mm_setr_epi32(fraction(0), fraction(1), fraction(2), fraction(3));
+    const __m128i advance = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(4 * step)));
+    const __m128i full = _mm_set1_epi32(1 << kWeightBits);
+    const auto pair = [src](std::uint64_t p) {
+        std::int32_t x;
+        std::memcpy(&x, src + (p >> 32), sizeof x);
+        return x;
+    };
+    for (; i + 4 <= frames; i += 4) {
+        const __m128i w = _mm_srli_epi32(fractions, 32 - kWeightBits);
+        const __m128i weights = _mm_or_si128(_mm_sub_epi32(full, w), _mm_slli_epi32(w, 16));
+        const __m128i pairs = _mm_setr_epi32(pair(position), pair(position + step),
+                                             pair(position + 2 * step), pair(position + 3 * step));
+        const __m128i mixed = _mm_srai_epi32(_mm_madd_epi16(pairs, weights), kWeightBits);
+        __m128i* a = reinterpret_cast<__m128i*>(acc + 2 * i);
+        _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi32(mixed, mixed)));
+        _mm_storeu_si128(a + 1,
+                         _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi32(mixed, mixed)));
+        fractions = _mm_add_epi32(fractions, advance);
+        position += 4 * step;
+    }
+#endif
+    return addInterpolatedMonoTail(acc + 2 * i, src, position, step, frames - i);
 }
 
 void limitIntoPortable(std::int16_t* out, const std::int32_t* effects, int effectsVolume,
