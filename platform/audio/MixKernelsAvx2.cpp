@@ -1,5 +1,4 @@
 #include <cstring>
-#include <vector>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/MixKernels.h"

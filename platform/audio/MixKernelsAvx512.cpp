@@ -1,4 +1,4 @@
-#include <vector>
+#include <algorithm>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/MixKernels.h"
@@ -257,8 +257,8 @@ const MixKernels* avx512MixKernels() {
                                     addInterpolatedMonoAvx512,
                                     limitIntoAvx512,
                                     true};
-    // The interpolation's tails run on the AVX2 set. The checks include the operating system's
-    // saving of the wide registers.
+    // Resampling without a phase table runs on the AVX2 set. The checks include the operating
+    // system's saving of the wide registers.
     static const bool runs = avx2MixKernels() && __builtin_cpu_supports("avx512f") &&
                              __builtin_cpu_supports("avx512bw") &&
                              __builtin_cpu_supports("avx512vl") &&

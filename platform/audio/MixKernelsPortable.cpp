@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/MixKernels.h"
