@@ -78,49 +78,6 @@ ZINDARA_AVX512 void addSamplesAvx512(std::int32_t* acc, const std::int16_t* cons
     sumSamplesAvx512<false>(acc, sources, sourceCount, count);
 }
 
-ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std::int16_t* src,
-                                                   std::uint64_t position, std::uint64_t step,
-                                                   std::size_t frames, const PhaseTable* phases) {
-    if (unitStep(position, step)) {
-        const std::int16_t* from = src + 2 * (position >> 32);
-        addSamplesAvx512(acc, &from, 1, 2 * frames);
-        return position + frames * kOne;
-    }
-    if (!phases || phases->step != step || !PhaseTable::onPhase(position) || frames == 0) {
-        return avx2MixKernels()->addInterpolated(acc, src, position, step, frames, nullptr);
-    }
-    // Eight frames a pass from a 16-frame window, bounded like the mono kernel's.
-    const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
-    const std::uint64_t advance = 8 * step;
-    std::uint64_t p = position;
-    for (std::size_t i = 0; i < frames; i += 8) {
-        const std::uint64_t at = p >> 32;
-        const PhaseTable::Group& g = phases->at(p);
-        const std::uint64_t readable = last - at + 1;
-        const __m512i window =
-            readable >= 16 ? _mm512_loadu_si512(src + 2 * at)
-                           : _mm512_maskz_loadu_epi32(static_cast<__mmask16>((1u << readable) - 1),
-                                                      src + 2 * at);
-        const __m512i pairs = _mm512_permutexvar_epi8(
-            _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
-        // a x (16384 - w) + b x w per side, shifted down: lerp() exactly.
-        const __m512i mixed = _mm512_srai_epi32(
-            _mm512_madd_epi16(pairs,
-                              _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
-            kWeightBits);
-        std::int32_t* a = acc + 2 * i;
-        if (i + 8 <= frames) {
-            _mm512_storeu_si512(a, _mm512_add_epi32(_mm512_loadu_si512(a), mixed));
-        } else {
-            const auto sides = static_cast<__mmask16>((1u << (2 * (frames - i))) - 1);
-            _mm512_mask_storeu_epi32(a, sides,
-                                     _mm512_add_epi32(_mm512_maskz_loadu_epi32(sides, a), mixed));
-        }
-        p += advance;
-    }
-    return position + frames * step;
-}
-
 // The first `frames` of sixteen mono values, each on both sides.
 ZINDARA_AVX512 inline __attribute__((always_inline)) void addToBothSides(std::int32_t* acc,
                                                                          __m512i mono,
@@ -144,6 +101,76 @@ ZINDARA_AVX512 inline __attribute__((always_inline)) void addToBothSides(std::in
     _mm512_mask_storeu_epi32(acc + 16, second,
                              _mm512_add_epi32(_mm512_maskz_loadu_epi32(second, acc + 16),
                                               _mm512_permutexvar_epi32(lastEight, mono)));
+}
+
+// The first `frames` of eight stereo frames.
+ZINDARA_AVX512 inline __attribute__((always_inline)) void addStereo(std::int32_t* acc,
+                                                                    __m512i stereo,
+                                                                    std::size_t frames) {
+    if (frames == 8) {
+        _mm512_storeu_si512(acc, _mm512_add_epi32(_mm512_loadu_si512(acc), stereo));
+        return;
+    }
+    const auto sides = static_cast<__mmask16>((1u << (2 * frames)) - 1);
+    _mm512_mask_storeu_epi32(acc, sides,
+                             _mm512_add_epi32(_mm512_maskz_loadu_epi32(sides, acc), stereo));
+}
+
+// Resamples a source of `kChannels` channels (1 or 2) through its phase table: a 64-byte window
+// a pass, 8 stereo or 16 mono output frames, one byte permute and one multiply-add. The window may
+// not reach past the last frame the caller vouches for: the passes near it load only up to it,
+// and the last pass adds only the frames asked for.
+template <int kChannels>
+ZINDARA_AVX512 std::uint64_t resampleWithTable(std::int32_t* acc, const std::int16_t* src,
+                                               std::uint64_t position, std::uint64_t step,
+                                               std::size_t frames, const PhaseTable& phases) {
+    constexpr std::size_t kPerPass = 16 / kChannels;
+    constexpr std::uint64_t kWindow = 32 / kChannels;  // source frames in 64 bytes
+    const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
+    std::uint64_t p = position;
+    for (std::size_t i = 0; i < frames; i += kPerPass) {
+        const std::uint64_t at = p >> 32;
+        const std::int16_t* from = src + kChannels * at;
+        const std::uint64_t readable = last - at + 1;
+        __m512i window;
+        if (readable >= kWindow) {
+            window = _mm512_loadu_si512(from);
+        } else if constexpr (kChannels == 2) {
+            window = _mm512_maskz_loadu_epi32(static_cast<__mmask16>((1u << readable) - 1), from);
+        } else {
+            window = _mm512_maskz_loadu_epi16(static_cast<__mmask32>((1u << readable) - 1), from);
+        }
+        const PhaseTable::Group& g = kChannels == 2 ? phases.at(p) : phases.monoAt(p);
+        const __m512i pairs = _mm512_permutexvar_epi8(
+            _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
+        // a x (16384 - w) + b x w, shifted down: lerp() exactly.
+        const __m512i mixed = _mm512_srai_epi32(
+            _mm512_madd_epi16(pairs,
+                              _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
+            kWeightBits);
+        const std::size_t count = std::min(frames - i, kPerPass);
+        if constexpr (kChannels == 2) {
+            addStereo(acc + 2 * i, mixed, count);
+        } else {
+            addToBothSides(acc + 2 * i, mixed, count);
+        }
+        p += kPerPass * step;
+    }
+    return position + frames * step;
+}
+
+ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std::int16_t* src,
+                                                   std::uint64_t position, std::uint64_t step,
+                                                   std::size_t frames, const PhaseTable* phases) {
+    if (unitStep(position, step)) {
+        const std::int16_t* from = src + 2 * (position >> 32);
+        addSamplesAvx512(acc, &from, 1, 2 * frames);
+        return position + frames * kOne;
+    }
+    if (!phases || phases->step != step || !PhaseTable::onPhase(position) || frames == 0) {
+        return avx2MixKernels()->addInterpolated(acc, src, position, step, frames, nullptr);
+    }
+    return resampleWithTable<2>(acc, src, position, step, frames, *phases);
 }
 
 ZINDARA_AVX512 void addMonoSamplesAvx512(std::int32_t* acc, const std::int16_t* const* sources,
@@ -172,32 +199,9 @@ ZINDARA_AVX512 std::uint64_t addInterpolatedMonoAvx512(std::int32_t* acc, const 
                                                        std::size_t frames,
                                                        const PhaseTable* phases) {
     if (!phases || phases->step != step || !PhaseTable::onPhase(position) || frames == 0) {
-        return addInterpolatedMonoTail(acc, src, position, step, frames);
+        return avx2MixKernels()->addInterpolatedMono(acc, src, position, step, frames, nullptr);
     }
-    // Sixteen frames a pass from a 32-frame window. The window may not reach past the last frame
-    // the caller vouches for: the passes near it load only up to it, and the last pass adds only
-    // the frames asked for.
-    const std::uint64_t last = ((position + (frames - 1) * step) >> 32) + 1;
-    const std::uint64_t advance = 16 * step;
-    std::uint64_t p = position;
-    for (std::size_t i = 0; i < frames; i += 16) {
-        const std::uint64_t at = p >> 32;
-        const PhaseTable::Group& g = phases->monoAt(p);
-        const std::uint64_t readable = last - at + 1;
-        const __m512i window =
-            readable >= 32
-                ? _mm512_loadu_si512(src + at)
-                : _mm512_maskz_loadu_epi16(static_cast<__mmask32>((1u << readable) - 1), src + at);
-        const __m512i pairs = _mm512_permutexvar_epi8(
-            _mm512_load_si512(reinterpret_cast<const void*>(g.bytes.data())), window);
-        const __m512i mixed = _mm512_srai_epi32(
-            _mm512_madd_epi16(pairs,
-                              _mm512_load_si512(reinterpret_cast<const void*>(g.weights.data()))),
-            kWeightBits);
-        addToBothSides(acc + 2 * i, mixed, std::min<std::size_t>(frames - i, 16));
-        p += advance;
-    }
-    return position + frames * step;
+    return resampleWithTable<1>(acc, src, position, step, frames, *phases);
 }
 
 ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effects,
