@@ -55,13 +55,7 @@ ZINDARA_AVX2 void sumSamplesAvx2(std::int32_t* acc, const std::int16_t* const* s
         }
         _mm256_storeu_si256(a, sum);
     }
-    for (; k < count; ++k) {
-        std::int32_t sum = kReplace ? 0 : acc[k];
-        for (std::size_t j = 0; j < sourceCount; ++j) {
-            sum += sources[j][k];
-        }
-        acc[k] = sum;
-    }
+    sumSamplesTail<kReplace>(acc, sources, sourceCount, k, count);
 }
 
 ZINDARA_AVX2 void addSamplesAvx2(std::int32_t* acc, const std::int16_t* const* sources,
@@ -152,14 +146,7 @@ ZINDARA_AVX2 void addMonoSamplesAvx2(std::int32_t* acc, const std::int16_t* cons
         }
         addToBothSides(acc + 2 * i, sum);
     }
-    for (; i < frames; ++i) {
-        std::int32_t sum = 0;
-        for (std::size_t j = 0; j < sourceCount; ++j) {
-            sum += sources[j][i];
-        }
-        acc[2 * i] += sum;
-        acc[2 * i + 1] += sum;
-    }
+    addMonoSamplesTail(acc, sources, sourceCount, i, frames);
 }
 
 ZINDARA_AVX2 std::uint64_t addInterpolatedMonoAvx2(std::int32_t* acc, const std::int16_t* src,

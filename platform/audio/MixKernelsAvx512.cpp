@@ -64,13 +64,7 @@ ZINDARA_AVX512 void sumSamplesAvx512(std::int32_t* acc, const std::int16_t* cons
         }
         _mm512_storeu_si512(acc + k, sum);
     }
-    for (; k < count; ++k) {
-        std::int32_t sum = kReplace ? 0 : acc[k];
-        for (std::size_t j = 0; j < sourceCount; ++j) {
-            sum += sources[j][k];
-        }
-        acc[k] = sum;
-    }
+    sumSamplesTail<kReplace>(acc, sources, sourceCount, k, count);
 }
 
 ZINDARA_AVX512 void addSamplesAvx512(std::int32_t* acc, const std::int16_t* const* sources,
@@ -184,14 +178,7 @@ ZINDARA_AVX512 void addMonoSamplesAvx512(std::int32_t* acc, const std::int16_t* 
         }
         addToBothSides(acc + 2 * i, sum, 16);
     }
-    for (; i < frames; ++i) {
-        std::int32_t sum = 0;
-        for (std::size_t j = 0; j < sourceCount; ++j) {
-            sum += sources[j][i];
-        }
-        acc[2 * i] += sum;
-        acc[2 * i + 1] += sum;
-    }
+    addMonoSamplesTail(acc, sources, sourceCount, i, frames);
 }
 
 ZINDARA_AVX512 std::uint64_t addInterpolatedMonoAvx512(std::int32_t* acc, const std::int16_t* src,

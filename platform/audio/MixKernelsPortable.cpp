@@ -37,13 +37,7 @@ void sumSamplesPortable(std::int32_t* acc, const std::int16_t* const* sources,
         _mm_storeu_si128(a + 1, high);
     }
 #endif
-    for (; k < count; ++k) {
-        std::int32_t sum = kReplace ? 0 : acc[k];
-        for (std::size_t j = 0; j < sourceCount; ++j) {
-            sum += sources[j][k];
-        }
-        acc[k] = sum;
-    }
+    sumSamplesTail<kReplace>(acc, sources, sourceCount, k, count);
 }
 
 void addSamplesPortable(std::int32_t* acc, const std::int16_t* const* sources,
@@ -118,14 +112,7 @@ void addMonoSamplesPortable(std::int32_t* acc, const std::int16_t* const* source
         }
     }
 #endif
-    for (; i < frames; ++i) {
-        std::int32_t sum = 0;
-        for (std::size_t j = 0; j < sourceCount; ++j) {
-            sum += sources[j][i];
-        }
-        acc[2 * i] += sum;
-        acc[2 * i + 1] += sum;
-    }
+    addMonoSamplesTail(acc, sources, sourceCount, i, frames);
 }
 
 std::uint64_t addInterpolatedMonoPortable(std::int32_t* acc, const std::int16_t* src,

@@ -55,6 +55,32 @@ inline std::int16_t limitSample(const CurveLines& lines, std::int32_t sum) {
     return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
 }
 
+// The scalar ends of the plain sums, from sample (or frame) `from` on: acc[k] = or += the
+// sources' k-th samples; for mono sources each frame's sum goes to both sides.
+template <bool kReplace>
+inline void sumSamplesTail(std::int32_t* acc, const std::int16_t* const* sources,
+                           std::size_t sourceCount, std::size_t from, std::size_t count) {
+    for (std::size_t k = from; k < count; ++k) {
+        std::int32_t sum = kReplace ? 0 : acc[k];
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            sum += sources[j][k];
+        }
+        acc[k] = sum;
+    }
+}
+
+inline void addMonoSamplesTail(std::int32_t* acc, const std::int16_t* const* sources,
+                               std::size_t sourceCount, std::size_t from, std::size_t frames) {
+    for (std::size_t i = from; i < frames; ++i) {
+        std::int32_t sum = 0;
+        for (std::size_t j = 0; j < sourceCount; ++j) {
+            sum += sources[j][i];
+        }
+        acc[2 * i] += sum;
+        acc[2 * i + 1] += sum;
+    }
+}
+
 // The common case takes the fast path: speed 128 on a whole frame (every sample is converted to
 // the mixer's rate at load, and libxmp renders at it).
 inline bool unitStep(std::uint64_t position, std::uint64_t step) {
