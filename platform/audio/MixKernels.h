@@ -13,10 +13,8 @@ struct PhaseTable;
 // every x86-64 machine); tests run each set.
 struct MixKernels {
     const char* name;
-    // acc[k] += sources[0][k] + ... + sources[sourceCount - 1][k] for `count` interleaved samples.
-    void (*addSamples)(std::int32_t* acc, const std::int16_t* const* sources,
-                       std::size_t sourceCount, std::size_t count);
-    // The same sum written over acc: zeros without sources.
+    // acc[k] = sources[0][k] + ... + sources[sourceCount - 1][k] for `count` interleaved samples;
+    // zeros without sources.
     void (*sumSamples)(std::int32_t* acc, const std::int16_t* const* sources,
                        std::size_t sourceCount, std::size_t count);
     // Adds `frames` stereo frames read from `src` at the 32.32 `position`, advancing by `step`,
@@ -25,8 +23,8 @@ struct MixKernels {
     std::uint64_t (*addInterpolated)(std::int32_t* acc, const std::int16_t* src,
                                      std::uint64_t position, std::uint64_t step, std::size_t frames,
                                      const PhaseTable* phases);
-    // The same two for mono sources, each frame's value added to both sides: acc[2i] and
-    // acc[2i + 1] += sources[0][i] + ... for `frames` frames.
+    // For mono sources, each frame's value added to both sides: acc[2i] and acc[2i + 1] +=
+    // sources[0][i] + ... for `frames` frames; and addInterpolated for a mono source.
     void (*addMonoSamples)(std::int32_t* acc, const std::int16_t* const* sources,
                            std::size_t sourceCount, std::size_t frames);
     std::uint64_t (*addInterpolatedMono)(std::int32_t* acc, const std::int16_t* src,

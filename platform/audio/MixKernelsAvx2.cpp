@@ -241,7 +241,6 @@ ZINDARA_AVX2 void limitIntoAvx2(std::int16_t* out, const std::int32_t* effects, 
 
 const MixKernels* avx2MixKernels() {
     static const MixKernels kernels{"avx2",
-                                    addSamplesAvx2,
                                     sumSamplesAvx2<true>,
                                     addInterpolatedAvx2,
                                     addMonoSamplesAvx2,

@@ -161,7 +161,7 @@ ZINDARA_AVX512 std::uint64_t addInterpolatedAvx512(std::int32_t* acc, const std:
         addSamplesAvx512(acc, &from, 1, 2 * frames);
         return position + frames * kOne;
     }
-    if (!phases || phases->step != step || !PhaseTable::onPhase(position) || frames == 0) {
+    if (!phases || phases->step() != step || !PhaseTable::onPhase(position) || frames == 0) {
         return avx2MixKernels()->addInterpolated(acc, src, position, step, frames, nullptr);
     }
     return resampleWithTable<2>(acc, src, position, step, frames, *phases);
@@ -185,7 +185,7 @@ ZINDARA_AVX512 std::uint64_t addInterpolatedMonoAvx512(std::int32_t* acc, const 
                                                        std::uint64_t position, std::uint64_t step,
                                                        std::size_t frames,
                                                        const PhaseTable* phases) {
-    if (!phases || phases->step != step || !PhaseTable::onPhase(position) || frames == 0) {
+    if (!phases || phases->step() != step || !PhaseTable::onPhase(position) || frames == 0) {
         return avx2MixKernels()->addInterpolatedMono(acc, src, position, step, frames, nullptr);
     }
     return resampleWithTable<1>(acc, src, position, step, frames, *phases);
@@ -241,7 +241,6 @@ ZINDARA_AVX512 void limitIntoAvx512(std::int16_t* out, const std::int32_t* effec
 
 const MixKernels* avx512MixKernels() {
     static const MixKernels kernels{"avx512",
-                                    addSamplesAvx512,
                                     sumSamplesAvx512<true>,
                                     addInterpolatedAvx512,
                                     addMonoSamplesAvx512,

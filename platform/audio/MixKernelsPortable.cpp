@@ -200,7 +200,6 @@ void limitIntoPortable(std::int16_t* out, const std::int32_t* effects, int effec
 
 const MixKernels& portableMixKernels() {
     static const MixKernels kernels{"portable",
-                                    addSamplesPortable,
                                     sumSamplesPortable<true>,
                                     addInterpolatedPortable,
                                     addMonoSamplesPortable,

@@ -10,7 +10,6 @@ std::unique_ptr<const PhaseTable> PhaseTable::build(int speed) {
     }
     auto table = std::make_unique<PhaseTable>();
     table->speed = speed;
-    table->step = static_cast<std::uint64_t>(speed) << kFractionShift;
     // The bytes of (aL bL) and (aR bR) inside the window, for a frame read at frame 0.
     constexpr std::array<std::uint8_t, 8> kPairBytes = {0, 1, 4, 5, 2, 3, 6, 7};
     for (int phase = 0; phase < kPhases; ++phase) {

@@ -26,7 +26,6 @@ struct PhaseTable {
     };
 
     int speed = 0;
-    std::uint64_t step = 0;  // speed/128 frames, 32.32
     std::array<Group, kPhases> groups{};
     // The same for mono sources, sixteen output frames against the 32 source frames from the
     // position's own: per output frame (a b), and its weights once.
@@ -34,6 +33,8 @@ struct PhaseTable {
 
     // Null for speeds outside 0..kMaxSpeed.
     static std::unique_ptr<const PhaseTable> build(int speed);
+    // speed/128 frames, 32.32: the step the table describes.
+    std::uint64_t step() const { return static_cast<std::uint64_t>(speed) << kFractionShift; }
     // Whether `position` lies on a phase, so that the table describes it.
     static bool onPhase(std::uint64_t position) {
         return (position & ((std::uint64_t{1} << kFractionShift) - 1)) == 0;
