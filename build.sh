@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One entry point for players and developers:
 #   ./build.sh run     install what is missing, build, start the game
 #   ./build.sh test    install what is missing, build, run every test (also under sanitizers)

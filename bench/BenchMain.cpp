@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark program's entry: runs every registered benchmark with the usual options and then
 // prints, for each case measured against a peer library, our time per operation over theirs.
 //

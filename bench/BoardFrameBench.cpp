@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of a busy board (a cascade falling, items exploding, a selection glowing) on the
 // headless backend, beside the cost of one opaque full-screen blit measured in the same run.
 #include <benchmark/benchmark.h>

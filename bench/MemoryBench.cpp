@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak resident memory of the replay tool's work: ten levels autoplayed in this process through
 // Replay and Autoplay, on the headless backend, as `zindara-replay` with `play N` runs them. The
 // target is at most 64 MiB.

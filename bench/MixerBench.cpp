@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One second of the game's busiest sound: our mixer with all 16 effect channels playing the
 // game's own WAVE resources (looping, so they stay busy) at mixed speeds plus module 296 on a
 // module player, against libxmp rendering the same module alone for one second at the same rate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our rasterizer against the libraries one would use instead, on the same pixels: SDL2's
 // SDL_BlitSurface and SDL_BlitScaled on RGB565 surfaces wrapping our own buffers, and pixman's
 // OVER composite of a solid colour onto r5g6b5. Each case is a pair "CASE/ours", "CASE/PEER";

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Embeds every picture, sound and music module under resources/ into the program, so the game
 # needs no data files at run time. Each file becomes an .incbin blob plus one row of a lookup table.
 set(resource_kinds bitmap:png:Bitmap wave:wav:Wave ptmod:mod:PtMod)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stylus handling and the button handlers. The order of the checks is the behaviour: a tap is
 // taken by the first of them that claims it.
 #include "frontend/FrontEnd.h"

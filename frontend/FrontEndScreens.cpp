@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sub-screens: credits, highscores and help, each a text list built when the screen is
 // entered and destroyed after its fade-out; and the chest of unlocked pieces.
 #include <cstdio>

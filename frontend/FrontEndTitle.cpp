@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening: splash, sunset sea, the title burning in, the pirate, the fade to the menu page,
 // and the seagull that crosses every screen from the title on.
 #include "frontend/FrontEnd.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-setup-run EXPORT: loads libzindara-setup.so from this program's own folder and calls
 // one of its four exports, for the package's install and remove scripts. The exit status is
 // the export's result (always 0), 1 when the library cannot be loaded, 2 on a bad command line.

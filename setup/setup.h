@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The setup cleaner: a shared library (libzindara-setup.so) that the package's install and

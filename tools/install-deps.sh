@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Zindara need, and only those
 # that are missing. As root it calls apt-get directly, otherwise through sudo.
 set -euo pipefail

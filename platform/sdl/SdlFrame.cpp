@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sdl/SdlFrame.h"
 
 #include <SDL.h>
@@ -5,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Keys.h"
 #include "platform/SingleInstance.h"
 
 namespace zindara {
@@ -14,6 +16,30 @@ namespace {
 constexpr Uint32 kSuspendedWaitMs = 100;  // how often a suspended frame looks for raise requests
 
 enum StylusKind { kDown, kMove, kUp };
+
+int toGameKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return kKeyReturn;
+        case SDLK_ESCAPE:
+            return kKeyEscape;
+        case SDLK_SPACE:
+            return kKeySpace;
+        case SDLK_BACKSPACE:
+            return kKeyBackspace;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_RIGHT:
+            return kKeyRight;
+        case SDLK_UP:
+            return kKeyUp;
+        case SDLK_DOWN:
+            return kKeyDown;
+        default:
+            return key >= SDLK_a && key <= SDLK_z ? static_cast<int>(key) : kKeyNone;
+    }
+}
 
 }  // namespace
 
@@ -399,10 +425,14 @@ void SdlFrame::handleKey(const SDL_Event& event, bool down) {
         swallowReturnUp_ = false;
         return;
     }
+    const int gameKey = toGameKey(key);
+    if (gameKey == kKeyNone) {
+        return;
+    }
     if (down) {
-        game_->onKeyDown(key);
+        game_->onKeyDown(gameKey);
     } else {
-        game_->onKeyUp(key);
+        game_->onKeyUp(gameKey);
     }
 }
 

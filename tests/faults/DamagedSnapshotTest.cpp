@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stored timed game whose numbers were damaged or edited: values no snapshot of the game can
 // hold. The game restores the board from them when a timed game starts, and must play on.
 #include <climits>

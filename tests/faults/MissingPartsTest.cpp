@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Missing pictures, sounds and modules, no audio device, and a second start: each feature is
 // simply absent and the game goes on; no board ever waits for ever.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file under attack: a folder that cannot be written, a disk that fills during a
 // write, and a file replaced by garbage. The game must play on in each case.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long autoplayed session: at least ten levels over timed and practice games, a timed game lost
 // with points, then the settings file read back as the next start would read it.
 #include <string>

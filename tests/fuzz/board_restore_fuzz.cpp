@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds boards from an arbitrary settings file: a timed and a practice board are set up, played
 // for a few dozen frames with a few taps and torn down, as the game does with whatever file it
 // finds. A timed board left through the back menu is restored once more and must come back as

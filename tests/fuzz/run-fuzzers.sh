@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in BUILD_DIR and runs each for a fixed number of inputs
 # on a copy of its seed corpus (the committed corpus never grows). Exits non-zero on any crash,
 # hang, leak or sanitizer report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the settings store as its file, through every reader, then writes
 // and reads the result back.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the committed pictures (resources/bitmap/ID.png) against what the game expects of them:
 // sizes, font markers and glyph tables, key colour hygiene, the hit areas drawn on the dialogs, the
 // menu strip's hit rectangles, and that the drawing tool reproduces the files byte for byte.

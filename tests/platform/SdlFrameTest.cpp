@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Keys.h"
 #include "platform/SingleInstance.h"
 #include "platform/sdl/SdlFrame.h"
 
@@ -219,6 +221,9 @@ TEST_F(SdlFrameTest, InputReachesTheGameInThe480x640Space) {
         [] {
             ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_a);
             ScriptedGame::pushKey(SDL_KEYUP, SDLK_a);
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_F1);  // means nothing to the game
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_LEFT);
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_KP_ENTER);
         },
     };
     EXPECT_EQ(frame.screenMetrics().width, 480);
@@ -233,6 +238,8 @@ TEST_F(SdlFrameTest, InputReachesTheGameInThe480x640Space) {
         "up 240,320",
         "keydown " + std::to_string(SDLK_a),
         "keyup " + std::to_string(SDLK_a),
+        "keydown " + std::to_string(kKeyLeft),
+        "keydown " + std::to_string(kKeyReturn),
         "shutdown",
     };
     EXPECT_EQ(game.log, expected);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installation: `cmake --install` into a temporary root puts every file in its place, the
 # desktop files validate, and the Debian package built by CPack holds the same files and the
 # maintainer scripts. Run by CTest as

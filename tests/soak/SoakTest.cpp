@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hours of play in a minute: the autoplayer mixed with random stylus presses anywhere, over both
 // modes, the menu and its sub-screens, checking the board's bookkeeping after every frame.
 // ZINDARA_SOAK_FRAMES sets the length (default 100000; the long soak runs 1000000 or more).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks every WAVE and PTMOD resource that the board and the front end play: the formats and
 // lengths the game expects, that SDL decodes every WAVE and libxmp loads every module, the levels,
 // that the loops and the modules wrap without a click, and that the sound tool writes the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-icons OUTPUT_FOLDER: draws the game's desktop icon, a pirate doubloon on a sea-blue
 // tile, at every hicolor size into OUTPUT_FOLDER/SIZExSIZE/apps/zindara.png.
 #include <cairo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The pictures of the game, drawn by id. Every picture is drawn into an ARGB canvas, kept in the

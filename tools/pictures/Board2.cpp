@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's background, buttons, signs and the highscore name entry.
 
 #include <algorithm>

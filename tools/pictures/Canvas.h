@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Drawing helpers of the picture tool: an ARGB canvas over cairo, colours, deterministic noise,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three bitmap fonts of the front end: help 318, credits 300, highscores 301.
 // The top row holds pure red marker pixels right after each glyph, at the columns the game's
 // text lists expect; everything else in that row is the key colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-pictures: draws every bitmap resource of the game into resources/bitmap/ID.png.
 //
 //   zindara-pictures [--out DIR] [--ingredients DIR]

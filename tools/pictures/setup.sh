@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the ingredients of the picture tool (tools/pictures):
 #   - the C++ libraries it draws with (cairo, librsvg, FreeType), from Debian;
 #   - the fonts and the emoji artwork it draws text and icons with, from the npm registry,

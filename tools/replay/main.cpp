@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-replay: runs the game without a window, driven by commands on standard input.
 #include <fstream>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tiny composing kit on top of the module writer: notes by MIDI number placed on the rows of a
 // pattern, a text notation for melodies, strummed chords and drum lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small deterministic synthesis helpers for the sound tool: a seeded noise source, oscillators,
 // envelopes, one-pole and biquad filters, and level helpers. Everything is plain float math with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound effects: each function synthesizes one effect as mono (or, for 147, stereo
 // interleaved) samples at the given rate, full scale 1.0, before the final level is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The instruments of our modules, synthesized as 8-bit module samples: each is made at the
 // playback rate of the ProTracker note it is meant to sound at (its "native" note), so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our writer of ProTracker-style modules with 8 channels (signature "8CHN"), and rendering of
 // such a module through libxmp (to measure it, and to make the front end's sampled music).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our music: each function composes one module (arranged for 8 channels: melody, counter-melody,
 // three chord voices, bass and two drum channels).

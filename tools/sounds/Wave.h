@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing WAVE files through libsndfile: 16-bit PCM or Microsoft ADPCM (4-bit), mono or stereo.
 

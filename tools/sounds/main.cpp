@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-sounds: synthesizes every sound effect and composes every music module of the game,
 // writing resources/wave/ID.wav and resources/ptmod/ID.mod. Deterministic: the same build writes
 // the same bytes on every run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-soundlog-mix: renders a sound log of the replay tool (zindara-replay --sound-log) with
 // the committed WAVE and PTMOD resources, the way the game's mixer mixes them (22050 Hz stereo,
 // effects and music master volumes, a clamped sum), and reports how the board sounds: levels
