@@ -20,6 +20,30 @@ enum Key : int {
     kKeyMenu,
 };
 
+// A gamepad's buttons, named as on the common layout. The stick arrives as the D-pad's directions.
+enum class PadButton { kA, kB, kStart, kUp, kDown, kLeft, kRight };
+
+// A button stands for a key, so a pad drives the same handlers as the keyboard.
+constexpr int keyForPadButton(PadButton button) {
+    switch (button) {
+        case PadButton::kA:
+            return kKeyReturn;
+        case PadButton::kB:
+            return kKeyEscape;
+        case PadButton::kStart:
+            return kKeyMenu;
+        case PadButton::kUp:
+            return kKeyUp;
+        case PadButton::kDown:
+            return kKeyDown;
+        case PadButton::kLeft:
+            return kKeyLeft;
+        case PadButton::kRight:
+            return kKeyRight;
+    }
+    return kKeyNone;
+}
+
 constexpr bool isLetterKey(int key) {
     return key >= 'a' && key <= 'z';
 }
