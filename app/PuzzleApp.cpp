@@ -115,6 +115,10 @@ void PuzzleApp::onShutdown() {
     settings_.reset();
 }
 
+bool PuzzleApp::keepsScreenAwake() const {
+    return mode == 1 && board_ && board_->paused == 0 && board_->finished == 0;
+}
+
 void PuzzleApp::onKeyDown(int) {}
 
 void PuzzleApp::onStylusDown(int x, int y) {

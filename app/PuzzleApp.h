@@ -39,6 +39,8 @@ class PuzzleApp : public Game {
     void onStylusDown(int x, int y) override;
     void onStylusMove(int x, int y) override;
     void onStylusUp(int x, int y) override;
+    // A board in play that has not ended.
+    bool keepsScreenAwake() const override;
 
     // Acts in the next frame as if the front end had asked for a game of that mode.
     void requestStart(bool practice) { pendingStart_ = practice; }

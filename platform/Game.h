@@ -60,6 +60,8 @@ class Game {
     virtual void onStylusDown(int /*x*/, int /*y*/) {}
     virtual void onStylusMove(int /*x*/, int /*y*/) {}
     virtual void onStylusUp(int /*x*/, int /*y*/) {}
+    // True while the player is busy with something the screensaver must not cover.
+    virtual bool keepsScreenAwake() const { return false; }
 
     Host& host() { return host_; }
 

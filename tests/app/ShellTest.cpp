@@ -201,3 +201,23 @@ TEST_F(ShellTest, APracticeStartForgetsAStoredPracticeGameBeforeTheBoardReadsIt)
 
 }  // namespace
 }  // namespace zindara
+
+namespace zindara {
+namespace {
+
+TEST_F(ShellTest, KeepsTheScreenAwakeOnlyWhileABoardIsInPlay) {
+    HeadlessHost host(sound_);
+    PuzzleApp app(host, AppOptions{settingsPath()});
+    host.attach(app);
+    ASSERT_TRUE(app.onInit());
+    app.onFrame();
+    EXPECT_FALSE(app.keepsScreenAwake());
+    app.requestStart(true);
+    app.onFrame();
+    ASSERT_EQ(app.mode, 1u);
+    EXPECT_TRUE(app.keepsScreenAwake());
+    host.shutdown();
+}
+
+}  // namespace
+}  // namespace zindara
