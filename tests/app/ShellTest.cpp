@@ -44,23 +44,73 @@ TEST(LevelParams, PracticeGamesStayUntimed) {
     EXPECT_EQ(p.level, 6);
 }
 
-TEST(FramePacer, HoldsEachFrameFor33MillisecondsAndNeverCatchesUp) {
-    VirtualClock clock(1000);
+// Counts the sleeps, so a test sees that the pacer waits once instead of polling.
+class CountingClock : public VirtualClock {
+  public:
+    using VirtualClock::VirtualClock;
+    void sleep(std::uint32_t ms) override {
+        ++sleeps;
+        VirtualClock::sleep(ms + oversleep);
+    }
+    int sleeps = 0;
+    std::uint32_t oversleep = 0;  // how far each sleep overruns, as a busy machine's do
+};
+
+TEST(FramePacer, KeepsAThirtiethOfASecondScheduleWithOneSleepPerFrame) {
+    CountingClock clock(1000);
     FramePacer pacer(clock, 30);
-    EXPECT_EQ(pacer.frameInterval, 33);
+    clock.advance(500);  // start-up work before the first frame does not hold it
     pacer.waitForNextFrame();
-    EXPECT_EQ(clock.millis(), 1033u);
-    clock.advance(100);  // a slow frame is presented at once
+    EXPECT_EQ(clock.millis(), 1500u);
+    EXPECT_EQ(clock.sleeps, 0);
+    // 33, 33 and 34 ms apart: a second holds exactly 30 frames, never drifting to 33 ms.
+    const std::uint32_t expected[] = {1533, 1566, 1600, 1633, 1666, 1700};
+    for (const std::uint32_t at : expected) {
+        clock.advance(5);  // the frame's own work is inside its slot
+        pacer.waitForNextFrame();
+        EXPECT_EQ(clock.millis(), at);
+        EXPECT_EQ(pacer.lastFrameStart, at);
+    }
+    EXPECT_EQ(clock.sleeps, 6);
+    for (int i = 0; i < 24; ++i) {
+        pacer.waitForNextFrame();
+    }
+    EXPECT_EQ(clock.millis(), 2500u);
+}
+
+TEST(FramePacer, PresentsASlowFrameAtOnceAndNeverCatchesUp) {
+    CountingClock clock(0);
+    FramePacer pacer(clock, 30);
     pacer.waitForNextFrame();
-    EXPECT_EQ(clock.millis(), 1133u);
-    EXPECT_EQ(pacer.lastFrameStart, 1133u);
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 33u);
+    clock.advance(100);  // a slow frame
+    const int sleeps = clock.sleeps;
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 133u);
+    EXPECT_EQ(clock.sleeps, sleeps);
+    // The next frames keep their full interval from the slow one.
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 166u);
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 199u);
+    // Sleeps that overrun a little do not move the schedule.
+    clock.oversleep = 2;
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 235u);
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 268u);
+    EXPECT_EQ(pacer.lastFrameStart, 266u);
 }
 
 TEST(FramePacer, KeepsPacingAcrossTheClockWrap) {
     VirtualClock clock(0xFFFFFFF0u);
     FramePacer pacer(clock, 30);
     pacer.waitForNextFrame();
+    pacer.waitForNextFrame();
     EXPECT_EQ(clock.millis(), 0xFFFFFFF0u + 33u);
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.millis(), 0xFFFFFFF0u + 66u);
 }
 
 class ShellTest : public ::testing::Test {
@@ -106,7 +156,8 @@ TEST_F(ShellTest, StartsAtTheFrontEndAndPresentsEveryFrameAfterPacing) {
         app.onFrame();
     }
     EXPECT_EQ(host.memoryDisplay().presentCount(), 3);
-    EXPECT_EQ(host.virtualClock().millis(), 99u);
+    // The first frame is not held; the next two wait for their slots.
+    EXPECT_EQ(host.virtualClock().millis(), 66u);
     host.shutdown();
     EXPECT_EQ(app.frontEnd(), nullptr);
 }
