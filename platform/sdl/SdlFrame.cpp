@@ -8,6 +8,7 @@
 
 #include "platform/Keys.h"
 #include "platform/SingleInstance.h"
+#include "platform/sdl/QuitSignals.h"
 
 namespace zindara {
 
@@ -92,7 +93,10 @@ void SdlFrame::SdlDisplay::present() {
 }
 
 SdlFrame::SdlFrame(std::string title, SoundKit& soundKit)
-    : title_(std::move(title)), soundKit_(soundKit), display_(*this) {}
+    : title_(std::move(title)),
+      soundKit_(soundKit),
+      display_(*this),
+      gamepad_([this](int key, bool down) { deliverKey(key, down); }) {}
 
 SdlFrame::~SdlFrame() {
     closeWindow();
@@ -107,6 +111,8 @@ bool SdlFrame::startVideo(std::string& error) {
         error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    // SIGINT and SIGTERM are the frame's (see QuitSignals), not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -135,6 +141,7 @@ bool SdlFrame::openWindow() {
         return false;
     }
     videoStarted_ = true;
+    gamepad_.start();
     // The first click on an inactive window is also a tap on the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Touches arrive as finger events of their own; their mouse copies would press twice.
@@ -190,6 +197,7 @@ void SdlFrame::closeWindow() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+    gamepad_.stop();
     if (videoStarted_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted_ = false;
@@ -197,6 +205,8 @@ void SdlFrame::closeWindow() {
 }
 
 int SdlFrame::run(Game& game) {
+    // Installed before SDL starts, so that SDL leaves these signals to us.
+    const QuitSignals quitSignals;
     if (!openWindow()) {
         const bool noDisplay = !videoStarted_;
         closeWindow();
@@ -216,6 +226,10 @@ int SdlFrame::run(Game& game) {
     }
     running_ = !shutDown_;
     while (running_) {
+        if (QuitSignals::arrived()) {
+            shutdown();
+            break;
+        }
         if (instance_ != nullptr && instance_->raiseRequested()) {
             raise();
         }
@@ -230,6 +244,7 @@ int SdlFrame::run(Game& game) {
             }
             continue;
         }
+        gamepad_.tick(SDL_GetTicks64());
         game.onFrame();
     }
     game_ = nullptr;
@@ -277,6 +292,9 @@ void SdlFrame::show() {
 
 void SdlFrame::handle(const SDL_Event& event) {
     if (game_ == nullptr || shutDown_) {
+        return;
+    }
+    if (gamepad_.handle(event, SDL_GetTicks64())) {
         return;
     }
     switch (event.type) {
@@ -413,6 +431,13 @@ void SdlFrame::resume() {
 
 void SdlFrame::handleKey(const SDL_Event& event, bool down) {
     const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
+        // Ctrl+Q is the window's close button.
+        if (down) {
+            shutdown();
+        }
+        return;
+    }
     const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
     if (key == SDLK_F11 || (down && enter && (event.key.keysym.mod & KMOD_ALT) != 0)) {
         if (down && event.key.repeat == 0) {
@@ -426,13 +451,19 @@ void SdlFrame::handleKey(const SDL_Event& event, bool down) {
         return;
     }
     const int gameKey = toGameKey(key);
-    if (gameKey == kKeyNone) {
+    if (gameKey != kKeyNone) {
+        deliverKey(gameKey, down);
+    }
+}
+
+void SdlFrame::deliverKey(int key, bool down) {
+    if (game_ == nullptr || shutDown_) {
         return;
     }
     if (down) {
-        game_->onKeyDown(gameKey);
+        game_->onKeyDown(key);
     } else {
-        game_->onKeyUp(gameKey);
+        game_->onKeyUp(key);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Rasterizer.h"
 #include "platform/Surface.h"
 #include "platform/sdl/SdlClock.h"
+#include "platform/sdl/SdlGamepad.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -76,6 +77,7 @@ class SdlFrame : public Host {
     bool suspended() const { return suspended_; }
     SDL_Window* window() { return window_; }
     const Surface& backBuffer() const { return display_.backBuffer(); }
+    const SdlGamepad& gamepad() const { return gamepad_; }
 
   private:
     class SdlDisplay : public Display {
@@ -99,6 +101,8 @@ class SdlFrame : public Host {
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event, bool down);
+    // The one way a key, from the keyboard or a pad, reaches the game.
+    void deliverKey(int key, bool down);
     void stylus(int kind, int wx, int wy);
     void suspend();
     void resume();
@@ -109,6 +113,7 @@ class SdlFrame : public Host {
     SoundKit& soundKit_;
     SdlClock clock_;
     SdlDisplay display_;
+    SdlGamepad gamepad_;
     SingleInstance* instance_ = nullptr;
     Game* game_ = nullptr;
     SDL_Window* window_ = nullptr;

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -367,6 +368,76 @@ TEST_F(SdlFrameTest, CloseMessageShutsDown) {
     EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
     const std::vector<std::string> expected = {"init", "shutdown"};
     EXPECT_EQ(game.log, expected);
+}
+
+TEST_F(SdlFrameTest, CtrlQAndQuitSignalsCloseAsTheWindowDoes) {
+    // Each way out ends the loop through the same shutdown; a plain q is a letter for the game.
+    const std::vector<std::function<void()>> ways = {
+        [] {
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_q);
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_q, KMOD_LCTRL);
+            ScriptedGame::pushKey(SDL_KEYUP, SDLK_q, KMOD_LCTRL);
+        },
+        [] { std::raise(SIGTERM); },
+        [] { std::raise(SIGINT); },
+        [] { std::raise(SIGHUP); },
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SdlFrame frame("Zindara", kit);
+        ScriptedGame game(frame);
+        game.script = {ways[i], [] { ADD_FAILURE() << "a frame after the way out"; }};
+        EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+        std::vector<std::string> expected = {"init", "shutdown"};
+        if (i == 0) {
+            expected.insert(expected.begin() + 1, "keydown " + std::to_string(SDLK_q));
+        }
+        EXPECT_EQ(game.log, expected) << "way " << i;
+    }
+    // Outside the loop the signals are back to what they were.
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(SdlFrameTest, AControllerPluggedInDrivesTheKeyHandlers) {
+    // The dummy driver's window never has the focus, and a window without it hears no pad.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    int index = -1;
+    SDL_Joystick* stick = nullptr;
+    game.script = {
+        [&] {
+            EXPECT_EQ(frame.gamepad().connected(), 0u);
+            index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+            ASSERT_GE(index, 0) << SDL_GetError();
+            stick = SDL_JoystickOpen(index);
+        },
+        [&] {
+            EXPECT_EQ(frame.gamepad().connected(), 1u);
+            SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+        },
+        [&] { SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0); },
+        [&] { SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_UP, 1); },
+        [&] {
+            // Pulled out with Up held.
+            SDL_JoystickClose(stick);
+            SDL_JoystickDetachVirtual(index);
+        },
+        [&] { EXPECT_EQ(frame.gamepad().connected(), 0u); },
+    };
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    const std::vector<std::string> expected = {
+        "init",
+        "keydown " + std::to_string(kKeyReturn),
+        "keyup " + std::to_string(kKeyReturn),
+        "keydown " + std::to_string(kKeyUp),
+        "keyup " + std::to_string(kKeyUp),
+        "shutdown",
+    };
+    EXPECT_EQ(game.log, expected);
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 TEST_F(SdlFrameTest, FailedInitClosesWithoutFramesOrShutdown) {
