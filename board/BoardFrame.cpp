@@ -13,7 +13,7 @@
 #include "board/RingEffect.h"
 #include "board/ScreenFader.h"
 #include "board/Sea.h"
-#include "frontend/HighscoreTable.h"
+#include "scores/HighscoreTable.h"
 #include "sound/SoundBank.h"
 
 namespace zindara {

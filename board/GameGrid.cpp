@@ -17,10 +17,10 @@
 #include "board/RingEffect.h"
 #include "board/ScreenFader.h"
 #include "board/Sea.h"
-#include "frontend/HighscoreTable.h"
 #include "platform/Picture.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
+#include "scores/HighscoreTable.h"
 #include "settings/SettingsFile.h"
 #include "sound/SoundBank.h"
 
@@ -187,20 +187,8 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.highscores = std::make_unique<HighscoreTable>(0);
     trace("000150 - GRIDINIT: Soundbank and highscore table created");
 
-    const HighscoreSections table = highscoreSections(timedMode);
     if (settings != nullptr) {
-        for (int n = 1; n <= 5; ++n) {
-            char key[16];
-            std::snprintf(key, sizeof key, "Pos%d", n);
-            const std::string name = settings->GetString(table.names, key, "@", 512);
-            const std::int32_t entryPoints = settings->GetInt(table.points, key, 0);
-            const std::int32_t entryLevel = settings->GetInt(table.level, key, 0);
-            const std::int32_t entryTime = settings->GetInt(table.time, key, 0);
-            if (name != "@") {
-                g.highscores->insert(name.c_str(), static_cast<std::uint32_t>(entryPoints),
-                                     entryLevel, entryTime);
-            }
-        }
+        loadHighscores(*g.highscores, *settings, timedMode);
     }
     trace("000200 - GRIDINIT: Highscores loaded");
 

@@ -218,15 +218,6 @@ class GameGrid : public PixelShader {
 // The item set of a timed level (practice games always play "0123456").
 const char* itemSetForLevel(int level);
 
-// The settings sections of one mode's highscore table.
-struct HighscoreSections {
-    const char* names;
-    const char* points;
-    const char* level;
-    const char* time;
-};
-HighscoreSections highscoreSections(bool countdown);
-
 // The section that holds a mode's stored game and its play time.
 const char* saveSection(bool timed);
 

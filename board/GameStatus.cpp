@@ -15,19 +15,12 @@
 #include "board/RingEffect.h"
 #include "board/ScreenFader.h"
 #include "board/Sea.h"
-#include "frontend/HighscoreTable.h"
 #include "platform/Random.h"
+#include "scores/HighscoreTable.h"
 #include "settings/SettingsFile.h"
 #include "sound/SoundBank.h"
 
 namespace zindara {
-
-HighscoreSections highscoreSections(bool countdown) {
-    if (countdown) {
-        return {"Names-Countdown", "Points-Countdown", "Level-Countdown", "Time-Countdown"};
-    }
-    return {"Names-Normal", "Points-Normal", "Level-Normal", "Time-Normal"};
-}
 
 const char* saveSection(bool timed) {
     return timed ? "Save-Countdown" : "Save-Normal";
@@ -100,21 +93,8 @@ GameGrid::~GameGrid() {
 void GameGrid::teardown() {
     if (settings != nullptr) {
         settings->Load();
-        const HighscoreSections table = highscoreSections(timer ? timer->countdown() : timed != 0);
         if (highscores) {
-            for (int i = 0; i < highscores->count(); ++i) {
-                const char* name = highscores->nameAt(static_cast<std::uint16_t>(i));
-                if (name == nullptr) {
-                    continue;
-                }
-                char key[16];
-                std::snprintf(key, sizeof key, "Pos%d", i + 1);
-                settings->SetString(table.names, key, name);
-                settings->SetInt(table.points, key,
-                                 static_cast<std::int32_t>(highscores->pointsAt(i)));
-                settings->SetInt(table.level, key, highscores->levelAt(i));
-                settings->SetInt(table.time, key, highscores->timeAt(i));
-            }
+            storeHighscores(*highscores, *settings, timer ? timer->countdown() : timed != 0);
         }
         const char* section = saveSection(timed != 0);
         if (quitToMenu != 0) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/NameEntry.h"
 
-#include "frontend/HighscoreTable.h"
 #include "platform/Picture.h"
+#include "scores/HighscoreTable.h"
 #include "sound/SoundBank.h"
 
 namespace zindara {

@@ -6,6 +6,7 @@
 
 #include "frontend/FrontEnd.h"
 #include "frontend/TextPages.h"
+#include "scores/HighscoreTable.h"
 #include "settings/SettingsFile.h"
 
 namespace zindara {
@@ -106,22 +107,18 @@ void FrontEnd::buildHighscoreList() {
                                        highscoreCharset(), kKeyColour, kMarkerColour);
     struct Table {
         const char* title;
-        const char* names;
-        const char* points;
-        const char* level;
-        const char* time;
+        HighscoreSections sections;
     };
-    constexpr std::array<Table, 2> kTables = {{
-        {"  NORMAL MODE SCORES", "Names-Countdown", "Points-Countdown", "Level-Countdown",
-         "Time-Countdown"},
-        {"  PRACTICE MODE SCORES", "Names-Normal", "Points-Normal", "Level-Normal", "Time-Normal"},
+    const std::array<Table, 2> tables = {{
+        {"  NORMAL MODE SCORES", highscoreSections(true)},
+        {"  PRACTICE MODE SCORES", highscoreSections(false)},
     }};
     static constexpr std::array<const char*, 5> kTrophies = {" a", " b", " c", " d", " e"};
     char text[640];
-    for (std::size_t t = 0; t < kTables.size(); ++t) {
-        const Table& table = kTables[t];
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const HighscoreSections& table = tables[t].sections;
         highscores_->addLine("");
-        highscores_->addLine(table.title);
+        highscores_->addLine(tables[t].title);
         for (int place = 1; place <= 5; ++place) {
             char key[16];
             std::snprintf(key, sizeof key, "Pos%d", place);

@@ -23,11 +23,11 @@
 #include "board/PointsDisplay.h"
 #include "board/RingEffect.h"
 #include "board/ScreenFader.h"
-#include "frontend/HighscoreTable.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/RecordingSoundKit.h"
+#include "scores/HighscoreTable.h"
 #include "settings/SettingsFile.h"
 
 namespace zindara::test {

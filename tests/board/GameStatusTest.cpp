@@ -205,3 +205,40 @@ TEST_F(GameStatusTest, HighscoresAreLoadedAndWrittenBackWithTheMode) {
 
 }  // namespace
 }  // namespace zindara::test
+
+namespace zindara::test {
+namespace {
+
+TEST_F(GameStatusTest, TiedHighscoresKeepTheirOrderAcrossLoadsAndATieGoesBelow) {
+    const char* const names[] = {"ANNE", "BEN", "CORA"};
+    store->Load();
+    for (int i = 0; i < 3; ++i) {
+        const std::string key = "Pos" + std::to_string(i + 1);
+        store->SetString("Names-Countdown", key.c_str(), names[i]);
+        store->SetInt("Points-Countdown", key.c_str(), i < 2 ? 700 : 300);
+    }
+    store->Save();
+    const auto stored = [&] {
+        std::vector<std::string> out;
+        store->Load();
+        for (int place = 1; place <= 5; ++place) {
+            const std::string key = "Pos" + std::to_string(place);
+            out.push_back(store->GetString("Names-Countdown", key.c_str(), "@"));
+        }
+        store->Save();
+        return out;
+    };
+    for (int load = 0; load < 3; ++load) {
+        build(BoardParams{}, store);
+        grid.reset();
+        EXPECT_EQ(stored(), (std::vector<std::string>{"ANNE", "BEN", "CORA", "@", "@"}))
+            << "after load " << load + 1;
+    }
+    build(BoardParams{}, store);
+    grid->highscores->insert("DAVE", 700, 2, 20);
+    grid.reset();
+    EXPECT_EQ(stored(), (std::vector<std::string>{"ANNE", "BEN", "DAVE", "CORA", "@"}));
+}
+
+}  // namespace
+}  // namespace zindara::test

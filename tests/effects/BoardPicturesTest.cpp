@@ -5,8 +5,8 @@
 #include "board/EndPanel.h"
 #include "board/NameEntry.h"
 #include "board/Sea.h"
-#include "frontend/HighscoreTable.h"
 #include "platform/Picture.h"
+#include "scores/HighscoreTable.h"
 #include "tests/effects/EffectsTestSupport.h"
 
 namespace zindara {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/NameEntry.h"
-#include "frontend/HighscoreTable.h"
+#include "scores/HighscoreTable.h"
 #include "tests/effects/EffectsTestSupport.h"
 
 namespace zindara {

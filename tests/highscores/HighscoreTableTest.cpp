@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/HighscoreTable.h"
+#include "scores/HighscoreTable.h"
 
 namespace zindara {
 namespace {
@@ -49,23 +49,21 @@ TEST(HighscoreTable, InsertKeepsTheBestFirstWithEveryColumn) {
     EXPECT_EQ(table.timeAt(3), 11);
 }
 
-TEST(HighscoreTable, ANewEntryGoesBeforeOlderOnesWithTheSamePoints) {
+TEST(HighscoreTable, AnEntryThatIsNotBeatenKeepsItsPlace) {
+    // A tie goes below the earlier entries, so inserting stored places in order keeps that order.
     HighscoreTable table;
     table.insert("FIRST", 500, 1, 1);
     table.insert("OTHER", 900, 1, 1);
     table.insert("SECOND", 500, 1, 1);
+    table.insert("LOW", 100, 1, 1);
     table.insert("THIRD", 500, 1, 1);
-    EXPECT_EQ(rows(table),
-              (std::vector<Row>{{"OTHER", 900}, {"THIRD", 500}, {"SECOND", 500}, {"FIRST", 500}}));
-}
-
-TEST(HighscoreTable, LoadingPlacesInOrderSwapsEqualPoints) {
-    // Each stored place is inserted in turn, so two equal places come back swapped.
-    HighscoreTable table;
-    table.insert("POS1", 700, 5, 50);
-    table.insert("POS2", 700, 4, 40);
-    table.insert("POS3", 300, 2, 20);
-    EXPECT_EQ(rows(table), (std::vector<Row>{{"POS2", 700}, {"POS1", 700}, {"POS3", 300}}));
+    table.insert("BEST", 901, 1, 1);
+    EXPECT_EQ(rows(table), (std::vector<Row>{{"BEST", 901},
+                                             {"OTHER", 900},
+                                             {"FIRST", 500},
+                                             {"SECOND", 500},
+                                             {"THIRD", 500},
+                                             {"LOW", 100}}));
 }
 
 TEST(HighscoreTable, TheNameIsCopied) {
@@ -123,7 +121,7 @@ TEST(HighscoreTable, AscendingTablesPutTheLowestFirst) {
     table.insert("A", 10, 1, 1);
     table.insert("C", 30, 1, 1);
     table.insert("A2", 10, 1, 1);
-    EXPECT_EQ(rows(table), (std::vector<Row>{{"A2", 10}, {"A", 10}, {"B", 20}, {"C", 30}}));
+    EXPECT_EQ(rows(table), (std::vector<Row>{{"A", 10}, {"A2", 10}, {"B", 20}, {"C", 30}}));
     EXPECT_EQ(table.positionFor(10), 2);
     EXPECT_EQ(table.positionFor(5), 0);
     EXPECT_EQ(table.positionFor(31), 4);

@@ -8,6 +8,8 @@
 
 namespace zindara {
 
+class SettingsFile;
+
 struct HighscoreEntry {
     std::string name;
     std::uint32_t points = 0;
@@ -25,8 +27,8 @@ class HighscoreTable {
     HighscoreTable(const HighscoreTable&) = delete;
     HighscoreTable& operator=(const HighscoreTable&) = delete;
 
-    // Adds a copy of the entry and re-sorts; a new entry goes in front of older ones with equal
-    // points.
+    // Adds a copy of the entry at its place: behind every entry with at least as many points, so
+    // an entry that is not beaten keeps its place.
     void insert(std::string_view name, std::uint32_t points, std::int32_t level, std::int32_t time);
     // The 0-based place a score would reach: behind every entry with at least as many points.
     std::uint16_t positionFor(std::uint32_t points) const;
@@ -48,5 +50,22 @@ class HighscoreTable {
     std::forward_list<HighscoreEntry> entries_;
     std::uint16_t count_ = 0;
 };
+
+// The settings sections of one mode's table, one per column; the key of place N is "PosN".
+struct HighscoreSections {
+    const char* names;
+    const char* points;
+    const char* level;
+    const char* time;
+};
+HighscoreSections highscoreSections(bool timed);
+
+constexpr int kHighscorePlaces = 5;
+
+// Places 1 to 5 of a mode's table, in their stored order; a place named "@" is empty. Runs
+// inside the caller's Load ... Save bracket.
+void loadHighscores(HighscoreTable& table, SettingsFile& settings, bool timed);
+// Every entry, best first, as places 1, 2, ...; places beyond the table keep what the file held.
+void storeHighscores(const HighscoreTable& table, SettingsFile& settings, bool timed);
 
 }  // namespace zindara
