@@ -71,6 +71,9 @@ class SoundKit {
     virtual std::unique_ptr<Mixer> createMixer() = 0;
     virtual std::unique_ptr<Sound> createSound() = 0;
     virtual std::unique_ptr<Module> createModule() = 0;
+    // Silences every output (a minimised game is quiet) and lets it play again; channels keep
+    // their places. Mixers opened while paused start paused. Kits without output ignore it.
+    virtual void setOutputPaused(bool paused) { (void)paused; }
     // A remark for kits that keep a log of their calls, such as which numbered effect a play
     // stands for; kits that play sound ignore it.
     virtual void note(const std::string& text) { (void)text; }

@@ -247,6 +247,11 @@ int SdlFrame::run(Game& game) {
         gamepad_.tick(SDL_GetTicks64());
         game.onFrame();
     }
+    if (suspended_) {
+        // Closed while minimised: the kit outlives the frame and must not stay mute.
+        soundKit_.setOutputPaused(false);
+        suspended_ = false;
+    }
     game_ = nullptr;
     closeWindow();
     return kEnded;
@@ -418,6 +423,8 @@ void SdlFrame::suspend() {
         return;
     }
     suspended_ = true;
+    // A minimised game is quiet, whatever its screen does about it.
+    soundKit_.setOutputPaused(true);
     game_->onSuspend();
 }
 
@@ -427,6 +434,7 @@ void SdlFrame::resume() {
     }
     suspended_ = false;
     game_->onResume();
+    soundKit_.setOutputPaused(false);
 }
 
 void SdlFrame::handleKey(const SDL_Event& event, bool down) {

@@ -55,7 +55,8 @@ class QuietStderr {
 class OutputDevice {
   public:
     // Null when the device cannot be opened; `error` then tells why.
-    static std::shared_ptr<OutputDevice> open(int rate, bool stereo, std::string& error) {
+    static std::shared_ptr<OutputDevice> open(int rate, bool stereo, bool paused,
+                                              std::string& error) {
         auto device = std::shared_ptr<OutputDevice>(new OutputDevice(rate, stereo));
         SDL_AudioSpec want{};
         want.freq = rate;
@@ -78,8 +79,8 @@ class OutputDevice {
             error = SDL_GetError();
             return nullptr;  // the destructor quits the subsystem again
         }
-        // Devices open paused; mixing starts now.
-        SDL_PauseAudioDevice(device->id_, 0);
+        // Devices open paused; mixing starts now, or when the kit lets its outputs play again.
+        device->pause(paused);
         return device;
     }
 
@@ -95,6 +96,8 @@ class OutputDevice {
     OutputDevice(const OutputDevice&) = delete;
     OutputDevice& operator=(const OutputDevice&) = delete;
 
+    void pause(bool paused) { SDL_PauseAudioDevice(id_, paused ? 1 : 0); }
+    bool playing() const { return SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_PLAYING; }
     int rate() const { return rate_; }
     bool stereo() const { return stereo_; }
     void lock() { SDL_LockAudioDevice(id_); }
@@ -367,7 +370,7 @@ std::shared_ptr<OutputDevice> SdlSoundKit::openDevice(int rate, bool stereo) {
                                   [](const std::weak_ptr<OutputDevice>& d) { return d.expired(); }),
                    devices_.end());
     std::string error;
-    if (auto device = OutputDevice::open(rate, stereo, error)) {
+    if (auto device = OutputDevice::open(rate, stereo, paused_, error)) {
         devices_.push_back(device);
         return device;
     }
@@ -379,6 +382,22 @@ std::shared_ptr<OutputDevice> SdlSoundKit::openDevice(int rate, bool stereo) {
     }
     reportNoOutput(error.c_str());
     return nullptr;
+}
+
+void SdlSoundKit::setOutputPaused(bool paused) {
+    paused_ = paused;
+    for (const auto& weak : devices_) {
+        if (auto device = weak.lock()) {
+            device->pause(paused);
+        }
+    }
+}
+
+bool SdlSoundKit::outputPlaying() const {
+    return std::any_of(devices_.begin(), devices_.end(), [](const std::weak_ptr<OutputDevice>& d) {
+        const auto device = d.lock();
+        return device && device->playing();
+    });
 }
 
 void SdlSoundKit::reportNoOutput(const char* reason) {

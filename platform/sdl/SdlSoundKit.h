@@ -32,10 +32,15 @@ class SdlSoundKit : public SoundKit {
     // Null when there is no output at all; the reason is told once per kit, not once per board.
     std::shared_ptr<OutputDevice> openDevice(int rate, bool stereo);
 
+    void setOutputPaused(bool paused) override;
+    // True while any open output is playing (not paused by the kit).
+    bool outputPlaying() const;
+
   private:
     void reportNoOutput(const char* reason);
 
     bool reported_ = false;
+    bool paused_ = false;
     std::vector<std::weak_ptr<OutputDevice>> devices_;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/Keys.h"
 #include "platform/SingleInstance.h"
 #include "platform/sdl/SdlFrame.h"
+#include "platform/sdl/SdlSoundKit.h"
 
 // On a real X display SDL's D-Bus connection keeps a buffer past SDL_Quit, on a thread of its own.
 extern "C" const char* __lsan_default_suppressions() {
@@ -104,6 +105,9 @@ class ScriptedGame : public Game {
     }
     void onSuspend() override {
         log.push_back("suspend");
+        if (whenSuspended) {
+            whenSuspended();
+        }
         // Nothing else wakes the frame in this test; come back by ourselves.
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     }
@@ -158,6 +162,7 @@ class ScriptedGame : public Game {
     }
 
     bool initResult = true;
+    std::function<void()> whenSuspended;
     std::vector<std::function<void()>> script;
     std::vector<std::string> log;
     std::size_t frames = 0;
@@ -344,6 +349,33 @@ TEST_F(SdlFrameTest, NoFramesWhileSuspended) {
     EXPECT_EQ(game.log, expected);
     EXPECT_EQ(framesAtSuspend, 1u);
     EXPECT_EQ(game.frames, 3u);
+}
+
+TEST_F(SdlFrameTest, AFocusLossSilencesTheMixer) {
+    // SDL's dummy audio driver (the tests' default) plays into nothing, but plays.
+    SdlSoundKit sound;
+    auto mixer = sound.createMixer();
+    ASSERT_EQ(mixer->open(22050, 16, true, 1, 4), 0);
+    SdlFrame frame("Zindara", sound);
+    ScriptedGame game(frame);
+    std::vector<bool> playing;
+    game.whenSuspended = [&] { playing.push_back(sound.outputPlaying()); };
+    game.script = {
+        [&] {
+            playing.push_back(sound.outputPlaying());
+            ScriptedGame::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        },
+        [&] {
+            playing.push_back(sound.outputPlaying());
+            ScriptedGame::pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            // Closed while minimised: the kit plays again for whoever uses it next.
+            ScriptedGame::pushQuit();
+            game.whenSuspended = nullptr;
+        },
+    };
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    EXPECT_EQ(playing, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(sound.outputPlaying());
 }
 
 TEST_F(SdlFrameTest, ShutdownFromAFrameEndsTheLoopOnce) {
