@@ -25,8 +25,8 @@ with_display() {
 
 case "${1:-run}" in
 run)
-    tools/install-deps.sh
-    configure build
+    tools/install-deps.sh run
+    configure build -DBUILD_TESTING=OFF -DZINDARA_BENCH=OFF
     ninja -C build zindara
     if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
         echo "Zindara needs a graphical desktop and none was found (DISPLAY is not set)." >&2
@@ -37,17 +37,17 @@ run)
     exec build/zindara
     ;;
 test)
-    tools/install-deps.sh --tools
+    tools/install-deps.sh test
     # The resource makers are built too, so the tests can check that they redraw the committed
     # files byte for byte. Their fonts and artwork come from npm; without it those checks skip.
     if command -v npm >/dev/null 2>&1; then
         tools/pictures/setup.sh >/dev/null ||
             echo "warning: the picture tool's ingredients could not be installed; its redraw test will skip" >&2
     fi
-    configure build -DZINDARA_TOOLS=ON
+    configure build -DBUILD_TESTING=ON -DZINDARA_TOOLS=ON -DZINDARA_WERROR=ON -DZINDARA_BENCH=ON
     ninja -C build -j "$jobs"
     with_display ctest --test-dir build --output-on-failure -j "$jobs"
-    configure build-asan -DZINDARA_SANITIZE=ON -DZINDARA_BENCH=OFF
+    configure build-asan -DBUILD_TESTING=ON -DZINDARA_SANITIZE=ON -DZINDARA_WERROR=ON -DZINDARA_BENCH=OFF
     ninja -C build-asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
@@ -56,8 +56,8 @@ test)
     tests/fuzz/run-fuzzers.sh build-fuzz
     ;;
 bench)
-    tools/install-deps.sh
-    configure build
+    tools/install-deps.sh bench
+    configure build -DZINDARA_BENCH=ON
     ninja -C build zindara-bench
     build/bench/zindara-bench "${@:2}"
     ;;

@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages that building, running and testing Zindara need, and only those
-# that are missing. As root it calls apt-get directly, otherwise through sudo.
+# Installs the Debian packages that Zindara needs, and only those that are missing. As root it
+# calls apt-get directly, otherwise through sudo.
+#   tools/install-deps.sh         building and running the game
+#   tools/install-deps.sh bench   and the benchmarks
+#   tools/install-deps.sh test    and everything the test command needs
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-    libsdl2-dev libsdl2-image-dev libxmp-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-    xvfb xauth desktop-file-utils appstream file
-)
-if [[ "${1:-}" == "--tools" ]]; then
-    # The resource makers in tools/ only.
-    packages+=(libcairo2-dev librsvg2-dev libfreetype-dev libsndfile1-dev)
-fi
+# Building and running the game: a player needs nothing else.
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libxmp-dev)
+case "${1:-run}" in
+run) ;;
+bench)
+    packages+=(libbenchmark-dev libpixman-1-dev)
+    ;;
+test)
+    packages+=(
+        # the tests, the benchmarks (the test command builds them) and the fuzzers (clang)
+        libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev
+        xvfb xauth file desktop-file-utils appstream appstream-util
+        # the resource makers in tools/, whose output the tests compare byte for byte
+        libcairo2-dev librsvg2-dev libfreetype-dev libsndfile1-dev
+        # the Debian package and its checks
+        dpkg-dev debhelper fakeroot lintian
+    )
+    ;;
+*)
+    echo "usage: $0 [run|bench|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

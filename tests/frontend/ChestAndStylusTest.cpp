@@ -63,7 +63,10 @@ class ChestTest : public FrontEndTest {
     void open(const std::map<int, const char*>& flags) {
         settings_->Load();
         for (const auto& [n, value] : flags) {
-            settings_->SetString("UNLOCKED", ("P" + std::to_string(n)).c_str(), value);
+            // Named, because a literal on the left of a temporary string trips a false
+            // -Wrestrict of GCC 12.
+            const std::string number = std::to_string(n);
+            settings_->SetString("UNLOCKED", ("P" + number).c_str(), value);
         }
         settings_->Save();
         fe_ = std::make_unique<FrontEnd>(display_.lock(), 1, *settings_, sound_, chestPictures());

@@ -19,7 +19,7 @@ board_runs=${FUZZ_BOARD_RUNS:-1500}
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DZINDARA_FUZZ=ON -DZINDARA_SANITIZE=OFF -DZINDARA_TESTS=OFF -DZINDARA_BENCH=OFF >/dev/null
+    -DZINDARA_FUZZ=ON -DZINDARA_SANITIZE=OFF -DBUILD_TESTING=OFF -DZINDARA_BENCH=OFF >/dev/null
 ninja -C "$build_dir" fuzz_settings fuzz_board_restore
 
 work=$(mktemp -d)

@@ -79,7 +79,10 @@ TEST(HighscoreTable, TheNameIsCopied) {
 HighscoreTable& fullTable(HighscoreTable& table) {
     const std::uint32_t points[] = {900, 800, 700, 600, 500};
     for (std::uint32_t p : points) {
-        table.insert("P" + std::to_string(p), p, 1, 1);
+        // Named, because a literal on the left of a temporary string trips a false -Wrestrict
+        // of GCC 12.
+        const std::string number = std::to_string(p);
+        table.insert("P" + number, p, 1, 1);
     }
     return table;
 }

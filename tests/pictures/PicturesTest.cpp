@@ -492,8 +492,10 @@ TEST(PictureTool, RedrawsTheSameBytes) {
     const fs::path out =
         fs::temp_directory_path() / ("zindara-pictures-test-" + std::to_string(::getpid()));
     fs::remove_all(out);
+    // std::string("\""): a literal on the left of a temporary string trips a false -Wrestrict of
+    // GCC 12.
     const std::string command =
-        "\"" + tool.string() + "\" --out \"" + out.string() + "\" >/dev/null 2>&1";
+        std::string("\"") + tool.string() + "\" --out \"" + out.string() + "\" >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status));

@@ -96,15 +96,16 @@ TEST_F(SettingsFileTest, ScrambledFileHasTheDocumentedBytes) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        // key 1: masks 2, 4, 8, ...
+        // key 1: masks 2, 4, 8, ... (a literal on the left of a temporary string trips a false
+        // -Wrestrict of GCC 12, hence std::string("["))
         {1, "ab", "k", "v",
-         "[" + triplets({97 ^ 2, 98 ^ 4}) + "]\n" + triplets({107 ^ 2}) + "=" +
+         std::string("[") + triplets({97 ^ 2, 98 ^ 4}) + "]\n" + triplets({107 ^ 2}) + "=" +
              triplets({118 ^ 2}) + "\n\n"},
         // 0x80 shifted out of the byte at once: every mask is 0, the codes are plain.
         {0x80, "s", "key", "1", "[115]\n107101121=049\n\n"},
         // An empty value is the scrambled key followed by '=' and nothing else.
         {kGameKey, "s", "k", "",
-         "[" + triplets({'s' ^ 0x96}) + "]\n" + triplets({'k' ^ 0x96}) + "=\n\n"},
+         std::string("[") + triplets({'s' ^ 0x96}) + "]\n" + triplets({'k' ^ 0x96}) + "=\n\n"},
         // Plain form.
         {0, "options", "soundenabled", "1", "[options]\nsoundenabled=1\n\n"},
     };
@@ -515,7 +516,7 @@ TEST_F(SettingsFileTest, DamagedFilesReadWithoutCrashing) {
         {"truncated last line", scrambled.substr(0, scrambled.size() - 5)},
         {"truncated header", scrambled.substr(0, 10)},
         {"very long line", std::string(5000, '1') + "=" + std::string(5000, '2') + "\n"},
-        {"very long header", "[" + std::string(4000, '7') + "]\n"},
+        {"very long header", std::string("[") + std::string(4000, '7') + "]\n"},
         {"plain text", "Dear diary,\nthe parrot ate my map.\n\n= = =\n[[[\n]]]\n"},
         {"CRLF lines", "[s]\r\nk=1\r\n"},
         {"only brackets", "[\n]\n[]\n][\n"},

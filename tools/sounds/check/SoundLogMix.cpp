@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
             if (const char* mute = std::getenv("SOUNDLOG_MUTE")) {
                 // A comma-separated list of WAVE ids to leave out, to find what a mix owes to whom.
                 const std::string list = std::string(",") + mute + ",";
-                if (list.find("," + std::to_string(id) + ",") != std::string::npos)
+                // std::string(","): a literal on the left of a temporary string trips a false
+                // -Wrestrict of GCC 12.
+                if (list.find(std::string(",") + std::to_string(id) + ",") != std::string::npos)
                     continue;
             }  // a failed play (no free channel) sounds nothing
             dropVoice(mixer, channel, true);
