@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -59,9 +61,16 @@ bool makeParentFolders(const std::string& filePath) {
     if (parent.empty()) {
         return true;
     }
+    // Folder by folder, each one the game makes private to the player.
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : parent) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
     std::error_code ec;
-    std::filesystem::create_directories(parent, ec);
-    return !ec && std::filesystem::is_directory(parent, ec);
+    return std::filesystem::is_directory(parent, ec);
 }
 
 }  // namespace zindara

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
@@ -46,6 +47,136 @@ bool writeAll(int fd, const std::string& data) {
             return false;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// What is found at the settings path, and whether the store may use it.
+struct Target {
+    enum Kind { Missing, Usable, Refused } kind = Missing;
+    std::string file;         // Usable: the ordinary file to read and replace
+    struct stat status {};    // Usable: that file's status
+    const char* reason = "";  // Refused: what it is, for the message
+};
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "something else";
+}
+
+const char* linkToKindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a link to a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a link to a named pipe";
+    }
+    if (S_ISCHR(mode)) {
+        return "a link to a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a link to a block device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a link to a socket";
+    }
+    return "a link to something else";
+}
+
+// An ordinary file is used as it is. A link is followed only as the kernel's protected links
+// would in a shared folder: when the link is the player's and leads to an ordinary file of the
+// player's; anything else could make a save replace someone's file or a read hang on a device.
+Target inspect(const std::string& path) {
+    Target t;
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) != 0) {
+        return t;  // missing, or not reachable: the defaults, and a save says what goes wrong
+    }
+    if (S_ISREG(own.st_mode)) {
+        t.kind = Target::Usable;
+        t.file = path;
+        t.status = own;
+        return t;
+    }
+    t.kind = Target::Refused;
+    if (!S_ISLNK(own.st_mode)) {
+        t.reason = kindOf(own.st_mode);
+        return t;
+    }
+    const uid_t me = ::geteuid();
+    struct stat to {};
+    if (own.st_uid != me) {
+        t.reason = "a link of another user";
+    } else if (::stat(path.c_str(), &to) != 0) {
+        t.reason = "a link that leads nowhere";
+    } else if (!S_ISREG(to.st_mode)) {
+        t.reason = linkToKindOf(to.st_mode);
+    } else if (to.st_uid != me) {
+        t.reason = "a link to another user's file";
+    } else if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        t.kind = Target::Usable;
+        t.file = resolved;
+        t.status = to;
+        std::free(resolved);
+    } else {
+        t.reason = "a link that leads nowhere";
+    }
+    return t;
+}
+
+// Reads at most kReadLimit bytes of the file inspect() found, and only if it is still that
+// ordinary file; a longer file is cut after its last whole line below the limit.
+bool readBounded(const Target& target, std::string& text) {
+    const int fd = ::open(target.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != target.status.st_dev ||
+        now.st_ino != target.status.st_ino) {
+        ::close(fd);
+        return false;
+    }
+    constexpr std::size_t kWant = SettingsFile::kReadLimit + 1;  // one more shows a longer file
+    const auto size = static_cast<std::size_t>(std::max<off_t>(now.st_size, 0));
+    text.resize(std::min(size + 1, kWant));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() == kWant) {
+                break;
+            }
+            text.resize(std::min(text.size() * 2, kWant));  // the file grew meanwhile
+        }
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    if (got > SettingsFile::kReadLimit) {
+        text.resize(SettingsFile::kReadLimit);
+        const std::size_t lastFeed = text.rfind('\n');
+        text.resize(lastFeed == std::string::npos ? 0 : lastFeed + 1);
     }
     return true;
 }
@@ -126,45 +257,36 @@ void SettingsFile::SetFlag(const char* section, const char* key, int value) {
     SetString(section, key, (value & 0xFF) != 0 ? "1" : "0");
 }
 
-void SettingsFile::put(const std::string& section, const std::string& key,
-                       const std::string& value) {
+void SettingsFile::put(std::string_view section, std::string_view key, std::string_view value) {
     Section* target = nullptr;
-    for (Section& s : sections_) {
-        if (s.name == section) {
-            target = &s;
-            break;
-        }
-    }
-    if (target == nullptr) {
-        target = &sections_.emplace_back(Section{section, {}});
+    if (const auto found = sectionIndex_.find(section); found != sectionIndex_.end()) {
+        target = &sections_[found->second];
+    } else {
+        sectionIndex_.emplace(std::string(section), sections_.size());
+        target = &sections_.emplace_back(Section{std::string(section), {}, {}});
     }
     if (key.empty()) {
         return;
     }
-    for (Entry& e : target->entries) {
-        if (e.key == key) {
-            e.value = value;
-            return;
-        }
+    if (const auto found = target->index.find(key); found != target->index.end()) {
+        target->entries[found->second].value.assign(value);
+        return;
     }
-    target->entries.push_back(Entry{key, value});
+    target->index.emplace(std::string(key), target->entries.size());
+    target->entries.push_back(Entry{std::string(key), std::string(value)});
 }
 
 const std::string* SettingsFile::find(const char* section, const char* key) const {
     if (section == nullptr || key == nullptr) {
         return nullptr;
     }
-    for (const Section& s : sections_) {
-        if (s.name == section) {
-            for (const Entry& e : s.entries) {
-                if (e.key == key) {
-                    return &e.value;
-                }
-            }
-            return nullptr;
-        }
+    const auto s = sectionIndex_.find(std::string_view(section));
+    if (s == sectionIndex_.end()) {
+        return nullptr;
     }
-    return nullptr;
+    const Section& found = sections_[s->second];
+    const auto e = found.index.find(std::string_view(key));
+    return e == found.index.end() ? nullptr : &found.entries[e->second].value;
 }
 
 namespace {
@@ -174,6 +296,10 @@ namespace {
 std::uint8_t mask(std::uint8_t key, std::size_t i) {
     const unsigned shift = static_cast<unsigned>((i + 1) % 256);
     return shift >= 8 ? 0 : static_cast<std::uint8_t>((key << shift) & 0xFF);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -190,14 +316,23 @@ std::string SettingsFile::encode(const std::string& text) const {
     return out;
 }
 
-bool SettingsFile::decode(const std::string& text, std::string& out) const {
+bool SettingsFile::decode(std::string_view text, std::string& out) const {
     out.clear();
     if (text.size() % 3 != 0) {
         return false;
     }
+    out.reserve(text.size() / 3);
     for (std::size_t j = 0; j * 3 < text.size(); ++j) {
-        const char group[4] = {text[j * 3], text[j * 3 + 1], text[j * 3 + 2], '\0'};
-        const auto byte = static_cast<std::uint8_t>(std::strtol(group, nullptr, 10) & 0xFF);
+        const char* g = text.data() + j * 3;
+        long code = 0;
+        if (isDigit(g[0]) && isDigit(g[1]) && isDigit(g[2])) {
+            code = (g[0] - '0') * 100 + (g[1] - '0') * 10 + (g[2] - '0');
+        } else {
+            // Blanks, signs and letters convert as the classic text-to-integer conversion has it.
+            const char group[4] = {g[0], g[1], g[2], '\0'};
+            code = std::strtol(group, nullptr, 10);
+        }
+        const auto byte = static_cast<std::uint8_t>(code & 0xFF);
         const auto plain = static_cast<char>(byte ^ mask(scrambleKey_, j));
         if (plain != '\0') {
             out += plain;
@@ -210,52 +345,85 @@ void SettingsFile::readFile() {
     if (!sections_.empty()) {
         return;
     }
-    std::FILE* file = std::fopen(path_.c_str(), "r");
-    if (file == nullptr) {
+    const Target target = inspect(path_);
+    if (target.kind == Target::Refused) {
+        refuse(target.reason);
         return;
     }
+    if (target.kind == Target::Missing) {
+        return;
+    }
+    std::string text;
+    if (!readBounded(target, text)) {
+        return;  // unreadable, or changed since it was looked at: the defaults
+    }
+    parse(text);
+    // The file lists its sections and entries front first; the vectors keep the front at their
+    // back, so what was read is written back in the same order.
+    std::reverse(sections_.begin(), sections_.end());
+    for (auto& [name, place] : sectionIndex_) {
+        place = sections_.size() - 1 - place;
+    }
+    for (Section& section : sections_) {
+        std::reverse(section.entries.begin(), section.entries.end());
+        for (auto& [key, place] : section.index) {
+            place = section.entries.size() - 1 - place;
+        }
+    }
+}
+
+void SettingsFile::parse(std::string_view text) {
     std::string current;  // lines before the first header belong to the section ""
-    char line[kLineLimit];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
+    std::string plainKey;
+    std::string plainValue;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // One read of the line reader: up to and with the line feed, at most kLineLimit - 1
+        // characters, so a longer line arrives in several pieces.
+        const std::size_t room = std::min<std::size_t>(kLineLimit - 1, text.size() - at);
+        const void* feed = std::memchr(text.data() + at, '\n', room);
+        const std::size_t length =
+            feed != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(feed) - (text.data() + at)) + 1
+                : room;
+        std::string_view line = text.substr(at, length);
+        at += length;
         // A NUL byte ends the line as far as the reader is concerned.
-        const std::size_t len = std::strlen(line);
+        if (const void* nul = std::memchr(line.data(), '\0', line.size())) {
+            line = line.substr(
+                0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
+        }
+        const std::size_t len = line.size();
         if (len == 0) {
             continue;
         }
         if (len >= 4 && line[0] == '[' && line[len - 2] == ']') {
-            const char* close = std::strchr(line + 1, ']');
-            const std::string name(line + 1, static_cast<std::size_t>(close - (line + 1)));
+            const std::string_view name = line.substr(1, line.find(']', 1) - 1);
             if (scrambleKey_ == 0) {
-                current = name;
+                current.assign(name);
             } else if (!decode(name, current)) {
                 current.assign(1, kUndecodable);
             }
             continue;
         }
-        std::string key;
-        std::string value;
-        if (const char* eq = std::strchr(line, '=')) {
-            if (eq != line) {
-                key.assign(line, static_cast<std::size_t>(eq - line));
-                const char* end = std::strchr(eq + 1, '\n');
-                value.assign(eq + 1, static_cast<std::size_t>((end != nullptr ? end : line + len) -
-                                                              (eq + 1)));
-            }
+        std::string_view key;
+        std::string_view value;
+        if (const std::size_t eq = line.find('='); eq != std::string_view::npos && eq != 0) {
+            key = line.substr(0, eq);
+            value = line.substr(eq + 1);
+            value = value.substr(0, value.find('\n'));
         }
         if (scrambleKey_ != 0) {
-            std::string plainKey;
-            std::string plainValue;
             if (decode(key, plainKey) && decode(value, plainValue)) {
-                key = std::move(plainKey);
-                value = std::move(plainValue);
+                key = plainKey;
+                value = plainValue;
             } else {
-                key.assign(1, kUndecodable);
-                value.assign(1, kUndecodable);
+                key = std::string_view(&kUndecodable, 1);
+                value = key;
             }
         }
         put(current, key, value);
     }
-    std::fclose(file);
 }
 
 std::string SettingsFile::render() const {
@@ -279,34 +447,29 @@ std::string SettingsFile::render() const {
 // Never truncate the only copy: the new contents go to a temporary file in the same folder,
 // which replaces the old file only once it is safely on disk.
 void SettingsFile::writeFile() {
-    if (!makeParentFolders(path_)) {
+    const Target target = inspect(path_);
+    if (target.kind == Target::Refused) {
+        refuse(target.reason);
+        return;
+    }
+    if (target.kind == Target::Missing && !makeParentFolders(path_)) {
         reportWriteFailure("its folder cannot be created", 0);
         return;
     }
-    // The new file takes the old one's place behind a link, and keeps its permissions.
-    std::string target = path_;
-    struct stat old {};
-    if (::lstat(path_.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) {
-        if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
-    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // Behind a link of the player's the new file takes the old one's place, so the link stays.
+    const std::string& file = target.kind == Target::Usable ? target.file : path_;
 
-    const std::string temp = target + "." + std::to_string(::getpid()) + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // Left behind by an earlier run that died mid-write.
-        ::unlink(temp.c_str());
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
+    // One fixed name, so a run killed before its rename leaves one file that this save clears.
+    // An attacker's link in its place is removed, never followed.
+    const std::string temp = file + kTempSuffix;
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         reportWriteFailure("no file can be created there", errno);
         return;
     }
-    if (replacing) {
-        ::fchmod(fd, old.st_mode & 07777);
+    if (target.kind == Target::Usable) {
+        ::fchmod(fd, target.status.st_mode & 07777);  // a player who chose 0644 keeps it
     }
     const bool written = writeAll(fd, render()) && ::fsync(fd) == 0;
     const int writeError = errno;
@@ -316,15 +479,15 @@ void SettingsFile::writeFile() {
         reportWriteFailure("writing failed", written ? errno : writeError);
         return;
     }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
         const int renameError = errno;
         ::unlink(temp.c_str());
         reportWriteFailure("the old file cannot be replaced", renameError);
         return;
     }
     // Make the rename itself durable.
-    const std::string::size_type slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string::size_type slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -332,11 +495,22 @@ void SettingsFile::writeFile() {
     }
 }
 
-void SettingsFile::reportWriteFailure(const char* what, int error) {
-    if (writeFailureReported_) {
+void SettingsFile::refuse(const char* reason) {
+    if (reported_) {
         return;
     }
-    writeFailureReported_ = true;
+    reported_ = true;
+    std::fprintf(stderr,
+                 "zindara: settings cannot be saved to %s: it is %s, not an ordinary file of "
+                 "yours; it is left alone and the game plays on without saving\n",
+                 path_.c_str(), reason);
+}
+
+void SettingsFile::reportWriteFailure(const char* what, int error) {
+    if (reported_) {
+        return;
+    }
+    reported_ = true;
     if (error != 0) {
         std::fprintf(stderr, "zindara: settings cannot be saved to %s: %s (%s)\n", path_.c_str(),
                      what, std::strerror(error));

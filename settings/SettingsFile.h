@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zindara {
@@ -12,6 +14,10 @@ namespace zindara {
 // The game's one persistent store: a text file of sections and key=value lines, every name and
 // value scrambled with a one-byte key. Groups of accesses are bracketed by Load ... Save so the
 // file is read and written once per group.
+//
+// Only an ordinary file of the player's is read or replaced: a pipe, a device, a folder, or a
+// link that is not the player's own to a file of the player's own reads as the defaults, is never
+// written, and is reported once. At most kReadLimit bytes are read.
 class SettingsFile {
   public:
     // With besideProgram set the file lives in the game's data folder (beside the program, or
@@ -36,33 +42,54 @@ class SettingsFile {
     const std::string& path() const { return path_; }
     bool held() const { return held_; }
 
+    // About 150 times the game's own file; the rest of a longer file is ignored.
+    static constexpr std::size_t kReadLimit = 1 << 20;
+    // The one temporary name a save writes before its rename, beside the file.
+    static constexpr const char* kTempSuffix = ".tmp";
+
   private:
     struct Entry {
         std::string key;
         std::string value;
     };
+    // Heterogeneous lookups, so a probe with a literal name allocates nothing.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using Index = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
     // Lists are kept newest-last; "front of the list" is the back of the vector, so the file
-    // order (newest first) is written by walking them backwards.
+    // order (newest first) is written by walking them backwards. The index maps a name to its
+    // place in the vector.
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        Index index;
     };
 
     void readFile();
+    void parse(std::string_view text);
     void writeFile();
-    void clear() { sections_.clear(); }
-    void put(const std::string& section, const std::string& key, const std::string& value);
+    void clear() {
+        sections_.clear();
+        sectionIndex_.clear();
+    }
+    void put(std::string_view section, std::string_view key, std::string_view value);
     const std::string* find(const char* section, const char* key) const;
     std::string encode(const std::string& text) const;
-    bool decode(const std::string& text, std::string& out) const;
+    bool decode(std::string_view text, std::string& out) const;
     std::string render() const;
+    void refuse(const char* reason);
     void reportWriteFailure(const char* what, int error);
 
     std::string path_;
     bool held_ = false;
-    bool writeFailureReported_ = false;
+    bool reported_ = false;  // one message per store: the first trouble is the one that matters
     std::uint8_t scrambleKey_ = 0;
     std::vector<Section> sections_;
+    Index sectionIndex_;
 };
 
 }  // namespace zindara

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,10 +61,27 @@ const UnwritableCase kUnwritable[] = {
          writeWholeFile(dir.file("blocker"), "not a folder");
          return dir.file("blocker") + "/zindara.dat";
      }},
-    // The temporary file can be written, but it can never replace a folder of that name.
+    // Neither read nor replaced: a folder, a pipe whose reading would block for ever, and a
+    // device that never ends (the test's own node for root, so a fault cannot replace the
+    // machine's).
     {"FileIsAFolder",
      [](const TempDir& dir) {
          std::filesystem::create_directory(dir.file("zindara.dat"));
+         return dir.file("zindara.dat");
+     }},
+    {"FileIsAPipe",
+     [](const TempDir& dir) {
+         mkfifo(dir.file("zindara.dat").c_str(), 0600);
+         return dir.file("zindara.dat");
+     }},
+    {"LinkToAnEndlessDevice",
+     [](const TempDir& dir) {
+         std::string zero = "/dev/zero";
+         if (geteuid() == 0 &&
+             mknod(dir.file("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0) {
+             zero = dir.file("zero");
+         }
+         std::filesystem::create_symlink(zero, dir.file("zindara.dat"));
          return dir.file("zindara.dat");
      }},
 };

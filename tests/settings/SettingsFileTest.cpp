@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -221,18 +226,20 @@ TEST_F(SettingsFileTest, ReadWriteCycleOfPlainFiles) {
         std::string after;
     };
     const std::vector<Case> cases = {
-        {"order reverses", "[a]\nx=1\ny=2\n\n[b]\n\n", "[b]\n\n[a]\ny=2\nx=1\n\n"},
+        {"order kept", "[a]\nx=1\ny=2\n\n[b]\n\n", "[a]\nx=1\ny=2\n\n[b]\n\n"},
         {"empty section survives", "[empty]\n\n", "[empty]\n\n"},
         {"empty value", "[s]\nk=\n\n", "[s]\nk=\n\n"},
-        {"lines before the first header", "x=1\n[s]\ny=2\n", "[s]\ny=2\n\n[]\nx=1\n\n"},
+        {"lines before the first header", "x=1\n[s]\ny=2\n", "[]\nx=1\n\n[s]\ny=2\n\n"},
         {"header after header creates nothing", "[a]\n[b]\nk=v\n", "[b]\nk=v\n\n"},
-        {"bracket pair is no header", "[a]\n[]\n[b]\nk=v\n", "[b]\nk=v\n\n[a]\n\n"},
+        {"bracket pair is no header", "[a]\n[]\n[b]\nk=v\n", "[a]\n\n[b]\nk=v\n\n"},
         {"header without line feed is an entry line", "[s]\nk=1\n[tt]", "[s]\nk=1\n\n"},
         {"entry line that looks like a header", "[s]\n[t]=5\n", "[s]\n[t]=5\n\n"},
         {"empty key never stored", "[s]\n=v\n", "[s]\n\n"},
         {"value up to the line feed, '=' kept", "[s]\nk=a=b\n", "[s]\nk=a=b\n\n"},
         {"first '=' splits", "[s]\nk==\n", "[s]\nk==\n\n"},
-        {"duplicate key: last wins", "[s]\nk=1\nk=2\n", "[s]\nk=2\n\n"},
+        {"duplicate key: last value, first place", "[s]\nk=1\nj=0\nk=2\n", "[s]\nk=2\nj=0\n\n"},
+        {"a section met twice keeps its first place", "[a]\nx=1\n[b]\ny=2\n[a]\nz=3\n",
+         "[a]\nx=1\nz=3\n\n[b]\ny=2\n\n"},
         {"header name up to the first ']'", "[a]b]\nk=v\n", "[a]\nk=v\n\n"},
         {"empty header name", "[]]\nk=v\n", "[]\nk=v\n\n"},
         {"empty file", "", ""},
@@ -241,7 +248,39 @@ TEST_F(SettingsFileTest, ReadWriteCycleOfPlainFiles) {
         writeRaw(c.before);
         cycle(0);
         EXPECT_EQ(readRaw(), c.after) << c.what;
+        cycle(0);
+        EXPECT_EQ(readRaw(), c.after) << c.what << ": a second cycle changed the file";
     }
+}
+
+// Loading and saving a file nobody changed leaves it byte for byte as it was, and new names
+// still go to the front.
+TEST_F(SettingsFileTest, ReadWriteCyclesKeepTheGamesOrder) {
+    {
+        SettingsFile store(path_, false);
+        store.SetKey(kGameKey);
+        store.Load();
+        for (int place = 1; place <= 5; ++place) {
+            const std::string key = "Pos" + std::to_string(place);
+            store.SetString("Names-Countdown", key.c_str(), "ANNE");
+            store.SetInt("Points-Countdown", key.c_str(), 100);
+        }
+        store.SetFlag("options", "soundenabled", 1);
+        store.Save();
+    }
+    const std::string written = readRaw();
+    for (int i = 0; i < 3; ++i) {
+        cycle(kGameKey);
+        ASSERT_EQ(readRaw(), written) << "after " << i + 1 << " cycles";
+    }
+    // Into a file read back, new names still go to the front.
+    writeRaw("[a]\nx=1\ny=2\n\n");
+    SettingsFile store(path_, false);
+    store.Load();
+    store.SetString("a", "w", "3");
+    store.SetString("b", "z", "4");
+    store.Save();
+    EXPECT_EQ(readRaw(), "[b]\nz=4\n\n[a]\nw=3\nx=1\ny=2\n\n");
 }
 
 TEST_F(SettingsFileTest, NewSectionsAndEntriesGoToTheFront) {
@@ -273,8 +312,8 @@ TEST_F(SettingsFileTest, UndecodableNamesBecomeDashes) {
     EXPECT_EQ(store.GetString("s", "-", ""), "-");
     EXPECT_EQ(store.GetString("s", "k", "none"), "none");
     store.Save();
-    // Written back scrambled: "-" is 045.
-    EXPECT_EQ(readRaw(), "[115]\n045=045\n\n[045]\n045=045\n\n");
+    // Written back scrambled, in the order read: "-" is 045.
+    EXPECT_EQ(readRaw(), "[045]\n045=045\n\n[115]\n045=045\n\n");
 }
 
 TEST_F(SettingsFileTest, PlainFileReadWithAKeyGivesDefaults) {
@@ -432,7 +471,7 @@ TEST_F(SettingsFileTest, FailedTemporaryFileKeepsTheOldFile) {
     store.SetInt("s", "n", 1);
     const std::string before = readRaw();
     // Occupy the temporary name with a non-empty folder: creating the file fails even for root.
-    const fs::path temp = path_ + "." + std::to_string(::getpid()) + ".tmp";
+    const fs::path temp = path_ + ".tmp";
     fs::create_directory(temp);
     std::ofstream(temp / "x") << "x";
     ::testing::internal::CaptureStderr();
@@ -442,12 +481,48 @@ TEST_F(SettingsFileTest, FailedTemporaryFileKeepsTheOldFile) {
     EXPECT_EQ(readRaw(), before);
     EXPECT_EQ(store.GetInt("s", "n", 0), 1);
     fs::remove_all(temp);
+}
 
-    // A stale temporary file of a dead run is simply replaced.
-    std::ofstream(temp) << "stale";
-    store.SetInt("s", "n", 3);
-    EXPECT_EQ(store.GetInt("s", "n", 0), 3);
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"zindara.dat"});
+TEST_F(SettingsFileTest, ACrashBeforeTheRenameLeavesOneTemporaryFileTheNextSaveClears) {
+    // What a run killed between its write and its rename leaves, however often that happened;
+    // a link in its place (planted, or stale) is removed, never followed.
+    const fs::path outside = dir_ / "outside";
+    std::ofstream(outside) << "keep";
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    for (const bool link : {false, true}) {
+        if (link) {
+            fs::create_symlink(outside, path_ + ".tmp");
+        } else {
+            std::ofstream(path_ + ".tmp") << "half-written";
+        }
+        store.SetInt("s", "n", link ? 3 : 2);
+        EXPECT_EQ(store.GetInt("s", "n", 0), link ? 3 : 2);
+        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"outside", "zindara.dat"}));
+    }
+    std::ifstream in(outside);
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "keep");
+}
+
+TEST_F(SettingsFileTest, NewFilesArePrivateAndAChosenModeIsKept) {
+    const fs::path nested = dir_ / "share" / "zindara" / "zindara.dat";
+    SettingsFile store(nested.string(), false);
+    store.SetInt("s", "n", 1);
+    EXPECT_EQ(fs::status(nested).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    for (const fs::path& folder : {nested.parent_path(), nested.parent_path().parent_path()}) {
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
+            << folder;
+    }
+    // The player made it readable for everyone: a save keeps that.
+    fs::permissions(nested, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    store.SetInt("s", "n", 2);
+    EXPECT_EQ(fs::status(nested).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
 }
 
 TEST_F(SettingsFileTest, WriteFailingHalfwayKeepsTheOldFile) {
@@ -544,6 +619,175 @@ TEST_F(SettingsFileTest, LinesLongerThanTheReadLimitArriveInPieces) {
     SettingsFile store(path_, false);
     EXPECT_EQ(store.GetString("s", std::string(1497, 'a').c_str(), nullptr), "b");
     EXPECT_EQ(store.GetString("s", "c", nullptr), "d");
+}
+
+// What a path is, for seeing that nothing was replaced: its kind, a link's target, and the
+// contents of an ordinary file it leads to.
+std::string describe(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return "missing";
+    }
+    std::string d = std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_ino);
+    if (S_ISLNK(st.st_mode)) {
+        d += " -> " + fs::read_symlink(path).string();
+        struct stat to {};
+        if (::stat(path.c_str(), &to) == 0 && S_ISREG(to.st_mode)) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            d += " holding '" + ss.str() + "'";
+        }
+    }
+    return d;
+}
+
+// A character device of the same kind as the real one: as root a fault would replace the
+// node in the test's folder, not the machine's own. Others cannot make nodes nor replace
+// the machine's, so they link to that.
+fs::path deviceLike(const fs::path& dir, const char* name, unsigned minor) {
+    if (::geteuid() == 0) {
+        const fs::path node = dir / name;
+        if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) {
+            return node;
+        }
+    }
+    return fs::path("/dev") / name;
+}
+
+TEST_F(SettingsFileTest, HostileFilesReadAsDefaultsAreNeverReplacedAndAreReportedOnce) {
+    struct Case {
+        const char* what;
+        bool needsRoot;  // files of another user can be made only by root
+        std::function<void(const fs::path& path, const fs::path& dir)> plant;
+    };
+    constexpr uid_t kOther = 65534;
+    const std::vector<Case> cases = {
+        {"named pipe", false,
+         [](const fs::path& p, const fs::path&) { ::mkfifo(p.c_str(), 0600); }},
+        {"link to an endless device", false,
+         [](const fs::path& p, const fs::path& d) {
+             fs::create_symlink(deviceLike(d, "zero", 5), p);
+         }},
+        {"link to a device that takes anything", false,
+         [](const fs::path& p, const fs::path& d) {
+             fs::create_symlink(deviceLike(d, "null", 3), p);
+         }},
+        {"character device itself", true,
+         [](const fs::path& p, const fs::path&) {
+             ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5));
+         }},
+        {"folder", false,
+         [](const fs::path& p, const fs::path&) {
+             fs::create_directory(p);
+             std::ofstream(p / "inside") << "x";
+         }},
+        {"socket", false,
+         [](const fs::path& p, const fs::path&) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+             ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(fd);
+         }},
+        {"dangling link", false,
+         [](const fs::path& p, const fs::path& d) { fs::create_symlink(d / "nowhere", p); }},
+        {"link to a folder", false,
+         [](const fs::path& p, const fs::path& d) {
+             fs::create_directory(d / "sub");
+             fs::create_symlink(d / "sub", p);
+         }},
+        {"link of another user to a file of mine", true,
+         [](const fs::path& p, const fs::path& d) {
+             std::ofstream(d / "bashrc") << "mine";
+             fs::create_symlink(d / "bashrc", p);
+             ::lchown(p.c_str(), kOther, kOther);
+         }},
+        {"my link to another user's file", true,
+         [](const fs::path& p, const fs::path& d) {
+             std::ofstream(d / "theirs") << "theirs";
+             ::chown((d / "theirs").c_str(), kOther, kOther);
+             fs::create_symlink(d / "theirs", p);
+         }},
+    };
+    // A read that blocks on a pipe or spins on a device ends the test here instead of never.
+    ::alarm(60);
+    for (const Case& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0) {
+            continue;
+        }
+        const fs::path dir = dir_ / "case";
+        fs::create_directory(dir);
+        const fs::path path = dir / "zindara.dat";
+        c.plant(path, dir);
+        const std::string before = describe(path);
+        ASSERT_NE(before, "missing") << c.what;
+        std::vector<std::string> entries;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            entries.push_back(e.path().filename().string());
+        }
+
+        ::testing::internal::CaptureStderr();
+        {
+            SettingsFile store(path.string(), false);
+            store.SetKey(kGameKey);
+            EXPECT_EQ(store.GetFlag("options", "soundenabled", 1), 1) << c.what;
+            store.SetFlag("options", "soundenabled", 0);
+            store.Load();
+            store.SetInt("Save-Countdown", "LEVEL", 4);
+            store.Save();
+            // Nothing is saved, and the game goes on with the defaults.
+            EXPECT_EQ(store.GetFlag("options", "soundenabled", 1), 1) << c.what;
+            EXPECT_EQ(store.GetInt("Save-Countdown", "LEVEL", 1), 1) << c.what;
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(describe(path), before) << c.what;
+        std::vector<std::string> after;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            after.push_back(e.path().filename().string());
+        }
+        std::sort(entries.begin(), entries.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, entries) << c.what;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+        EXPECT_NE(err.find(path.string() + ": it is a"), std::string::npos)
+            << c.what << ": " << err;
+        fs::remove_all(dir);
+    }
+    ::alarm(0);
+}
+
+// The cap on reading: a file far longer than the game's own loads its first mebibyte of whole
+// lines, and a save writes back no more than that.
+TEST_F(SettingsFileTest, AHugeFileIsReadUpToTheLimit) {
+    std::string head = "[s]\n";
+    int entries = 0;
+    while (head.size() < 2 * SettingsFile::kReadLimit) {
+        head += "key" + std::to_string(entries++) + "=value\n";
+    }
+    writeRaw(head);
+    // The rest of a 100 MB file, without taking 100 MB of disk.
+    ASSERT_EQ(::truncate(path_.c_str(), 100 << 20), 0);
+
+    // The whole lines within the limit: the last of them is the last entry read.
+    const std::string within = head.substr(0, SettingsFile::kReadLimit);
+    const std::size_t lastLine = within.rfind('\n', within.rfind('\n') - 1) + 1;
+    const std::string lastKey = within.substr(lastLine, within.find('=', lastLine) - lastLine);
+    const int lastRead = std::stoi(lastKey.substr(3));
+
+    SettingsFile store(path_, false);
+    store.Load();
+    EXPECT_EQ(store.GetString("s", "key0", nullptr), "value");
+    EXPECT_EQ(store.GetString("s", lastKey.c_str(), nullptr), "value");
+    const std::string next = "key" + std::to_string(lastRead + 1);
+    EXPECT_EQ(store.GetString("s", next.c_str(), "absent"), "absent");
+    store.Save();
+    const std::string raw = readRaw();
+    EXPECT_LE(raw.size(), SettingsFile::kReadLimit + 2);
+    EXPECT_GE(raw.size(), SettingsFile::kReadLimit - 20);
+    EXPECT_EQ(raw.substr(raw.size() - 2), "\n\n");
 }
 
 }  // namespace
