@@ -5,6 +5,7 @@
 #   tools/install-deps.sh         building and running the game
 #   tools/install-deps.sh bench   and the benchmarks
 #   tools/install-deps.sh test    and everything the test command needs
+#   tools/install-deps.sh web     and the browser edition's toolchain
 set -euo pipefail
 
 # Building and running the game: a player needs nothing else.
@@ -23,10 +24,17 @@ test)
         libcairo2-dev librsvg2-dev libfreetype-dev libsndfile1-dev
         # the Debian package and its checks
         dpkg-dev debhelper fakeroot lintian
+        # the browser edition and its tests (see web below)
+        emscripten libsamplerate0-dev chromium chromium-driver python3-selenium
     )
     ;;
+web)
+    # The browser edition: its toolchain, dpkg-dev to unpack the source packages of its C
+    # libraries, and the native builds of its decoders for their tests.
+    packages+=(emscripten dpkg-dev libsndfile1-dev libsamplerate0-dev)
+    ;;
 *)
-    echo "usage: $0 [run|bench|test]" >&2
+    echo "usage: $0 [run|bench|test|web]" >&2
     exit 2
     ;;
 esac

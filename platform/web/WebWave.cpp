@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/audio/SampleData.h"
+#include "platform/web/SndfileWave.h"
+
+namespace zindara {
+
+std::shared_ptr<const SampleData> decodeWave(std::span<const std::uint8_t> bytes) {
+    return decodeWaveWithSndfile(bytes);
+}
+
+}  // namespace zindara

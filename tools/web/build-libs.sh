@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the C libraries the browser edition links (libxmp for modules, libsndfile and
+# libsamplerate for WAVE files) as static WebAssembly libraries from Debian's source packages.
+# The sources come through apt with a private state, so the machine's apt configuration and
+# package lists stay as they are. Nothing is rebuilt when the prefix already holds a library.
+#   tools/web/build-libs.sh PREFIX        (headers in PREFIX/include, libraries in PREFIX/lib)
+set -euo pipefail
+prefix=$(mkdir -p "$1" && cd "$1" && pwd)
+work="$prefix/work"
+mkdir -p "$work"
+jobs=$(nproc 2>/dev/null || echo 2)
+# Emscripten's node tools need Debian's acorn when the node on the PATH is not Debian's own.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# package, library file, its own build's options (autotools' configure, or CMake where the
+# source package has no configure script)
+packages=(
+    "libxmp|libxmp.a|--disable-shared --enable-static"
+    "libsndfile|libsndfile.a|-DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF -DINSTALL_PKGCONFIG_MODULE=OFF"
+    "libsamplerate|libsamplerate.a|-DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_INSTALL=ON"
+)
+
+apt_state="$work/apt"
+apt_options=()
+fetched_lists=false
+private_apt() {
+    if [[ ${#apt_options[@]} -eq 0 ]]; then
+        mkdir -p "$apt_state"/sources "$apt_state"/lists/partial "$apt_state"/cache/archives/partial
+        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            >"$apt_state"/sources/debian-src.sources
+        apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_state/sources"
+            -o "Dir::State::Lists=$apt_state/lists" -o "Dir::Cache=$apt_state/cache")
+    fi
+    if ! $fetched_lists; then
+        apt-get "${apt_options[@]}" -qq update
+        fetched_lists=true
+    fi
+}
+
+for entry in "${packages[@]}"; do
+    IFS='|' read -r package library arguments <<<"$entry"
+    if [[ -f "$prefix/lib/$library" ]]; then
+        continue
+    fi
+    source_dir=$(find "$work" -maxdepth 1 -type d -name "$package-[0-9]*" 2>/dev/null | head -n 1)
+    if [[ -z "$source_dir" ]]; then
+        private_apt
+        (cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only "$package" &&
+            dpkg-source -x --no-check "$(ls -t "$package"_*.dsc | head -n 1)" >/dev/null)
+        source_dir=$(find "$work" -maxdepth 1 -type d -name "$package-[0-9]*" | head -n 1)
+    fi
+    echo "build-libs: building $package for WebAssembly"
+    (
+        cd "$source_dir"
+        if [[ -x configure ]]; then
+            # shellcheck disable=SC2086
+            emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" $arguments \
+                CFLAGS="-O2" >"$work/$package-configure.log" 2>&1
+            emmake make -j"$jobs" >"$work/$package-make.log" 2>&1
+            emmake make install >"$work/$package-install.log" 2>&1
+        else
+            # shellcheck disable=SC2086
+            emcmake cmake -S . -B wasm-build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+                -DCMAKE_INSTALL_LIBDIR=lib $arguments >"$work/$package-configure.log" 2>&1
+            cmake --build wasm-build -j"$jobs" >"$work/$package-make.log" 2>&1
+            cmake --install wasm-build >"$work/$package-install.log" 2>&1
+        fi
+    ) || {
+        echo "build-libs: $package failed; see $work/$package-*.log" >&2
+        exit 1
+    }
+done
