@@ -2,13 +2,18 @@
 // Zindara: program entry.
 #include <cstdio>
 
+#include "app/CommandLine.h"
 #include "app/PuzzleApp.h"
 #include "platform/SingleInstance.h"
 #include "platform/sdl/SdlFrame.h"
 #include "platform/sdl/SdlSoundKit.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace zindara;
+    const CommandLine command = readCommandLine(argc, argv, stdout, stderr);
+    if (!command.run) {
+        return command.exitCode;
+    }
     // Held until the process ends; a second start asks this one for its window and leaves.
     const std::unique_ptr<SingleInstance> instance =
         SingleInstance::acquire(SingleInstance::gameLockName());

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CommandLine.h"
+
+#include <getopt.h>
+
+#include "app/Version.h"
+
+namespace zindara {
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+void printUsage(std::FILE* to) {
+    std::fputs(
+        "Usage: zindara [OPTION]\n"
+        "A pirate-themed tile-matching puzzle. Without options it opens the game's window.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "  -V, --version  show the version and exit\n",
+        to);
+}
+
+}  // namespace
+
+CommandLine readCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    // getopt keeps its place between calls; zero starts it afresh. Its own messages are ours.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int option = getopt_long(argc, argv, "+hV", kOptions, nullptr);
+        if (option == -1) {
+            break;
+        }
+        switch (option) {
+            case 'h':
+                printUsage(out);
+                return CommandLine{false, 0};
+            case 'V':
+                std::fprintf(out, "zindara %s\n", kVersionString);
+                return CommandLine{false, 0};
+            default: {
+                // A long option has been stepped over; a short one may sit inside a cluster.
+                const char* last = optind > 0 ? argv[optind - 1] : "";
+                if (last[0] == '-' && last[1] == '-') {
+                    std::fprintf(err, "zindara: unknown option '%s'\n", last);
+                } else {
+                    std::fprintf(err, "zindara: unknown option '-%c'\n", optopt);
+                }
+                printUsage(err);
+                return CommandLine{false, kBadUsage};
+            }
+        }
+    }
+    if (optind < argc) {
+        std::fprintf(err, "zindara: unexpected argument '%s'\n", argv[optind]);
+        printUsage(err);
+        return CommandLine{false, kBadUsage};
+    }
+    return CommandLine{};
+}
+
+}  // namespace zindara
