@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 
 namespace zindara {
 namespace {
+
+namespace fs = std::filesystem;
 
 class EnvVar {
   public:
@@ -54,8 +57,6 @@ TEST(Paths, UnwritableProgramFolderFallsBackToXdgDataHome) {
         // A relative XDG_DATA_HOME is invalid and ignored.
         {"relative/dir", "/home/pirate", "/home/pirate/.local/share/zindara/zindara.dat"},
         {"", "/home/pirate", "/home/pirate/.local/share/zindara/zindara.dat"},
-        // With neither there is nowhere better than beside the program.
-        {nullptr, nullptr, installed + "zindara.dat"},
     };
     for (const Case& c : cases) {
         EnvVar xdg("XDG_DATA_HOME", c.xdg);
@@ -63,6 +64,58 @@ TEST(Paths, UnwritableProgramFolderFallsBackToXdgDataHome) {
         EXPECT_EQ(dataFilePathIn(installed, "zindara.dat"), c.expected)
             << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
     }
+}
+
+// Root started without HOME (a service, `env -i`) has a home all the same; the program's own
+// folder, here a system one, is never where its file goes.
+TEST(Paths, WithoutHomeThePasswordDatabaseGivesTheFolder) {
+    EnvVar xdg("XDG_DATA_HOME", nullptr);
+    const passwd* me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    const std::string expected = std::string(me->pw_dir) + "/.local/share/zindara/zindara.dat";
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative"}) {
+        EnvVar unset("HOME", home);
+        EXPECT_EQ(homeFolder(), me->pw_dir);
+        EXPECT_EQ(dataFilePathIn("/usr/games/", "zindara.dat"), expected);
+        EXPECT_EQ(dataFilePathIn("/nonexistent-zindara-folder/", "zindara.dat"), expected);
+    }
+}
+
+// Folders a player can write that still hold an installed game: cmake --install --prefix
+// ~/.local, a games or libexec folder under any prefix, a folder on $PATH. A build folder is
+// not one of them.
+TEST(Paths, AnInstalledGameInAFolderOfThePlayersKeepsItsFileInTheDataFolder) {
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("zindara-paths-" + std::to_string(getpid()));
+    const fs::path home = root / "home";
+    EnvVar xdg("XDG_DATA_HOME", nullptr);
+    EnvVar homeVar("HOME", home.c_str());
+    const fs::path onPath = root / "tools";
+    const std::string searched = "/nonexistent-zindara-bin::relative:" + onPath.string() + "/";
+    EnvVar path("PATH", searched.c_str());
+    const std::string data = home.string() + "/.local/share/zindara/zindara.dat";
+    struct Case {
+        fs::path folder;
+        bool installed;
+    };
+    const Case cases[] = {
+        {home / ".local" / "bin", true},
+        {root / "srv" / "games", true},
+        {root / "prefix" / "libexec", true},
+        {root / "prefix" / "libexec" / "zindara", true},
+        {onPath, true},
+        {root / "src" / "zindara" / "build", false},
+        {root / "bin-tools", false},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(c.folder);
+        const std::string folder = c.folder.string() + "/";
+        EXPECT_EQ(isInstalledFolder(folder), c.installed) << folder;
+        EXPECT_EQ(dataFilePathIn(folder, "zindara.dat"),
+                  c.installed ? data : folder + "zindara.dat")
+            << folder;
+    }
+    fs::remove_all(root);
 }
 
 TEST(Paths, AGameInTheSystemFoldersKeepsItsFileInTheUserFolderEvenForRoot) {
