@@ -185,7 +185,8 @@ constexpr std::array<const char*, 173> kHelpLines = {
     " EFFECT ON GAMEFIELD!",  // 173
 };
 // In the credits font b, c, g, x, m and j are role icons and l is the banner. Every part of the
-// game was made by its own developers; the libraries and ingredients are named where they served.
+// game was made by its own developers; the libraries and ingredients are named where they served,
+// in the short form of the notices in CREDITS (which docs/PICTURES.md repeats).
 constexpr std::array<const char*, 76> kCreditsLines = {
     "",
     "",
@@ -212,9 +213,9 @@ constexpr std::array<const char*, 76> kCreditsLines = {
     "",
     "",
     "",
-    "     ZINDARA V1.2",        // 26
-    "   ZINDARA DEVELOPERS",    // 27: the maker
-    "   A PIRATE PUZZLE GAME",  // 28
+    "     ZINDARA V1.2",      // 26
+    "   ZINDARA DEVELOPERS",  // 27: the maker
+    "      ZINDARA.ORG",      // 28
     "",
     "",
     "",
@@ -238,7 +239,7 @@ constexpr std::array<const char*, 76> kCreditsLines = {
     "     gGRAPHIC BY",         // 49
     "   ZINDARA DEVELOPERS",    // 50
     "  CINZEL, IM FELL (OFL)",  // 51: the fonts of every picture
-    " TWEMOJI: TWITTER CC-BY",  // 52: the icon artwork, CC-BY 4.0
+    " TWEMOJI: TWITTER CC-BY",  // 52: the emoji artwork (CC BY 4.0), changed
     "",
     "",
     "",                       // 53 to 55

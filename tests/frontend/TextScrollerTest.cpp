@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "app/Version.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/TextPages.h"
 #include "frontend/TextScroller.h"
@@ -208,7 +210,7 @@ TEST(TextPages, TheHelpPageAndTheCreditsHaveTheirLinesAndFitTheScreen) {
     for (int i = 0; i < 30; ++i) {
         EXPECT_STREQ(help[i], "");
     }
-    EXPECT_STREQ(credits[25], "     ZINDARA V1.2");
+    EXPECT_EQ(credits[25], "     ZINDARA V" + std::string(kVersionShort));
     EXPECT_STREQ(credits[32], "     bCREATED BY");
     EXPECT_STREQ(credits[62], "   l");
     EXPECT_STREQ(credits[74], "     AVAILABLE ON");

@@ -18,7 +18,11 @@ set(expected
     usr/lib/zindara/zindara-setup-run
     usr/share/applications/zindara.desktop
     usr/share/metainfo/org.zindara.zindara.metainfo.xml
-    usr/share/man/man6/zindara.6.gz)
+    usr/share/man/man6/zindara.6.gz
+    usr/share/doc/zindara/LICENSE
+    usr/share/doc/zindara/CREDITS
+    usr/share/doc/zindara/LICENSES/OFL-1.1.txt
+    usr/share/doc/zindara/LICENSES/CC-BY-4.0.txt)
 foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/zindara.png)
 endforeach()
