@@ -109,6 +109,9 @@ void PuzzleApp::endBoard(Rasterizer& rasterizer) {
 }
 
 void PuzzleApp::onShutdown() {
+    if (mode == 1 && board_) {
+        board_->keepForLater();
+    }
     pacer_.reset();
     board_.reset();
     frontEnd_.reset();
@@ -119,7 +122,29 @@ bool PuzzleApp::keepsScreenAwake() const {
     return mode == 1 && board_ && board_->paused == 0 && board_->finished == 0;
 }
 
-void PuzzleApp::onKeyDown(int) {}
+void PuzzleApp::onSuspend() {
+    // No frame runs until the window comes back: cover the board now, once.
+    if (mode == 1 && board_) {
+        board_->coverForPause(host().display().lock());
+        host().display().present();
+    }
+}
+
+void PuzzleApp::onKeyDown(int key) {
+    if (mode == 0 && frontEnd_) {
+        frontEnd_->keyDown(key);
+    } else if (mode == 1 && board_) {
+        board_->keyDown(key);
+    }
+}
+
+void PuzzleApp::onKeyUp(int key) {
+    if (mode == 0 && frontEnd_) {
+        frontEnd_->keyUp(key);
+    } else if (mode == 1 && board_) {
+        board_->keyUp(key);
+    }
+}
 
 void PuzzleApp::onStylusDown(int x, int y) {
     x >>= vgaShift;

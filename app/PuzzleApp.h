@@ -35,7 +35,9 @@ class PuzzleApp : public Game {
     bool onInit() override;
     void onShutdown() override;
     void onFrame() override;
+    void onSuspend() override;
     void onKeyDown(int key) override;
+    void onKeyUp(int key) override;
     void onStylusDown(int x, int y) override;
     void onStylusMove(int x, int y) override;
     void onStylusUp(int x, int y) override;

@@ -75,6 +75,7 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
             }
         }
     }
+    drawCursor(r);
     const bool atRest = resting == cellCount;
     if (atRest) {
         checkLevelEnd();

@@ -7,6 +7,7 @@
 #include "board/GameFloor.h"
 #include "board/GameGrid.h"
 #include "board/GameTimer.h"
+#include "board/NameEntry.h"
 #include "board/PointsDisplay.h"
 
 namespace zindara {
@@ -60,7 +61,16 @@ std::string boardToJson(const GameGrid& g) {
         << ",\"itemSet\":\"" << g.itemSet << '"' << ",\"settleDelay\":" << g.settleDelay
         << ",\"soundOn\":" << int{g.soundOn}
         << ",\"popups\":" << (g.points ? g.points->popups().size() : 0)
-        << ",\"finalPoints\":" << g.finalPoints << '}';
+        << ",\"finalPoints\":" << g.finalPoints << ",\"cursor\":{\"col\":" << g.cursorCol
+        << ",\"row\":" << g.cursorRow << ",\"shown\":" << int{g.cursorShown} << "},\"nameEntry\":";
+    if (g.nameEntry && g.nameEntry->started()) {
+        out << "{\"active\":" << int{g.nameEntry->active()}
+            << ",\"finished\":" << int{g.nameEntry->finished()} << ",\"name\":\""
+            << g.nameEntry->enteredName() << "\"}";
+    } else {
+        out << "null";
+    }
+    out << '}';
     return out.str();
 }
 

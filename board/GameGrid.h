@@ -67,6 +67,16 @@ class GameGrid : public PixelShader {
     void updateAndDraw(Rasterizer& rasterizer);
     void stylusDown(int x, int y);
     void stylusUp();
+    // Keys stand for the taps they name: Return and Space tap the cell under the cursor (and so
+    // the end panel), Escape and the menu key the back button, S and M the speaker button.
+    void keyDown(int key);
+    void keyUp(int key);
+    // Puts the open back menu over the board at once, for a window that stops its frames.
+    void coverForPause(Rasterizer& rasterizer);
+    // Closing the program during a timed board in play keeps the game, as the back menu's YES.
+    void keepForLater();
+    // Not ended, not left: the player is busy with it.
+    bool inPlay() const { return paused == 0 && quitToMenu == 0 && finished == 0; }
 
     // Set-up.
     void fillGrid();
@@ -147,6 +157,10 @@ class GameGrid : public PixelShader {
     std::int16_t settleDelay = 5;
     std::uint8_t playTimeFrames = 0;
     std::uint32_t playTime = 0;
+    // The keyboard cursor: shown from the first key until the next tap.
+    std::int16_t cursorCol = 3;
+    std::int16_t cursorRow = 3;
+    std::uint8_t cursorShown = 0;
     std::int32_t hintCol = -1;
     std::int32_t hintRow = -1;
     std::unique_ptr<ScreenFader> fader;
@@ -201,10 +215,17 @@ class GameGrid : public PixelShader {
         return col >= 0 && col < gridCols && row >= 0 && row < gridRows;
     }
     bool slotOf(const Cell& target, int& col, int& row) const;
+    void press(int x, int y);
     void tapCell(int col, int row);
     void tapBackMenu(int x, int y);
+    void answerBackMenu(bool yes);
     bool tapSpeakerButton(int x, int y);
+    bool toggleSound();
     bool tapBackButton(int x, int y);
+    bool canOpenBackMenu() const;
+    bool openBackMenu();
+    void moveCursor(int dCol, int dRow);
+    void drawCursor(Rasterizer& rasterizer);
     void drawButton(Rasterizer& rasterizer, const BoardButton& button, int frame);
     void burstFragments(int col, int row, int item);
     void sparkBurst(int col, int row);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/NameEntry.h"
 
+#include "platform/Keys.h"
 #include "platform/Picture.h"
 #include "scores/HighscoreTable.h"
 #include "sound/SoundBank.h"
@@ -128,37 +129,93 @@ void NameEntry::drawNameEntry(Rasterizer& rasterizer) {
 }
 
 void NameEntry::tapNameEntry(int x, int y) {
-    if (!active() || finished_) {
+    if (inside(x, y, x_ + 15, y_ + 62, x_ + 37, y_ + 87)) {
+        previousLetter();
+    } else if (inside(x, y, x_ + 200, y_ + 62, x_ + 222, y_ + 87)) {
+        nextLetter();
+    } else if (inside(x, y, x_ + 90, y_ + 45, x_ + 147, y_ + 105)) {
+        appendLetter();
+    } else if (inside(x, y, x_ + 150, y_ + 174, x_ + 172, y_ + 199)) {
+        deleteLetter();
+    } else if (inside(x, y, x_ + 180, y_ + 174, x_ + 202, y_ + 199)) {
+        confirm();
+    }
+}
+
+bool NameEntry::open() const {
+    return active() && !finished_;
+}
+
+void NameEntry::previousLetter() {
+    if (open() && letter_ > 0) {
+        --letter_;
+        playEffect(2);
+    }
+}
+
+void NameEntry::nextLetter() {
+    if (open() && letter_ < kLetters - 1) {
+        ++letter_;
+        playEffect(1);
+    }
+}
+
+void NameEntry::appendLetter() {
+    if (open() && count_ < kMaxLetters) {
+        playEffect(10);
+        entered_[count_] = static_cast<std::uint8_t>(letter_);
+        ++count_;
+    }
+}
+
+void NameEntry::deleteLetter() {
+    if (open() && count_ > 0) {
+        --count_;
+        playEffect(15);
+    }
+}
+
+void NameEntry::confirm() {
+    if (!open()) {
         return;
     }
-    if (inside(x, y, x_ + 15, y_ + 62, x_ + 37, y_ + 87)) {
-        if (letter_ > 0) {
-            --letter_;
-            playEffect(2);
+    playEffect(17);
+    if (highscores_) {
+        highscores_->insert(enteredName(), points_, level_, static_cast<std::int32_t>(playTime_));
+    }
+    finished_ = 1;
+}
+
+void NameEntry::keyDown(int key) {
+    if (isLetterKey(key)) {
+        // The typed letter becomes the big letter, and goes in as a tap on it would put it.
+        if (open() && count_ < kMaxLetters) {
+            letter_ = static_cast<std::int8_t>(key - 'a');
+            appendLetter();
         }
-    } else if (inside(x, y, x_ + 200, y_ + 62, x_ + 222, y_ + 87)) {
-        if (letter_ < kLetters - 1) {
-            ++letter_;
-            playEffect(1);
-        }
-    } else if (inside(x, y, x_ + 90, y_ + 45, x_ + 147, y_ + 105)) {
-        if (count_ < kMaxLetters) {
-            playEffect(10);
-            entered_[count_] = static_cast<std::uint8_t>(letter_);
-            ++count_;
-        }
-    } else if (inside(x, y, x_ + 150, y_ + 174, x_ + 172, y_ + 199)) {
-        if (count_ > 0) {
-            --count_;
-            playEffect(15);
-        }
-    } else if (inside(x, y, x_ + 180, y_ + 174, x_ + 202, y_ + 199)) {
-        playEffect(17);
-        if (highscores_) {
-            highscores_->insert(enteredName(), points_, level_,
-                                static_cast<std::int32_t>(playTime_));
-        }
-        finished_ = 1;
+        return;
+    }
+    switch (key) {
+        case kKeyLeft:
+            previousLetter();
+            break;
+        case kKeyRight:
+            nextLetter();
+            break;
+        case kKeyUp:
+        case kKeySpace:
+            appendLetter();
+            break;
+        case kKeyDown:
+        case kKeyBackspace:
+        case kKeyEscape:
+            deleteLetter();
+            break;
+        case kKeyReturn:
+            confirm();
+            break;
+        default:
+            break;
     }
 }
 

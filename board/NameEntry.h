@@ -42,6 +42,16 @@ class NameEntry {
                         std::uint32_t playTime);
     void drawNameEntry(Rasterizer& rasterizer);
     void tapNameEntry(int x, int y);
+    // Typed letters go in directly; the arrows, Space, Backspace and Return stand for the
+    // sheet's buttons (up and Space the big letter, down and Escape the cross).
+    void keyDown(int key);
+
+    // What the sheet's buttons do, with the entry's own limits; nothing once it has finished.
+    void previousLetter();
+    void nextLetter();
+    void appendLetter();
+    void deleteLetter();
+    void confirm();
 
     bool active() const;
     int x() const { return x_; }
@@ -58,6 +68,7 @@ class NameEntry {
 
   private:
     void playEffect(int effect);
+    bool open() const;
 
     Pixel colorKey_;
     SoundBank* sounds_;

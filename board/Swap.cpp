@@ -42,6 +42,20 @@ void GameGrid::updateGlow() {
 }
 
 void GameGrid::stylusDown(int x, int y) {
+    // A tap hides the keyboard cursor; the next key shows it where the tap was.
+    cursorShown = 0;
+    if (cellSize > 0 && x >= gridX && y >= gridY) {
+        const int col = (x - gridX) / cellSize;
+        const int row = (y - gridY) / cellSize;
+        if (inGrid(col, row)) {
+            cursorCol = static_cast<std::int16_t>(col);
+            cursorRow = static_cast<std::int16_t>(row);
+        }
+    }
+    press(x, y);
+}
+
+void GameGrid::press(int x, int y) {
     if (paused == 0 && BackMenuState == 1) {
         tapBackMenu(x, y);
         return;
@@ -198,8 +212,15 @@ void GameGrid::setSoundEnabled(bool on) {
 
 bool GameGrid::tapSpeakerButton(int x, int y) {
     const BoardButton& b = speakerButton;
-    if (!b.picture || BackMenuState != 0 || !(x > b.x && x < b.x + b.frameWidth) ||
+    if (!b.picture || !(x > b.x && x < b.x + b.frameWidth) ||
         !(y > b.y && y < b.y + b.picture->height())) {
+        return false;
+    }
+    return toggleSound();
+}
+
+bool GameGrid::toggleSound() {
+    if (!speakerButton.picture || BackMenuState != 0) {
         return false;
     }
     playEffect(4);
@@ -216,9 +237,20 @@ bool GameGrid::tapSpeakerButton(int x, int y) {
 
 bool GameGrid::tapBackButton(int x, int y) {
     const BoardButton& b = backButton;
+    if (!b.picture || !(x > b.x && x < b.x + b.frameWidth) ||
+        !(y > b.y && y < b.y + b.picture->height())) {
+        return false;
+    }
+    return openBackMenu();
+}
+
+bool GameGrid::canOpenBackMenu() const {
     // Without its overlay the menu could never be answered, and the timer would stand for good.
-    if (!b.picture || !backMenuPicture || paused != 0 || BackMenuState != 0 ||
-        !(x > b.x && x < b.x + b.frameWidth) || !(y > b.y && y < b.y + b.picture->height())) {
+    return backButton.picture && backMenuPicture && paused == 0 && BackMenuState == 0;
+}
+
+bool GameGrid::openBackMenu() {
+    if (!canOpenBackMenu()) {
         return false;
     }
     playEffect(4);
@@ -232,6 +264,17 @@ bool GameGrid::tapBackButton(int x, int y) {
 
 void GameGrid::tapBackMenu(int x, int y) {
     if (x >= 77 && x <= 104 && y >= 145 && y <= 158) {
+        answerBackMenu(true);
+    } else if (x >= 145 && x <= 170 && y >= 146 && y <= 158) {
+        answerBackMenu(false);
+    }
+}
+
+void GameGrid::answerBackMenu(bool yes) {
+    if (paused != 0 || BackMenuState != 1) {
+        return;
+    }
+    if (yes) {
         playEffect(10);
         levelComplete = 0;
         quitToMenu = 1;
@@ -242,7 +285,7 @@ void GameGrid::tapBackMenu(int x, int y) {
         if (fader) {
             fader->startFade(40);
         }
-    } else if (x >= 145 && x <= 170 && y >= 146 && y <= 158) {
+    } else {
         BackMenuState = -240;
         if (sounds) {
             sounds->setVolumes(64, 25);

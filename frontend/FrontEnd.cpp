@@ -160,6 +160,7 @@ void FrontEnd::updateAndDraw(Rasterizer& r) {
     backgroundStep(r);
     musicWatch();
     buttons_->draw();
+    drawFocus(r);
     creditsStep(r);
     highscoresStep(r);
     helpStep(r);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "frontend/MenuButtonSet.h"
 #include "frontend/TextScroller.h"
@@ -47,8 +48,16 @@ class FrontEnd {
     FrontEnd& operator=(const FrontEnd&) = delete;
 
     void updateAndDraw(Rasterizer& rasterizer);
+    // A tap hides the keyboard's highlight.
     void onStylusDown(int x, int y);
     void onStylusUp(int x, int y);
+    // Keys tap what they stand for: the highlighted button, the dialog's answers, the way back.
+    void keyDown(int key);
+    void keyUp(int key);
+    // The id of the highlighted button (kFocusChest for the chest), shown once a key was used.
+    static constexpr int kFocusChest = 255;
+    int focus() const { return focus_; }
+    bool focusShown() const { return focusShown_; }
 
     // The button set's handlers.
     void onButtonPress(int id);
@@ -130,6 +139,19 @@ class FrontEnd {
     void chestAndSeagullStep(Rasterizer& r);
     void overlayStep(Rasterizer& r);
 
+    void tapDown(int x, int y);
+    void tapUp(int x, int y);
+    // A press and a release on the button (or the chest): a tap on it.
+    void tapTarget(int id);
+    struct FocusTarget {
+        int id;
+        Rect area;
+    };
+    std::vector<FocusTarget> focusTargets() const;
+    void refreshFocus();
+    void moveFocus(int step);
+    void drawFocus(Rasterizer& r);
+
     void addMenuButtons();
     void hideForSubScreen(int base);
     void returnButtons(int base);
@@ -178,6 +200,14 @@ class FrontEnd {
     int pirateIdle_ = 255;
     int pirateSubTick_ = 0;
     Seagull seagull_;
+
+    int focus_ = -1;
+    std::uint32_t focusSignature_ = 0;
+    bool focusShown_ = false;
+    // A scroll arrow of the help page held by a key: where its release goes.
+    bool scrollKeyHeld_ = false;
+    int scrollKeyX_ = 0;
+    int scrollKeyY_ = 0;
 };
 
 }  // namespace zindara

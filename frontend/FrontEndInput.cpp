@@ -22,6 +22,15 @@ bool onChestButton(int x, int y) {
 }  // namespace
 
 void FrontEnd::onStylusDown(int x, int y) {
+    focusShown_ = false;
+    tapDown(x, y);
+}
+
+void FrontEnd::onStylusUp(int x, int y) {
+    tapUp(x, y);
+}
+
+void FrontEnd::tapDown(int x, int y) {
     if (seagull_.flying && seagullPicture_ && seagull_.x < x && x < seagull_.x + Seagull::kSize &&
         seagull_.y < y && y < seagull_.y + Seagull::kSize) {
         seagull_.dx *= 4;
@@ -96,7 +105,7 @@ void FrontEnd::onStylusDown(int x, int y) {
     buttons_->press(x, y);
 }
 
-void FrontEnd::onStylusUp(int x, int y) {
+void FrontEnd::tapUp(int x, int y) {
     if (inputLocked || ignoreNextRelease) {
         return;
     }

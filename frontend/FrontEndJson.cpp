@@ -29,7 +29,8 @@ std::string frontEndToJson(const FrontEnd& fe) {
         << ",\"inputLocked\":" << int{fe.inputLocked}
         << ",\"ignoreNextRelease\":" << int{fe.ignoreNextRelease}
         << ",\"chestShown\":" << int{fe.chestShown}
-        << ",\"chestPanelShown\":" << int{fe.chestPanelShown} << ",\"buttons\":[";
+        << ",\"chestPanelShown\":" << int{fe.chestPanelShown}
+        << ",\"focus\":" << (fe.focusShown() ? fe.focus() : -1) << ",\"buttons\":[";
     bool first = true;
     for (const MenuButton& button : fe.buttonSet().buttons()) {
         if (!button.visible) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/NameEntry.h"
+#include "platform/Keys.h"
 #include "scores/HighscoreTable.h"
 #include "tests/effects/EffectsTestSupport.h"
 
@@ -238,6 +239,61 @@ TEST(NameEntry, Sounds) {
     tap(entry, kTick);    // 249
     std::vector<int> expected = {137, 135, 281, 281, 281, 281, 281, 281, 281, 169, 249};
     EXPECT_EQ(rig.played(), expected);
+}
+
+}  // namespace
+}  // namespace zindara
+
+namespace zindara {
+namespace {
+
+struct KeyCase {
+    const char* what;
+    std::vector<int> keys;
+    std::string name;
+};
+
+TEST(NameEntry, KeysTypeDeleteAndConfirmWithTheEntrysLimits) {
+    const KeyCase cases[] = {
+        {"typed letters", {'j', 'a', 'c', 'k'}, "JACK"},
+        {"seven at most", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, "ABCDEFG"},
+        {"backspace deletes the last", {'a', 'b', kKeyBackspace, 'z'}, "AZ"},
+        {"backspace on nothing", {kKeyBackspace, kKeyEscape, 'q'}, "Q"},
+        {"arrows pick, up and space put in",
+         {kKeyRight, kKeyRight, kKeyUp, kKeyLeft, kKeySpace},
+         "CB"},
+        {"down deletes, and typing moves the big letter", {'m', kKeyDown, kKeyRight, kKeyUp}, "N"},
+        {"keys that mean nothing here", {kKeyMenu, kKeyNone, '0', 's' - 32}, ""},
+    };
+    for (const KeyCase& c : cases) {
+        Fixture f;
+        for (int key : c.keys) {
+            f.entry.keyDown(key);
+        }
+        EXPECT_EQ(f.entry.enteredName(), c.name) << c.what;
+        EXPECT_FALSE(f.entry.finished()) << c.what;
+        f.entry.keyDown(kKeyReturn);
+        EXPECT_TRUE(f.entry.finished()) << c.what;
+        ASSERT_EQ(f.table.count(), 1) << c.what;
+        EXPECT_STREQ(f.table.nameAt(0), c.name.c_str()) << c.what;
+        f.entry.keyDown('x');
+        f.entry.keyDown(kKeyReturn);
+        EXPECT_EQ(f.table.count(), 1) << c.what << ": nothing after the confirmation";
+        EXPECT_EQ(f.entry.enteredName(), c.name) << c.what;
+    }
+}
+
+TEST(NameEntry, ATypedLetterSoundsAsATapOnTheBigLetter) {
+    SoundRig rig;
+    ZINDARA_REQUIRE_SOUND(rig);
+    Screen screen;
+    HighscoreTable table;
+    NameEntry entry(screen.rasterizer, kMagenta, rig.bank.get(), &table);
+    entry.startNameEntry(pictures(), 1, 1, 1);
+    for (int key : std::vector<int>{'z', kKeyBackspace, kKeyBackspace, kKeyLeft, kKeyReturn}) {
+        entry.keyDown(key);
+    }
+    EXPECT_EQ(rig.played(), (std::vector<int>{281, 169, 135, 249}));
 }
 
 }  // namespace

@@ -54,7 +54,13 @@ void Replay::runFrames(long long count) {
         while (!events_.empty() && events_.front().beforeFrame <= frame_) {
             const StylusEvent e = events_.front();
             events_.pop_front();
-            if (e.down) {
+            if (e.key != kKeyNone) {
+                if (e.down) {
+                    app_->onKeyDown(e.key);
+                } else {
+                    app_->onKeyUp(e.key);
+                }
+            } else if (e.down) {
                 app_->onStylusDown(e.x, e.y);
             } else {
                 app_->onStylusUp(e.x, e.y);
@@ -74,6 +80,47 @@ void Replay::queueTap(int x, int y) {
 
 void Replay::queueStylus(bool down, int x, int y) {
     events_.push_back({down, x, y, frame_});
+}
+
+void Replay::queueKey(bool down, int key) {
+    events_.push_back({down, 0, 0, frame_, key});
+}
+
+int keyNamed(const std::string& name) {
+    static constexpr struct {
+        const char* name;
+        int key;
+    } kNames[] = {{"up", kKeyUp},         {"down", kKeyDown},
+                  {"left", kKeyLeft},     {"right", kKeyRight},
+                  {"return", kKeyReturn}, {"enter", kKeyReturn},
+                  {"escape", kKeyEscape}, {"esc", kKeyEscape},
+                  {"space", kKeySpace},   {"backspace", kKeyBackspace},
+                  {"menu", kKeyMenu}};
+    for (const auto& entry : kNames) {
+        if (name == entry.name) {
+            return entry.key;
+        }
+    }
+    if (name.size() == 1 && isLetterKey(name[0])) {
+        return name[0];
+    }
+    return kKeyNone;
+}
+
+int keyForPadButtonNamed(const std::string& name) {
+    static constexpr struct {
+        const char* name;
+        PadButton button;
+    } kButtons[] = {{"a", PadButton::kA},         {"b", PadButton::kB},
+                    {"start", PadButton::kStart}, {"up", PadButton::kUp},
+                    {"down", PadButton::kDown},   {"left", PadButton::kLeft},
+                    {"right", PadButton::kRight}};
+    for (const auto& entry : kButtons) {
+        if (name == entry.name) {
+            return keyForPadButton(entry.button);
+        }
+    }
+    return kKeyNone;
 }
 
 std::string Replay::dump() const {
@@ -123,6 +170,34 @@ bool Replay::execute(const std::string& line, std::string& error) {
         } else {
             queueStylus(cmd == "down", ix, iy);
         }
+        return true;
+    }
+    if (cmd == "key" || cmd == "keyup") {
+        if (!needArgs(1)) {
+            return false;
+        }
+        const int key = keyNamed(w[1]);
+        if (key == kKeyNone) {
+            error = "'" + cmd +
+                    "' takes up, down, left, right, return, escape, space, backspace, " +
+                    "menu or a letter a to z, not '" + w[1] + "'";
+            return false;
+        }
+        queueKey(cmd == "key", key);
+        return true;
+    }
+    if (cmd == "pad") {
+        if (!needArgs(1)) {
+            return false;
+        }
+        const int key = keyForPadButtonNamed(w[1]);
+        if (key == kKeyNone) {
+            error = "'pad' takes a, b, start, up, down, left or right, not '" + w[1] + "'";
+            return false;
+        }
+        // A press and its release, a frame apart, as a tap.
+        queueKey(true, key);
+        events_.push_back({false, 0, 0, frame_ + 1, key});
         return true;
     }
     if (cmd == "play") {

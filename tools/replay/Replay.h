@@ -10,6 +10,7 @@
 #include "tools/replay/Autoplay.h"
 
 #include "app/PuzzleApp.h"
+#include "platform/Keys.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/RecordingSoundKit.h"
 
@@ -42,6 +43,8 @@ class Replay {
     // A press before the next frame and its release before the frame after.
     void queueTap(int x, int y);
     void queueStylus(bool down, int x, int y);
+    // A key press (or release) before the next frame.
+    void queueKey(bool down, int key);
 
   private:
     struct StylusEvent {
@@ -49,6 +52,7 @@ class Replay {
         int x;
         int y;
         std::uint64_t beforeFrame;  // delivered just before this frame runs
+        int key = kKeyNone;         // set: a key event, x and y unused
     };
 
     RecordingSoundKit& sound_;
@@ -59,6 +63,11 @@ class Replay {
     std::uint64_t frame_ = 0;
     std::unique_ptr<Autoplay> autoplay_;
 };
+
+// The key a replay command names ("return", "a", "menu", ...), or kKeyNone.
+int keyNamed(const std::string& name);
+// The key a gamepad button stands for ("a", "start", "left", ...), or kKeyNone.
+int keyForPadButtonNamed(const std::string& name);
 
 bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::string& error);
 

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The keyboard on the board: every key goes through the handler of the tap it stands for.
+#include <algorithm>
+
+#include "board/GameGrid.h"
+#include "board/NameEntry.h"
+#include "platform/FocusFrame.h"
+#include "platform/Keys.h"
+#include "sound/SoundBank.h"
+
+namespace zindara {
+
+namespace {
+constexpr int kCornerLength = 9;
+}  // namespace
+
+void GameGrid::keyDown(int key) {
+    // The same order as a tap: the open back menu, then the name entry, then the rest.
+    if (paused == 0 && BackMenuState == 1) {
+        if (key == kKeyReturn || key == 'y') {
+            answerBackMenu(true);
+        } else if (key == kKeyEscape || key == 'n' || key == kKeyMenu) {
+            answerBackMenu(false);
+        }
+        return;
+    }
+    if (nameEntry && nameEntry->active()) {
+        nameEntry->keyDown(key);
+        return;
+    }
+    switch (key) {
+        case kKeyLeft:
+            moveCursor(-1, 0);
+            break;
+        case kKeyRight:
+            moveCursor(1, 0);
+            break;
+        case kKeyUp:
+            moveCursor(0, -1);
+            break;
+        case kKeyDown:
+            moveCursor(0, 1);
+            break;
+        case kKeyReturn:
+        case kKeySpace:
+            cursorShown = 1;
+            press(gridX + cellSize * cursorCol + cellSize / 2,
+                  gridY + cellSize * cursorRow + cellSize / 2);
+            break;
+        case kKeyEscape:
+        case kKeyMenu:
+            openBackMenu();
+            break;
+        case 's':
+        case 'm':
+            toggleSound();
+            break;
+        default:
+            break;
+    }
+}
+
+void GameGrid::keyUp(int) {
+    stylusUp();
+}
+
+void GameGrid::moveCursor(int dCol, int dRow) {
+    // The first key only shows where the cursor is.
+    if (cursorShown != 0) {
+        cursorCol = static_cast<std::int16_t>(std::clamp(cursorCol + dCol, 0, gridCols - 1));
+        cursorRow = static_cast<std::int16_t>(std::clamp(cursorRow + dRow, 0, gridRows - 1));
+    }
+    cursorShown = 1;
+}
+
+void GameGrid::drawCursor(Rasterizer& r) {
+    if (cursorShown == 0 || inputEnabled == 0 || paused != 0 || !inGrid(cursorCol, cursorRow)) {
+        return;
+    }
+    const int left = gridX + cellSize * cursorCol;
+    const int top = gridY + cellSize * cursorRow;
+    drawFocusFrame(r, Rect{left, top, left + cellSize, top + cellSize}, kCornerLength);
+}
+
+void GameGrid::coverForPause(Rasterizer& r) {
+    if (!inPlay()) {
+        return;  // an ended board shows nothing to study
+    }
+    if (canOpenBackMenu() || (BackMenuState != 0 && backMenuPicture)) {
+        // Open at once, without the button's sound: no frame runs to lower the veil.
+        BackMenuState = 1;
+        if (sounds) {
+            sounds->setVolumes(20, 10);
+        }
+    }
+    if (BackMenuState == 1) {
+        drawBackMenu(r);
+    } else {
+        // No sign to show: a plain cover, and the board comes back with the next frame.
+        r.fillRect(Rect{0, 0, screenWidth, screenHeight}, kBlack);
+    }
+}
+
+void GameGrid::keepForLater() {
+    if (timed != 0 && inPlay()) {
+        quitToMenu = 1;
+        levelComplete = 0;
+    }
+}
+
+}  // namespace zindara
