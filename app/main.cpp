@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/PuzzleApp.h"
+#include "app/WindowSettings.h"
 #include "platform/SingleInstance.h"
 #include "platform/sdl/SdlFrame.h"
 #include "platform/sdl/SdlSoundKit.h"
@@ -23,8 +24,15 @@ int main(int argc, char** argv) {
     SdlSoundKit soundKit;
     SdlFrame frame(kWindowTitle, soundKit);
     frame.watchInstance(instance.get());
+    SettingsFile settings(kSettingsFileName, true);
+    settings.SetKey(kSettingsKey);
+    frame.setPlacement(loadWindowPlacement(settings));
     PuzzleApp app(frame);
     const int result = frame.run(app);
+    if (result == SdlFrame::kEnded) {
+        // After the game's own last write, so the two never overlap.
+        storeWindowPlacement(settings, frame.placement());
+    }
     if (result == SdlFrame::kNoDisplay) {
         std::fprintf(stderr,
                      "Zindara needs a graphical desktop, and no display could be opened (%s).\n",

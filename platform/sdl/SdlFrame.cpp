@@ -80,6 +80,15 @@ bool windowToLogical(const Viewport& view, int wx, int wy, int& x, int& y) {
     return inside;
 }
 
+bool stylusToLogical(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight, int wx,
+                     int wy, int& x, int& y) {
+    if (windowWidth > 0 && windowHeight > 0 && pixelWidth > 0 && pixelHeight > 0) {
+        wx = static_cast<int>(static_cast<long long>(wx) * pixelWidth / windowWidth);
+        wy = static_cast<int>(static_cast<long long>(wy) * pixelHeight / windowHeight);
+    }
+    return windowToLogical(letterbox(pixelWidth, pixelHeight), wx, wy, x, y);
+}
+
 SdlFrame::SdlDisplay::SdlDisplay(SdlFrame& frame)
     : frame_(frame), backBuffer_(kScreenWidth, kScreenHeight), rasterizer_(backBuffer_) {}
 
@@ -113,6 +122,8 @@ bool SdlFrame::startVideo(std::string& error) {
     }
     // SIGINT and SIGTERM are the frame's (see QuitSignals), not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The screensaver is the desktop's unless a board is in play (see keepScreenAwake).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -147,9 +158,19 @@ bool SdlFrame::openWindow() {
     // Touches arrive as finger events of their own; their mouse copies would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window_ =
-        SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    // A windowed game must not switch the desktop's compositor off.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_Rect usable{0, 0, kWindowWidth, kWindowHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        usable = SDL_Rect{0, 0, kWindowWidth, kWindowHeight};
+    }
+    placement_ = openingPlacement(placement_, usable.w, usable.h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (placement_.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               placement_.width, placement_.height, flags);
     if (window_ == nullptr) {
         lastError_ = SDL_GetError();
         return false;
@@ -185,6 +206,7 @@ bool SdlFrame::createTexture() {
 }
 
 void SdlFrame::closeWindow() {
+    rememberPlacement();
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
         texture_ = nullptr;
@@ -215,6 +237,7 @@ int SdlFrame::run(Game& game) {
     game_ = &game;
     shutDown_ = false;
     suspended_ = false;
+    screenAwake_ = false;
     stylusDown_ = false;
     swallowReturnUp_ = false;
     // Until the first frame is drawn the window shows black, not whatever was under it.
@@ -245,6 +268,7 @@ int SdlFrame::run(Game& game) {
             continue;
         }
         gamepad_.tick(SDL_GetTicks64());
+        keepScreenAwake(game.keepsScreenAwake());
         game.onFrame();
     }
     if (suspended_) {
@@ -371,12 +395,15 @@ void SdlFrame::handle(const SDL_Event& event) {
 void SdlFrame::stylus(int kind, int wx, int wy) {
     int w = kWindowWidth;
     int h = kWindowHeight;
+    int pw = kWindowWidth;
+    int ph = kWindowHeight;
     if (window_ != nullptr) {
         SDL_GetWindowSize(window_, &w, &h);
+        SDL_GetWindowSizeInPixels(window_, &pw, &ph);
     }
     int x = 0;
     int y = 0;
-    const bool inside = windowToLogical(letterbox(w, h), wx, wy, x, y);
+    const bool inside = stylusToLogical(w, h, pw, ph, wx, wy, x, y);
     switch (kind) {
         case kDown:
             // A press on the bars beside the picture is no tap on the game.
@@ -408,8 +435,11 @@ void SdlFrame::handleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
             resume();
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            rememberPlacement();
+            show();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
             // While suspended no frame repaints the window; show the last picture again.
             show();
             break;
@@ -423,6 +453,7 @@ void SdlFrame::suspend() {
         return;
     }
     suspended_ = true;
+    keepScreenAwake(false);
     // A minimised game is quiet, whatever its screen does about it.
     soundKit_.setOutputPaused(true);
     game_->onSuspend();
@@ -479,9 +510,38 @@ void SdlFrame::toggleFullscreen() {
     if (window_ == nullptr) {
         return;
     }
+    rememberPlacement();
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full && placement_.width > 0 && placement_.height > 0) {
+        // Back to the window size from before, which not every desktop restores by itself
+        // (nor any, for a window that opened fullscreen).
+        SDL_SetWindowSize(window_, placement_.width, placement_.height);
+    }
     show();
+}
+
+void SdlFrame::rememberPlacement() {
+    if (window_ == nullptr) {
+        return;
+    }
+    placement_.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    // A fullscreen window's size is the screen's; the windowed size stays the one before.
+    if (!placement_.fullscreen) {
+        SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+    }
+}
+
+void SdlFrame::keepScreenAwake(bool awake) {
+    if (awake == screenAwake_) {
+        return;
+    }
+    screenAwake_ = awake;
+    if (awake) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
 }
 
 void SdlFrame::raise() {

@@ -7,6 +7,7 @@
 #include "platform/Game.h"
 #include "platform/Rasterizer.h"
 #include "platform/Surface.h"
+#include "platform/WindowPlacement.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlGamepad.h"
 
@@ -38,6 +39,12 @@ constexpr int kWindowHeight = 640;
 // picture; (x, y) is then the nearest edge point.
 bool windowToLogical(const Viewport& view, int wx, int wy, int& x, int& y);
 
+// A window point (in the desktop's units, as SDL reports pointer positions) in the 480 x 640
+// space, through the window's size in pixels: on a high-DPI desktop the picture is letterboxed
+// in pixels, so that is where the point must be looked up.
+bool stylusToLogical(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight, int wx,
+                     int wy, int& x, int& y);
+
 // The game frame on an SDL window.
 class SdlFrame : public Host {
   public:
@@ -61,6 +68,11 @@ class SdlFrame : public Host {
 
     // Second starts that ask for the window are served from this lock; not owned, may be null.
     void watchInstance(SingleInstance* instance) { instance_ = instance; }
+
+    // The size and fullscreen state to open with (kept when it fits the display), and after run
+    // the ones the window had at its end.
+    void setPlacement(const WindowPlacement& placement) { placement_ = placement; }
+    const WindowPlacement& placement() const { return placement_; }
 
     // Opens the window, calls onInit and runs the message loop until the window closes or the
     // game shuts the frame down.
@@ -107,6 +119,8 @@ class SdlFrame : public Host {
     void suspend();
     void resume();
     void toggleFullscreen();
+    void rememberPlacement();
+    void keepScreenAwake(bool awake);
     void raise();
 
     std::string title_;
@@ -120,10 +134,12 @@ class SdlFrame : public Host {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::string lastError_;
+    WindowPlacement placement_;
     bool videoStarted_ = false;
     bool running_ = false;
     bool shutDown_ = false;
     bool suspended_ = false;
+    bool screenAwake_ = false;
     bool stylusDown_ = false;
     long long stylusFinger_ = -1;  // the finger that is the stylus, -1 for the mouse
     bool swallowReturnUp_ = false;

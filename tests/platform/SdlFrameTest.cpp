@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,57 @@ TEST(Letterbox, ClicksLandWhereThePictureShows) {
     }
 }
 
+TEST(Letterbox, HighDpiStylusIsLookedUpInPixels) {
+    struct Case {
+        int ww, wh, pw, ph;  // the window in desktop units and in pixels
+        int wx, wy;
+        bool inside;
+        int x, y;
+    };
+    const Case cases[] = {
+        {480, 640, 480, 640, 200, 300, true, 200, 300},   // no scaling: as before
+        {480, 640, 960, 1280, 200, 300, true, 200, 300},  // twice the pixels, the same spot
+        // 600 x 800 units are 1200 x 1600 pixels, a whole 5x: no bars, though 600 x 800 alone
+        // would have them.
+        {600, 800, 1200, 1600, 10, 10, true, 8, 8},
+        {600, 800, 1200, 1600, 599, 799, true, 479, 639},
+        {600, 800, 600, 800, 10, 10, false, 0, 0},  // the same point without scaling: a bar
+    };
+    for (const Case& c : cases) {
+        int x = -1;
+        int y = -1;
+        EXPECT_EQ(stylusToLogical(c.ww, c.wh, c.pw, c.ph, c.wx, c.wy, x, y), c.inside)
+            << c.ww << "x" << c.wh << " " << c.wx << "," << c.wy;
+        EXPECT_EQ(x, c.x) << c.ww << "x" << c.wh << " " << c.wx << "," << c.wy;
+        EXPECT_EQ(y, c.y) << c.ww << "x" << c.wh << " " << c.wx << "," << c.wy;
+    }
+}
+
+TEST(WindowPlacement, OpensAtTheLargestWholeScaleOrAsRemembered) {
+    struct Case {
+        WindowPlacement remembered;
+        int usableW, usableH;
+        WindowPlacement expected;
+    };
+    const Case cases[] = {
+        {{}, 1920, 1050, {720, 960, false}},   // 1080p less a panel: 3x
+        {{}, 2560, 1400, {960, 1280, false}},  // 4x
+        {{}, 1024, 728, {480, 640, false}},    // 2x fits
+        {{}, 800, 560, {480, 640, false}},     // nothing fits: still 2x
+        {{}, 3840, 959, {480, 640, false}},    // the height decides: 959 < 3 x 320
+        {{500, 700, true}, 1920, 1050, {500, 700, true}},
+        {{120, 160, false}, 1920, 1050, {120, 160, false}},   // the smallest window
+        {{119, 700, false}, 1920, 1050, {720, 960, false}},   // too narrow
+        {{2000, 700, false}, 1920, 1050, {720, 960, false}},  // wider than the display
+        {{-5, 100000, true}, 1920, 1050, {720, 960, true}},   // garbage
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(openingPlacement(c.remembered, c.usableW, c.usableH), c.expected)
+            << c.remembered.width << "x" << c.remembered.height << " on " << c.usableW << "x"
+            << c.usableH;
+    }
+}
+
 // Records the callbacks and acts through a script of per-frame steps.
 class ScriptedGame : public Game {
   public:
@@ -112,6 +164,7 @@ class ScriptedGame : public Game {
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     }
     void onResume() override { log.push_back("resume"); }
+    bool keepsScreenAwake() const override { return awake; }
     void onKeyDown(int key) override { log.push_back("keydown " + std::to_string(key)); }
     void onKeyUp(int key) override { log.push_back("keyup " + std::to_string(key)); }
     void onStylusDown(int x, int y) override { log.push_back(point("down", x, y)); }
@@ -162,6 +215,7 @@ class ScriptedGame : public Game {
     }
 
     bool initResult = true;
+    bool awake = false;
     std::function<void()> whenSuspended;
     std::vector<std::function<void()>> script;
     std::vector<std::string> log;
@@ -378,6 +432,65 @@ TEST_F(SdlFrameTest, AFocusLossSilencesTheMixer) {
     EXPECT_TRUE(sound.outputPlaying());
 }
 
+TEST_F(SdlFrameTest, TheScreensaverWaitsOnlyForABoardInPlay) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    std::vector<bool> allowed;
+    auto look = [&] { allowed.push_back(SDL_IsScreenSaverEnabled() == SDL_TRUE); };
+    game.whenSuspended = look;
+    game.script = {
+        [&] {
+            look();  // the front end
+            game.awake = true;
+        },
+        [&] {
+            look();  // a board in play
+            ScriptedGame::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        },
+        [&] {
+            look();  // back from the suspension, still in play
+            game.awake = false;
+        },
+        [&] { look(); },
+    };
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    EXPECT_EQ(allowed, (std::vector<bool>{true, false, true, false, true}));
+}
+
+TEST_F(SdlFrameTest, TheWindowOpensAsRememberedAndLeavesItsPlacement) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    int w = 0;
+    int h = 0;
+    frame.setPlacement({600, 700, false});
+    game.script = {
+        [&] {
+            SDL_GetWindowSize(frame.window(), &w, &h);
+            SDL_SetWindowSize(frame.window(), 500, 650);
+        },
+        [] {
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_F11);
+            ScriptedGame::pushKey(SDL_KEYUP, SDLK_F11);
+        },
+    };
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    EXPECT_EQ(w, 600);
+    EXPECT_EQ(h, 700);
+    // Fullscreen at the end, with the windowed size it had before.
+    EXPECT_EQ(frame.placement(), (WindowPlacement{500, 650, true}));
+
+    // Opened fullscreen again, and back to the remembered window size.
+    ScriptedGame again(frame);
+    bool full = false;
+    again.script = {[&] {
+        full = (SDL_GetWindowFlags(frame.window()) & SDL_WINDOW_FULLSCREEN) != 0;
+        ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_F11);
+    }};
+    EXPECT_EQ(frame.run(again), SdlFrame::kEnded);
+    EXPECT_TRUE(full);
+    EXPECT_EQ(frame.placement(), (WindowPlacement{500, 650, false}));
+}
+
 TEST_F(SdlFrameTest, ShutdownFromAFrameEndsTheLoopOnce) {
     SdlFrame frame("Zindara", kit);
     ScriptedGame game(frame);
@@ -495,7 +608,7 @@ TEST_F(SdlFrameTest, RaiseRequestOfASecondStartIsServed) {
     EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
 }
 
-// On a real X display (xvfb-run): the window has the title and the default size.
+// On a real X display (xvfb-run): the window has the title and the size the display allows.
 TEST(SdlFrameX11, WindowTitleAndSize) {
 #if defined(__SANITIZE_ADDRESS__)
     // The X extension libraries that SDL loads and unloads again leave records behind that the
@@ -512,14 +625,19 @@ TEST(SdlFrameX11, WindowTitleAndSize) {
     std::string title;
     int w = 0;
     int h = 0;
+    SDL_Rect usable{};
     game.script = {[&] {
         title = SDL_GetWindowTitle(frame.window());
         SDL_GetWindowSize(frame.window(), &w, &h);
+        SDL_GetDisplayUsableBounds(0, &usable);
     }};
     EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
     EXPECT_EQ(title, "Zindara");
-    EXPECT_EQ(w, 480);
-    EXPECT_EQ(h, 640);
+    // The largest whole scale of the screen that the display holds, at least 2.
+    const int scale = std::max(2, std::min(usable.w / 240, usable.h / 320));
+    EXPECT_EQ(w, 240 * scale);
+    EXPECT_EQ(h, 320 * scale);
+    EXPECT_LE(h, std::max(usable.h, 640));
 }
 
 TEST(SdlFrameNoDisplay, RunSaysSoWithoutAWindow) {
