@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/replay/Replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -21,6 +28,66 @@ std::vector<std::string> words(const std::string& line) {
         out.push_back(w);
     }
     return out;
+}
+
+// A word as echoed in a message: a line of megabytes must not come back whole.
+std::string shown(const std::string& word) {
+    constexpr std::size_t kShown = 64;
+    return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
+}
+
+// Why the last write failed, when the system said.
+std::string becauseOf(int error) {
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+// The PNG writer does not tell when its writes fail (a full disk, /dev/full): the picture goes to
+// a scratch file first, is decoded back to prove it whole, and is then copied with every write
+// checked. False with errno set when the copy fails.
+bool writeScreenshot(const Surface& screen, const std::string& path) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string scratch =
+        std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/zindara-shot-XXXXXX";
+    const int fd = ::mkstemp(scratch.data());
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    std::string png;
+    const bool encoded = savePng(screen, scratch.c_str()) && [&] {
+        std::ifstream in(scratch, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        png = bytes.str();
+        return in.good() || in.eof();
+    }();
+    ::unlink(scratch.c_str());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(png.data());
+    const auto decoded = encoded ? decodePicture({data, png.size()}) : nullptr;
+    if (decoded == nullptr || decoded->width() != screen.width() ||
+        decoded->height() != screen.height()) {
+        errno = errno != 0 ? errno : EIO;
+        return false;
+    }
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < png.size()) {
+        const ssize_t n = ::write(out, png.data() + done, png.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(out);
+            errno = error;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(out) == 0;
 }
 
 bool toInt(const std::string& text, long long& value) {
@@ -146,7 +213,7 @@ bool Replay::execute(const std::string& line, std::string& error) {
             return false;
         }
         if (!toInt(w[1], n) || n < 0) {
-            error = "'frames' needs a whole number of frames, not '" + w[1] + "'";
+            error = "'frames' needs a whole number of frames, not '" + shown(w[1]) + "'";
             return false;
         }
         runFrames(n);
@@ -206,7 +273,7 @@ bool Replay::execute(const std::string& line, std::string& error) {
             return false;
         }
         if (!toInt(w[1], n) || n < 0) {
-            error = "'play' needs a whole number of frames, not '" + w[1] + "'";
+            error = "'play' needs a whole number of frames, not '" + shown(w[1]) + "'";
             return false;
         }
         if (!autoplay_) {
@@ -219,16 +286,22 @@ bool Replay::execute(const std::string& line, std::string& error) {
         if (!needArgs(0)) {
             return false;
         }
+        errno = 0;
         out_ << dump() << '\n';
         out_.flush();
+        if (!out_) {
+            error = "cannot write the state to standard output" + becauseOf(errno);
+            return false;
+        }
         return true;
     }
     if (cmd == "shot") {
         if (!needArgs(1)) {
             return false;
         }
-        if (!savePng(host_.memoryDisplay().presented(), w[1].c_str())) {
-            error = "cannot write the screenshot '" + w[1] + "'";
+        errno = 0;
+        if (!writeScreenshot(host_.memoryDisplay().presented(), w[1])) {
+            error = "cannot write the screenshot '" + shown(w[1]) + "'" + becauseOf(errno);
             return false;
         }
         return true;
@@ -240,7 +313,7 @@ bool Replay::execute(const std::string& line, std::string& error) {
         quit();
         return true;
     }
-    error = "unknown command '" + cmd + "'";
+    error = "unknown command '" + shown(cmd) + "'";
     return false;
 }
 
@@ -249,7 +322,7 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
-                error = "option " + arg + " needs a value";
+                error = "option " + shown(arg) + " needs a value";
                 return false;
             }
             out = argv[++i];
@@ -269,7 +342,7 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
             long long h = 0;
             if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) ||
                 w <= 0 || h <= 0 || w > 100000 || h > 100000) {
-                error = "--screen takes WIDTHxHEIGHT, such as 480x640, not '" + v + "'";
+                error = "--screen takes WIDTHxHEIGHT, such as 480x640, not '" + shown(v) + "'";
                 return false;
             }
             options.screen = ScreenMetrics{static_cast<int>(w), static_cast<int>(h)};
@@ -279,7 +352,7 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
                 return false;
             }
             if (!toInt(v, ms) || ms < 0 || ms > 0xFFFFFFFFLL) {
-                error = "--clock takes milliseconds from 0 to 4294967295, not '" + v + "'";
+                error = "--clock takes milliseconds from 0 to 4294967295, not '" + shown(v) + "'";
                 return false;
             }
             options.clockStart = static_cast<std::uint32_t>(ms);
@@ -288,7 +361,7 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
                 return false;
             }
             if (v != "timed" && v != "practice") {
-                error = "--start takes timed or practice, not '" + v + "'";
+                error = "--start takes timed or practice, not '" + shown(v) + "'";
                 return false;
             }
             options.startPractice = v == "practice";
@@ -297,7 +370,7 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
                 return false;
             }
         } else {
-            error = "unknown option '" + arg + "'";
+            error = "unknown option '" + shown(arg) + "'";
             return false;
         }
     }

@@ -1,11 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-replay: runs the game without a window, driven by commands on standard input.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "platform/headless/RecordingSoundKit.h"
 #include "tools/replay/Replay.h"
+
+namespace {
+
+// A sound log that stopped taking lines (a full disk) makes the run a failure, not a short log.
+bool soundLogFailed(const std::ofstream& log, const std::string& path) {
+    if (log.good()) {
+        return false;
+    }
+    std::cerr << "zindara-replay: cannot write the sound log '" << path << "'"
+              << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     zindara::ReplayOptions options;
@@ -36,7 +52,23 @@ int main(int argc, char** argv) {
             std::cerr << "zindara-replay: line " << number << ": " << error << '\n';
             return 2;
         }
+        if (soundLogFailed(soundLog, options.soundLogPath)) {
+            return 2;
+        }
     }
     replay.quit();
+    errno = 0;
+    if (soundLog.is_open()) {
+        soundLog.close();
+        if (soundLogFailed(soundLog, options.soundLogPath)) {
+            return 2;
+        }
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "zindara-replay: cannot write to standard output"
+                  << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << '\n';
+        return 2;
+    }
     return 0;
 }
