@@ -247,7 +247,7 @@ bool Replay::execute(const std::string& line, std::string& error) {
         if (key == kKeyNone) {
             error = "'" + cmd +
                     "' takes up, down, left, right, return, escape, space, backspace, " +
-                    "menu or a letter a to z, not '" + w[1] + "'";
+                    "menu or a letter a to z, not '" + shown(w[1]) + "'";
             return false;
         }
         queueKey(cmd == "key", key);
@@ -259,7 +259,7 @@ bool Replay::execute(const std::string& line, std::string& error) {
         }
         const int key = keyForPadButtonNamed(w[1]);
         if (key == kKeyNone) {
-            error = "'pad' takes a, b, start, up, down, left or right, not '" + w[1] + "'";
+            error = "'pad' takes a, b, start, up, down, left or right, not '" + shown(w[1]) + "'";
             return false;
         }
         // A press and its release, a frame apart, as a tap.
