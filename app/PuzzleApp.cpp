@@ -119,7 +119,8 @@ void PuzzleApp::onShutdown() {
 }
 
 bool PuzzleApp::keepsScreenAwake() const {
-    return mode == 1 && board_ && board_->paused == 0 && board_->finished == 0;
+    // The open back-menu sign stops the clock: a player who walks away may get the screensaver.
+    return mode == 1 && board_ && board_->inPlay() && board_->BackMenuState == 0;
 }
 
 void PuzzleApp::onSuspend() {

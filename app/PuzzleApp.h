@@ -41,7 +41,7 @@ class PuzzleApp : public Game {
     void onStylusDown(int x, int y) override;
     void onStylusMove(int x, int y) override;
     void onStylusUp(int x, int y) override;
-    // A board in play that has not ended.
+    // A board in play, not ended and not waiting at the back-menu sign.
     bool keepsScreenAwake() const override;
 
     // Acts in the next frame as if the front end had asked for a game of that mode.

@@ -237,9 +237,10 @@ TEST_F(KeyboardTest, KeysMakeTheSameGameAsTheTapsTheyStandFor) {
         button(157, 152, "n");
         note();
         exec(r, "frames 10");
+        EXPECT_TRUE(r.replay->app().keepsScreenAwake());
         button(158, 274, "menu");
         exec(r, "frames 10");
-        EXPECT_TRUE(r.replay->app().keepsScreenAwake());
+        EXPECT_FALSE(r.replay->app().keepsScreenAwake());  // the sign stops the clock
         button(90, 150, "y");
         note();
         EXPECT_FALSE(r.replay->app().keepsScreenAwake());
