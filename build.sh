@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # One entry point for players and developers:
 #   ./build.sh run     install what is missing, build, start the game
-#   ./build.sh test    install what is missing, build, run every test (also under sanitizers)
+#   ./build.sh test    install what is missing, build, run every test (also under sanitizers),
+#                      build and lint the Debian package
 #   ./build.sh bench   build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -47,6 +48,8 @@ test)
     configure build -DBUILD_TESTING=ON -DZINDARA_TOOLS=ON -DZINDARA_WERROR=ON -DZINDARA_BENCH=ON
     ninja -C build -j "$jobs"
     with_display ctest --test-dir build --output-on-failure -j "$jobs"
+    # The Debian package, built by dpkg-buildpackage from a copy of the tree and linted.
+    tests/deb/check-package.sh build/deb
     configure build-asan -DBUILD_TESTING=ON -DZINDARA_SANITIZE=ON -DZINDARA_WERROR=ON -DZINDARA_BENCH=OFF
     ninja -C build-asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

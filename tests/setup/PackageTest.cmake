@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installation: `cmake --install` into a temporary root puts every file in its place, the
-# desktop files validate, and the Debian package built by CPack holds the same files and the
-# maintainer scripts. Run by CTest as
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -P PackageTest.cmake
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR)
+# installed loader runs the installed cleaner, the desktop entry and the AppStream metadata pass
+# their validators, and debian/ agrees with the tree: its install lists name exactly the files
+# installed, and its changelog carries the project's version and release date. (The package
+# itself is built and linted by tests/deb/check-package.sh.) Run by CTest as
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DVERSION=... -DRELEASE_DATE=... -P PackageTest.cmake
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR VERSION RELEASE_DATE)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
@@ -14,11 +16,12 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 
 set(expected
     usr/bin/zindara
-    usr/lib/zindara/libzindara-setup.so
-    usr/lib/zindara/zindara-setup-run
-    usr/share/applications/zindara.desktop
+    usr/libexec/zindara/libzindara-setup.so
+    usr/libexec/zindara/zindara-setup-run
+    usr/share/applications/org.zindara.zindara.desktop
     usr/share/metainfo/org.zindara.zindara.metainfo.xml
     usr/share/man/man6/zindara.6.gz
+    usr/share/icons/hicolor/scalable/apps/zindara.svg
     usr/share/doc/zindara/LICENSE
     usr/share/doc/zindara/CREDITS
     usr/share/doc/zindara/LICENSES/OFL-1.1.txt
@@ -36,26 +39,38 @@ execute_process(
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cmake --install failed:\n${out}")
 endif()
-foreach(file ${expected})
-    if(NOT EXISTS ${root}/${file})
-        message(FATAL_ERROR "missing after install: /${file}")
-    endif()
-endforeach()
-foreach(program usr/bin/zindara usr/lib/zindara/zindara-setup-run)
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
+list(SORT installed)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+    string(REPLACE ";" "\n  " got "${installed}")
+    string(REPLACE ";" "\n  " want "${expected}")
+    message(FATAL_ERROR "cmake --install put\n  ${got}\ninstead of\n  ${want}")
+endif()
+foreach(program usr/bin/zindara usr/libexec/zindara/zindara-setup-run)
     execute_process(COMMAND test -x ${root}/${program} RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "/${program} is not executable")
     endif()
 endforeach()
+execute_process(COMMAND ${root}/usr/bin/zindara --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "${VERSION}")
+    message(FATAL_ERROR "zindara --version said '${out}' (${rc}), not ${VERSION}")
+endif()
+file(READ ${BUILD_DIR}/packaging-via-setup/zindara.6 manpage)
+if(NOT manpage MATCHES "\"Zindara ${VERSION}\"")
+    message(FATAL_ERROR "the man page does not show version ${VERSION}")
+endif()
 
-# The installed loader finds the installed library beside itself and cleans a given folder.
+# The installed loader finds the installed library beside itself and cleans a given folder;
+# a user runs it the same way.
 set(data ${WORK_DIR}/data)
 file(WRITE "${data}/applications/zindara.desktop" "")
 file(WRITE "${data}/applications/zindara (9).desktop" "")
 file(WRITE "${data}/applications/zindara (10).desktop" "")
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${data}
-            ${root}/usr/lib/zindara/zindara-setup-run Uninstall_Exit
+            ${root}/usr/libexec/zindara/zindara-setup-run Uninstall_Exit
     RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR EXISTS "${data}/applications/zindara.desktop"
    OR EXISTS "${data}/applications/zindara (9).desktop"
@@ -63,124 +78,82 @@ if(NOT rc EQUAL 0 OR EXISTS "${data}/applications/zindara.desktop"
     message(FATAL_ERROR "installed loader did not clean the shortcuts (${rc}): ${err}")
 endif()
 
-# The maintainer scripts' user step, as root under sudo: the shortcuts go with the invoking
-# user's rights only. A home folder that links into a folder of root's keeps root's file.
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-find_program(SETPRIV setpriv)
-if(uid STREQUAL "0" AND SETPRIV)
-    string(RANDOM LENGTH 8 suffix)
-    set(sandbox /tmp/zindara-user-step-${suffix})  # reachable for the unprivileged user
-    file(MAKE_DIRECTORY ${sandbox}/bin ${sandbox}/lib ${sandbox}/home/.local/share/applications
-         ${sandbox}/rootonly)
-    file(COPY ${root}/usr/lib/zindara/zindara-setup-run ${root}/usr/lib/zindara/libzindara-setup.so
-         DESTINATION ${sandbox}/lib)
-    file(WRITE ${sandbox}/getent
-         "#!/bin/sh\necho \"tester:x:65534:65534::${sandbox}/home:/bin/sh\"\n")
-    file(COPY ${sandbox}/getent DESTINATION ${sandbox}/bin FILE_PERMISSIONS OWNER_READ
-         OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    set(apps ${sandbox}/home/.local/share/applications)
-    file(WRITE "${apps}/zindara.desktop" "")
-    file(WRITE "${apps}/zindara (4).desktop" "")
-    file(WRITE "${apps}/zindara (11).desktop" "")
-    file(WRITE "${sandbox}/rootonly/zindara.desktop" "")
-    file(CHMOD ${sandbox}/rootonly PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-    execute_process(COMMAND chown -R 65534:65534 ${sandbox}/home)
-    set(step ". ${SOURCE_DIR}/packaging/debian/user-step.sh.in && zindara_user_step ${sandbox}/lib/zindara-setup-run Install_Init")
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env PATH=${sandbox}/bin:/usr/sbin:/usr/bin:/sbin:/bin
-                SUDO_USER=tester HOME=/root sh -c "${step}"
-        RESULT_VARIABLE rc_user)
-    set(user_ok TRUE)
-    if(NOT rc_user EQUAL 0 OR EXISTS "${apps}/zindara.desktop" OR EXISTS "${apps}/zindara (4).desktop"
-       OR NOT EXISTS "${apps}/zindara (11).desktop")
-        set(user_ok FALSE)
+# --- validators, when installed (the test command installs them all) ---
+set(desktop ${root}/usr/share/applications/org.zindara.zindara.desktop)
+set(metainfo ${root}/usr/share/metainfo/org.zindara.zindara.metainfo.xml)
+# name, command...: runs a validator that must succeed; `quiet` ones must also print nothing.
+function(validate name quiet)
+    find_program(tool_${name} ${name})
+    if(NOT tool_${name})
+        message(STATUS "${name} not found: not run")
+        return()
     endif()
-    # Now the user's applications folder is a link into root's folder.
-    file(REMOVE_RECURSE ${sandbox}/home/.local/share/applications)
-    file(CREATE_LINK ${sandbox}/rootonly ${sandbox}/home/.local/share/applications SYMBOLIC)
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env PATH=${sandbox}/bin:/usr/sbin:/usr/bin:/sbin:/bin
-                SUDO_USER=tester HOME=/root sh -c "${step}"
-        RESULT_VARIABLE rc_link)
-    set(link_ok TRUE)
-    if(NOT rc_link EQUAL 0 OR NOT EXISTS ${sandbox}/rootonly/zindara.desktop)
-        set(link_ok FALSE)
+    execute_process(COMMAND ${tool_${name}} ${ARGN}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0 OR (quiet AND NOT out STREQUAL ""))
+        message(FATAL_ERROR "${name} ${ARGN}:\n${out}")
     endif()
-    file(REMOVE_RECURSE ${sandbox})
-    if(NOT user_ok)
-        message(FATAL_ERROR "the user step did not clean the sudo user's shortcuts (${rc_user})")
+endfunction()
+validate(desktop-file-validate TRUE ${desktop})
+validate(appstreamcli FALSE validate --pedantic --no-net --explain ${metainfo})
+validate(appstream-util FALSE validate --nonet ${metainfo})
+validate(appstream-util FALSE validate-relax --nonet ${metainfo})
+# appstreamcli passes with pedantic notes too; there are to be none.
+if(tool_appstreamcli)
+    execute_process(COMMAND ${tool_appstreamcli} validate --pedantic --no-net ${metainfo}
+        OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(out MATCHES "\n[EWIP]: ")
+        message(FATAL_ERROR "appstreamcli validate --pedantic:\n${out}")
     endif()
-    if(NOT link_ok)
-        message(FATAL_ERROR "the user step deleted a file of root's through the user's link")
-    endif()
-else()
-    message(STATUS "not root or no setpriv: the maintainer scripts' user step is not checked")
 endif()
 
-# The desktop files pass their validators when those are installed.
-find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
-if(DESKTOP_FILE_VALIDATE)
-    execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${root}/usr/share/applications/zindara.desktop
-        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
-        message(FATAL_ERROR "desktop-file-validate: ${out}")
+# --- debian/ and the tree ---
+# Every installed file is named by debian/zindara.install (a file or a folder above it) or
+# debian/not-installed, and every name there is installed. The package puts the game in games/.
+set(listed)
+foreach(list zindara.install not-installed)
+    file(STRINGS ${SOURCE_DIR}/debian/${list} lines REGEX "^[^#]")
+    list(APPEND listed ${lines})
+endforeach()
+string(REPLACE "usr/bin/" "usr/games/" packaged "${installed}")
+foreach(entry ${listed})
+    set(used FALSE)
+    foreach(file ${packaged})
+        if(file STREQUAL entry OR file MATCHES "^${entry}/")
+            set(used TRUE)
+        endif()
+    endforeach()
+    if(NOT used)
+        message(FATAL_ERROR "debian/ lists ${entry}, which is not installed")
     endif()
-else()
-    message(STATUS "desktop-file-validate not found: desktop entry not validated")
-endif()
-find_program(APPSTREAMCLI appstreamcli)
-if(APPSTREAMCLI)
-    execute_process(COMMAND ${APPSTREAMCLI} validate --no-net
-            ${root}/usr/share/metainfo/org.zindara.zindara.metainfo.xml
-        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "appstreamcli validate: ${out}")
+endforeach()
+foreach(file ${packaged})
+    set(found FALSE)
+    foreach(entry ${listed})
+        if(file STREQUAL entry OR file MATCHES "^${entry}/")
+            set(found TRUE)
+        endif()
+    endforeach()
+    if(NOT found)
+        message(FATAL_ERROR "${file} is installed but neither debian/zindara.install nor "
+                            "debian/not-installed names it")
     endif()
-else()
-    message(STATUS "appstreamcli not found: metainfo not validated")
-endif()
+endforeach()
 
-# --- the Debian package ---
-find_program(DPKG_DEB dpkg-deb)
-if(NOT DPKG_DEB)
-    message(STATUS "dpkg-deb not found: Debian package not checked")
-    return()
+# The changelog's newest entry is this version, released on the metainfo's date.
+file(STRINGS ${SOURCE_DIR}/debian/changelog changelog)
+list(GET changelog 0 first)
+if(NOT first MATCHES "^zindara \\(${VERSION}\\) ")
+    message(FATAL_ERROR "debian/changelog starts with '${first}', not version ${VERSION}")
 endif()
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E chdir ${BUILD_DIR}
-            cpack -G DEB -B ${WORK_DIR}/deb --config ${BUILD_DIR}/CPackConfig.cmake
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-file(GLOB debs ${WORK_DIR}/deb/*.deb)
-if(NOT rc EQUAL 0 OR NOT debs)
-    message(FATAL_ERROR "cpack -G DEB failed:\n${out}")
-endif()
-list(GET debs 0 deb)
-execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "dpkg-deb -c ${deb} failed")
-endif()
-foreach(file ${expected})
-    string(FIND "${listing}" " ./${file}\n" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "missing in ${deb}: /${file}\n${listing}")
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
+if(DPKG_PARSECHANGELOG)
+    execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/debian/changelog -S Timestamp
+        OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND date -u -d @${stamp} +%Y-%m-%d
+        OUTPUT_VARIABLE day OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT day STREQUAL RELEASE_DATE)
+        message(FATAL_ERROR "debian/changelog is dated ${day}, the release ${RELEASE_DATE}")
     endif()
-endforeach()
-execute_process(COMMAND ${DPKG_DEB} -e ${deb} ${WORK_DIR}/control RESULT_VARIABLE rc)
-foreach(script postinst prerm postrm)
-    if(NOT EXISTS ${WORK_DIR}/control/${script})
-        message(FATAL_ERROR "${deb} has no ${script}")
-    endif()
-    execute_process(COMMAND sh -n ${WORK_DIR}/control/${script} RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "${script} is not a valid shell script")
-    endif()
-endforeach()
-file(READ ${WORK_DIR}/control/postinst postinst)
-file(READ ${WORK_DIR}/control/postrm postrm)
-if(NOT postinst MATCHES "/usr/lib/zindara/zindara-setup-run\"" OR NOT postinst MATCHES "Install_Init"
-   OR NOT postrm MATCHES "Uninstall_Exit")
-    message(FATAL_ERROR "the maintainer scripts do not call the setup cleaner")
 endif()
-execute_process(COMMAND ${DPKG_DEB} -f ${deb} Package Section Depends OUTPUT_VARIABLE fields)
-message(STATUS "${deb}:\n${fields}")
 file(REMOVE_RECURSE ${WORK_DIR})

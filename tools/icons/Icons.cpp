@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-icons OUTPUT_FOLDER: draws the game's desktop icon, a pirate doubloon on a sea-blue
-// tile, at every hicolor size into OUTPUT_FOLDER/SIZExSIZE/apps/zindara.png.
+// tile, at every hicolor size into OUTPUT_FOLDER/SIZExSIZE/apps/zindara.png, and the large
+// drawing as vectors into OUTPUT_FOLDER/scalable/apps/zindara.svg.
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -124,8 +126,7 @@ void skull(cairo_t* cr, bool small, bool tiny) {
     }
 }
 
-bool drawIcon(int size, const std::filesystem::path& file) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+void draw(cairo_surface_t* surface, int size) {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, size, size);
     // Below 32 pixels the details only blur: a plainer, bolder drawing reads better, and at
@@ -135,8 +136,27 @@ bool drawIcon(int size, const std::filesystem::path& file) {
     coin(cr, small);
     skull(cr, small, size < 20);
     cairo_destroy(cr);
+}
+
+bool drawIcon(int size, const std::filesystem::path& file) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    draw(surface, size);
     std::filesystem::create_directories(file.parent_path());
     const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+// The scalable icon: the 256-pixel drawing as SVG 1.1 in pixel units.
+bool drawScalableIcon(const std::filesystem::path& file) {
+    constexpr int kSize = 256;
+    std::filesystem::create_directories(file.parent_path());
+    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), kSize, kSize);
+    cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    draw(surface, kSize);
+    cairo_surface_finish(surface);
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
 }
@@ -156,6 +176,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zindara-icons: cannot write %s\n", file.c_str());
             return 1;
         }
+    }
+    const std::filesystem::path svg = std::filesystem::path(argv[1]) / "scalable/apps/zindara.svg";
+    if (!drawScalableIcon(svg)) {
+        std::fprintf(stderr, "zindara-icons: cannot write %s\n", svg.c_str());
+        return 1;
     }
     return 0;
 }
