@@ -53,6 +53,7 @@ class Game {
     virtual bool onInit() { return true; }
     virtual void onShutdown() {}
     virtual void onFrame() {}
+    // No onFrame follows until onResume: whatever must show meanwhile is drawn and presented here.
     virtual void onSuspend() {}
     virtual void onResume() {}
     virtual void onKeyDown(int /*key*/) {}

@@ -306,6 +306,47 @@ TEST_F(KeyboardTest, AWholeLevelAndTheNextOneStartWithTheKeyboardAlone) {
     EXPECT_EQ(r.replay->app().board()->level, 2);
 }
 
+TEST_F(KeyboardTest, ALostGamesNameIsTypedAndConfirmedWithKeysAndThePad) {
+    Run& r = start(false, path());
+    framesUntilRest(r);
+    const Autoplay::Move m = Autoplay::findMoves(*r.replay->app().board()).front();
+    keyTo(r, Slot{m.col1, m.row1});
+    keyTo(r, Slot{m.col2, m.row2});
+    // Then the time runs out; Return bursts the sign as a tap would and the sheet opens.
+    const auto sheetOpen = [&] {
+        const GameGrid* b = r.replay->app().board();
+        return b && b->nameEntry && b->nameEntry->active();
+    };
+    for (int n = 0; n < 8000 && !sheetOpen(); ++n) {
+        const GameGrid* b = r.replay->app().board();
+        ASSERT_NE(b, nullptr);
+        if (b->paused) {
+            press(r, "return");
+        } else {
+            exec(r, "frames 1");
+        }
+    }
+    ASSERT_TRUE(sheetOpen());
+    const NameEntry& entry = *r.replay->app().board()->nameEntry;
+    exec(r, "key j\nkey a\nkey c\nkey k\nkey backspace\nkey s\nframes 1");
+    EXPECT_EQ(entry.enteredName(), "JACS");  // a letter on the sheet, not the speaker
+    exec(r, "key backspace\nframes 1\npad left\nframes 2\npad left\nframes 2\npad up\nframes 2");
+    EXPECT_EQ(entry.enteredName(), "JACQ");
+    exec(r, "pad b\nframes 2\nkey k\nframes 1");
+    EXPECT_EQ(entry.enteredName(), "JACK");
+    EXPECT_FALSE(entry.finished());
+    exec(r, "pad a\nframes 2");
+    EXPECT_TRUE(entry.finished());
+    for (int n = 0; n < 300 && r.replay->app().mode == 1; ++n) {
+        exec(r, "frames 1");
+    }
+    ASSERT_EQ(r.replay->app().mode, 0u);
+    SettingsFile file(path(), false);
+    file.SetKey(kSettingsKey);
+    EXPECT_EQ(file.GetString("Names-Countdown", "Pos1", "@"), "JACK");
+    EXPECT_GT(file.GetInt("Points-Countdown", "Pos1", 0), 0);
+}
+
 TEST_F(KeyboardTest, ClosingDuringATimedBoardKeepsItForLoadOnTheNextStart) {
     for (const bool load : {true, false}) {
         SCOPED_TRACE(load ? "LOAD" : "NEW");
