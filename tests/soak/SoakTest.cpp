@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Hours of play in a minute: the autoplayer mixed with random stylus presses anywhere, over both
-// modes, the menu and its sub-screens, checking the board's bookkeeping after every frame.
+// Hours of play in a minute: the autoplayer mixed with random stylus presses anywhere and keys on
+// the board, over both modes, the menu and its sub-screens, checking the board's bookkeeping
+// after every frame.
 // ZINDARA_SOAK_FRAMES sets the length (default 100000; the long soak runs 1000000 or more).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -14,6 +16,7 @@
 #include "board/GameFloor.h"
 #include "board/GameGrid.h"
 #include "board/PointsDisplay.h"
+#include "platform/Keys.h"
 #include "platform/headless/RecordingSoundKit.h"
 #include "tools/replay/Autoplay.h"
 #include "tools/replay/Replay.h"
@@ -103,6 +106,16 @@ TEST(Soak, AutoplayWithRandomPressesKeepsTheBoardWhole) {
             const int y = static_cast<int>(next() % 340) - 10;
             pressed = !pressed;
             replay.queueStylus(pressed, x, y);
+        }
+        // And on a board a stray key: the cursor, its taps, letters. Not the way out, which
+        // would end the soak at the menu.
+        if (replay.app().board() != nullptr && next() % 31 == 0) {
+            static constexpr int kKeys[] = {kKeyLeft,   kKeyRight, kKeyUp,        kKeyDown,
+                                            kKeyReturn, kKeySpace, kKeyBackspace, 'a',
+                                            'q',        's',       'm',           'z'};
+            const int key = kKeys[next() % std::size(kKeys)];
+            replay.queueKey(true, key);
+            replay.queueKey(false, key);
         }
         autoplay.step();
         if (const GameGrid* board = replay.app().board()) {
