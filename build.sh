@@ -5,6 +5,7 @@
 #   ./build.sh test    install what is missing, build, run every test (also under sanitizers),
 #                      build and lint the Debian package
 #   ./build.sh bench   build and run the benchmarks
+#   ./build.sh web     install what is missing, build the browser edition into build-web/site/
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -22,6 +23,17 @@ with_display() {
     else
         "$@"
     fi
+}
+
+# The browser edition: its C libraries from Debian's source packages (built once, kept in
+# build-web/libs), then the game with emscripten into build-web/site/.
+build_web() {
+    # Emscripten's node tools need Debian's acorn when the node on the PATH is not Debian's own.
+    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    tools/web/build-libs.sh build-web/libs
+    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DZINDARA_WEB_LIBS="$PWD/build-web/libs" >/dev/null
+    ninja -C build-web -j "$jobs"
 }
 
 case "${1:-run}" in
@@ -45,6 +57,8 @@ test)
         tools/pictures/setup.sh >/dev/null ||
             echo "warning: the picture tool's ingredients could not be installed; its redraw test will skip" >&2
     fi
+    # The browser edition first, so the normal build's tests include the browser tests.
+    build_web
     configure build -DBUILD_TESTING=ON -DZINDARA_TOOLS=ON -DZINDARA_WERROR=ON -DZINDARA_BENCH=ON
     ninja -C build -j "$jobs"
     with_display ctest --test-dir build --output-on-failure -j "$jobs"
@@ -64,8 +78,15 @@ bench)
     ninja -C build zindara-bench
     build/bench/zindara-bench "${@:2}"
     ;;
+web)
+    tools/install-deps.sh web
+    build_web
+    echo "The browser edition is in build-web/site/. Serve it and open it, for example:"
+    echo "  (cd build-web/site && python3 -m http.server 8000 --bind 127.0.0.1)"
+    echo "  then http://127.0.0.1:8000/ in a browser."
+    ;;
 *)
-    echo "usage: ./build.sh [run|test|bench]" >&2
+    echo "usage: ./build.sh [run|test|bench|web]" >&2
     exit 2
     ;;
 esac

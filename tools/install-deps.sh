@@ -25,13 +25,13 @@ test)
         # the Debian package and its checks
         dpkg-dev debhelper fakeroot lintian
         # the browser edition and its tests (see web below)
-        emscripten libsamplerate0-dev chromium chromium-driver python3-selenium
+        emscripten chromium chromium-driver python3-selenium
     )
     ;;
 web)
     # The browser edition: its toolchain, dpkg-dev to unpack the source packages of its C
     # libraries, and the native builds of its decoders for their tests.
-    packages+=(emscripten dpkg-dev libsndfile1-dev libsamplerate0-dev)
+    packages+=(emscripten dpkg-dev libsndfile1-dev)
     ;;
 *)
     echo "usage: $0 [run|bench|test|web]" >&2

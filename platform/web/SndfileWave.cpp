@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/web/SndfileWave.h"
 
-#include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "platform/audio/MixKernels.h"
 
 namespace zindara {
 
@@ -47,28 +47,34 @@ sf_count_t fileTell(void* data) {
     return static_cast<MemoryFile*>(data)->at;
 }
 
-// The whole sound at once, so no frames stay behind in the converter.
-bool convertRate(SampleData& sample, int fromRate) {
+// The mixer's own interpolation (what a channel at another speed plays) brings a sound recorded
+// at another rate to the mixer's, the whole sound at once.
+void convertRate(SampleData& sample, int fromRate) {
     const auto channels = static_cast<std::size_t>(sample.channels);
     const std::size_t frames = sample.frames();
-    const double ratio = static_cast<double>(kSampleRate) / fromRate;
-    std::vector<float> in(sample.samples.size());
-    src_short_to_float_array(sample.samples.data(), in.data(), static_cast<int>(in.size()));
-    const auto outFrames = static_cast<std::size_t>(std::ceil(static_cast<double>(frames) * ratio));
-    std::vector<float> out(outFrames * channels);
-    SRC_DATA job{};
-    job.data_in = in.data();
-    job.input_frames = static_cast<long>(frames);
-    job.data_out = out.data();
-    job.output_frames = static_cast<long>(outFrames);
-    job.src_ratio = ratio;
-    if (src_simple(&job, SRC_SINC_MEDIUM_QUALITY, sample.channels) != 0) {
-        return false;
+    if (frames == 0) {
+        return;
     }
-    sample.samples.resize(static_cast<std::size_t>(job.output_frames_gen) * channels);
-    src_float_to_short_array(out.data(), sample.samples.data(),
-                             static_cast<int>(sample.samples.size()));
-    return true;
+    const std::uint64_t step = (static_cast<std::uint64_t>(fromRate) << 32) / kSampleRate;
+    const auto outFrames =
+        static_cast<std::size_t>(((static_cast<std::uint64_t>(frames - 1) << 32) / step) + 1);
+    // The interpolation reads the frame after each position: the last one is repeated.
+    std::vector<std::int16_t> source = sample.samples;
+    source.insert(source.end(), source.end() - static_cast<std::ptrdiff_t>(channels), source.end());
+    std::vector<std::int32_t> sum(outFrames * 2, 0);
+    const MixKernels& kernels = portableMixKernels();
+    if (channels == 2) {
+        kernels.addInterpolated(sum.data(), source.data(), 0, step, outFrames, nullptr);
+    } else {
+        kernels.addInterpolatedMono(sum.data(), source.data(), 0, step, outFrames, nullptr);
+    }
+    sample.samples.resize(outFrames * channels);
+    for (std::size_t i = 0; i < outFrames; ++i) {
+        for (std::size_t c = 0; c < channels; ++c) {
+            sample.samples[i * channels + c] =
+                static_cast<std::int16_t>(std::clamp(sum[2 * i + c], -32768, 32767));
+        }
+    }
 }
 
 }  // namespace
@@ -95,8 +101,8 @@ std::shared_ptr<const SampleData> decodeWaveWithSndfile(std::span<const std::uin
         const sf_count_t got = sf_readf_short(sf, sample->samples.data(), info.frames);
         sample->samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(got, 0)) *
                                static_cast<std::size_t>(info.channels));
-        if (info.samplerate != kSampleRate && !convertRate(*sample, info.samplerate)) {
-            sample.reset();
+        if (info.samplerate != kSampleRate) {
+            convertRate(*sample, info.samplerate);
         }
     }
     sf_close(sf);

@@ -9,7 +9,8 @@
 
 namespace zindara {
 
-// WAVE decoding by libsndfile and rate conversion by libsamplerate, for platforms without SDL.
+// WAVE decoding by libsndfile, for platforms without SDL; sounds at another rate are brought
+// to the mixer's by the mixer's own interpolation.
 // The same contract as decodeWave; a native test holds it against SDL's decoder for every sound.
 std::shared_ptr<const SampleData> decodeWaveWithSndfile(std::span<const std::uint8_t> bytes);
 

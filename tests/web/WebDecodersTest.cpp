@@ -62,7 +62,7 @@ double errorDb(const SampleData& a, const SampleData& b) {
 // PCM at the mixer's rate decodes to the very same samples. libsndfile's ADPCM predictor rounds
 // negative values down where SDL's truncates, a step that the adaptive predictor carries on
 // (measured -31 to -56 dB against the signal); the few sounds recorded at another rate go
-// through another rate converter (-35 to -50 dB).
+// through the mixer's interpolation instead of SDL's converter.
 TEST(WebDecoders, EverySoundDecodesAsOnTheDesktop) {
     int sounds = 0;
     for (const ResourceEntry& e : embeddedResources()) {
@@ -106,8 +106,8 @@ TEST(WebDecoders, BadBytesAreNoSound) {
 
 #else
 
-TEST(WebDecoders, NeedStbImageLibsndfileAndLibsamplerate) {
-    GTEST_SKIP() << "emscripten's stb_image.h, libsndfile or libsamplerate is not installed";
+TEST(WebDecoders, NeedStbImageAndLibsndfile) {
+    GTEST_SKIP() << "emscripten's stb_image.h or libsndfile is not installed";
 }
 
 #endif

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/web/WebFrame.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/Keys.h"
+
+// The page's side of the frame, in web/zindara.js: the canvas, the storage and the sound.
+EM_JS(void, zindara_js_show, (const std::uint8_t* rgba, int width, int height),
+      { Module.zindaraShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, zindara_js_persist, (), { Module.zindaraPersist(); });
+EM_JS(void, zindara_js_ended, (), { Module.zindaraEnded(); });
+
+namespace zindara {
+
+namespace {
+
+constexpr std::uint32_t kFrameMs = 33;
+// How early an animation frame may start a game frame; the pacer spins out the rest. The
+// browser's frames arrive every 16.7 ms with some jitter, so a frame due in a moment runs now
+// rather than 17 ms late.
+constexpr std::uint32_t kEarlyMs = 2;
+
+int toGameKey(const EmscriptenKeyboardEvent& e) {
+    const char* key = e.key;
+    if (std::strcmp(key, "Enter") == 0) {
+        return kKeyReturn;
+    }
+    if (std::strcmp(key, "Escape") == 0) {
+        return kKeyEscape;
+    }
+    if (std::strcmp(key, " ") == 0) {
+        return kKeySpace;
+    }
+    if (std::strcmp(key, "Backspace") == 0) {
+        return kKeyBackspace;
+    }
+    if (std::strcmp(key, "ArrowLeft") == 0) {
+        return kKeyLeft;
+    }
+    if (std::strcmp(key, "ArrowRight") == 0) {
+        return kKeyRight;
+    }
+    if (std::strcmp(key, "ArrowUp") == 0) {
+        return kKeyUp;
+    }
+    if (std::strcmp(key, "ArrowDown") == 0) {
+        return kKeyDown;
+    }
+    if (key[0] != '\0' && key[1] == '\0') {
+        const char c =
+            key[0] >= 'A' && key[0] <= 'Z' ? static_cast<char>(key[0] - 'A' + 'a') : key[0];
+        if (isLetterKey(c)) {
+            return c;
+        }
+    }
+    return kKeyNone;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* frame) {
+    // Shortcuts of the browser (reload, find, ...) stay the browser's.
+    if (e->ctrlKey || e->metaKey || e->altKey) {
+        return EM_FALSE;
+    }
+    const int key = toGameKey(*e);
+    if (key == kKeyNone) {
+        return EM_FALSE;
+    }
+    static_cast<WebFrame*>(frame)->key(type == EMSCRIPTEN_EVENT_KEYDOWN, key);
+    return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* frame) {
+    static_cast<WebFrame*>(frame)->setHidden(e->hidden != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL onAnimationFrame(double now, void* frame) {
+    return static_cast<WebFrame*>(frame)->animationFrame(now) ? EM_TRUE : EM_FALSE;
+}
+
+}  // namespace
+
+std::uint32_t WebClock::millis() {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
+void WebClock::sleep(std::uint32_t ms) {
+    const double until = emscripten_get_now() + ms;
+    while (emscripten_get_now() < until) {
+    }
+}
+
+void showOnCanvas(const Surface& picture, std::vector<std::uint8_t>& rgba) {
+    const auto count = static_cast<std::size_t>(picture.width()) * picture.height();
+    rgba.resize(count * 4);
+    const Pixel* src = picture.data();
+    std::uint8_t* dst = rgba.data();
+    for (std::size_t i = 0; i < count; ++i, dst += 4) {
+        const Pixel p = src[i];
+        const int r = (p >> 11) & 0x1F;
+        const int g = (p >> 5) & 0x3F;
+        const int b = p & 0x1F;
+        dst[0] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
+        dst[1] = static_cast<std::uint8_t>((g << 2) | (g >> 4));
+        dst[2] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
+        dst[3] = 255;
+    }
+    zindara_js_show(rgba.data(), picture.width(), picture.height());
+}
+
+WebFrame::CanvasDisplay::CanvasDisplay()
+    : backBuffer_(kScreenWidth, kScreenHeight), rasterizer_(backBuffer_) {}
+
+Rasterizer& WebFrame::CanvasDisplay::lock() {
+    rasterizer_.setRenderTarget(nullptr);
+    return rasterizer_;
+}
+
+void WebFrame::CanvasDisplay::present() {
+    showOnCanvas(backBuffer_, rgba_);
+}
+
+WebFrame::WebFrame(SoundKit& soundKit) : soundKit_(soundKit) {}
+
+void WebFrame::run(Game& game, std::string settingsPath) {
+    game_ = &game;
+    settingsPath_ = std::move(settingsPath);
+    // Until the first frame is drawn the canvas shows black.
+    display_.present();
+    if (!game.onInit() || shutDown_) {
+        game_ = nullptr;
+        zindara_js_ended();
+        return;
+    }
+    persistIfWritten();
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    EmscriptenVisibilityChangeEvent visibility{};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+        visibility.hidden) {
+        setHidden(true);
+    }
+    lastFrame_ = clock_.millis();
+    emscripten_request_animation_frame_loop(onAnimationFrame, this);
+}
+
+bool WebFrame::animationFrame(double) {
+    if (game_ == nullptr || shutDown_) {
+        return false;
+    }
+    if (hidden_ || static_cast<std::uint32_t>(clock_.millis() - lastFrame_) < kFrameMs - kEarlyMs) {
+        return true;
+    }
+    game_->onFrame();
+    lastFrame_ = clock_.millis();
+    persistIfWritten();
+    return !shutDown_;
+}
+
+void WebFrame::persistIfWritten() {
+    if (settingsPath_.empty()) {
+        return;
+    }
+    // The store writes a new file and renames it over the old one, so a save shows as another
+    // file (or a new time or size); the page then stores the whole file at once.
+    struct stat info {};
+    std::string stamp;
+    if (::stat(settingsPath_.c_str(), &info) == 0) {
+        stamp = std::to_string(info.st_ino) + ':' + std::to_string(info.st_size) + ':' +
+                std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
+    }
+    if (stamp != settingsStamp_) {
+        settingsStamp_ = stamp;
+        zindara_js_persist();
+    }
+}
+
+void WebFrame::shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    if (game_ != nullptr) {
+        game_->onShutdown();
+        persistIfWritten();
+        game_ = nullptr;
+    }
+    zindara_js_ended();
+}
+
+void WebFrame::stylus(int kind, int x, int y) {
+    if (game_ == nullptr || shutDown_) {
+        return;
+    }
+    switch (kind) {
+        case 0:
+            if (!stylusDown_) {
+                stylusDown_ = true;
+                game_->onStylusDown(x, y);
+            }
+            break;
+        case 1:
+            if (stylusDown_) {
+                game_->onStylusMove(x, y);
+            }
+            break;
+        default:
+            if (stylusDown_) {
+                stylusDown_ = false;
+                game_->onStylusUp(x, y);
+            }
+            break;
+    }
+    persistIfWritten();
+}
+
+void WebFrame::key(bool down, int key) {
+    if (game_ == nullptr || shutDown_) {
+        return;
+    }
+    if (down) {
+        game_->onKeyDown(key);
+    } else {
+        game_->onKeyUp(key);
+    }
+    persistIfWritten();
+}
+
+void WebFrame::setHidden(bool hidden) {
+    if (game_ == nullptr || shutDown_ || hidden == hidden_) {
+        return;
+    }
+    hidden_ = hidden;
+    soundKit_.setOutputPaused(hidden);
+    if (hidden) {
+        game_->onSuspend();
+    } else {
+        game_->onResume();
+        lastFrame_ = clock_.millis();
+    }
+    persistIfWritten();
+}
+
+}  // namespace zindara
