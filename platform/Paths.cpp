@@ -123,7 +123,10 @@ bool makeParentFolders(const std::string& filePath) {
     fs::path made;
     for (const fs::path& part : parent) {
         made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+        // Some systems answer a mkdir of the root with another error than EEXIST.
+        std::error_code exists;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST &&
+            !std::filesystem::is_directory(made, exists)) {
             return false;
         }
     }

@@ -68,6 +68,16 @@
       if (testMode) {
         return;
       }
+      let store = null;
+      try {
+        store = window.indexedDB;
+      } catch (e) {
+        store = null; // some private windows refuse even the look
+      }
+      if (!store) {
+        tell('Your progress cannot be saved in this browser window.');
+        return;
+      }
       try {
         FS.mount(IDBFS, {}, '/zindara');
       } catch (e) {

@@ -1,0 +1,336 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The browser edition in a real, headless Chromium, served by a local static server.
+
+    browser_test.py SITE_DIR REPLAY_TOOL [unittest arguments]
+
+SITE_DIR is what ./build.sh web built (build-web/site); REPLAY_TOOL is the native zindara-replay,
+whose frames the page's test mode must match byte for byte.
+"""
+import functools
+import http.server
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+SITE = None
+REPLAY = None
+
+# Stylus points in the game's 240 x 320 screen.
+SKIP_OPENING = (120, 160)
+MENU = (70, 278)
+NORMAL_MODE = (120, 30)
+BACK = (160, 270)
+BACK_YES = (90, 151)
+LOAD = (148, 106)
+
+
+class Server:
+    """The site on 127.0.0.1 at a free port; stop() takes it away as a lost connection would."""
+
+    def __init__(self, root):
+        handler = functools.partial(QuietHandler, directory=root)
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{'.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'})
+
+    def log_message(self, *args):
+        pass
+
+
+def browser(profile, before_load=None):
+    options = webdriver.ChromeOptions()
+    if os.path.exists('/usr/bin/chromium'):
+        options.binary_location = '/usr/bin/chromium'
+    for flag in ('--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 '--window-size=600,800', '--user-data-dir=' + profile):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    driver = webdriver.Chrome(options=options)
+    if before_load:
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_load})
+    return driver
+
+
+def wait_for(what, condition, timeout=30):
+    deadline = time.time() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.time() > deadline:
+            raise AssertionError('timed out waiting for ' + what)
+        time.sleep(0.05)
+
+
+def read_png(path):
+    """The RGB bytes of a non-interlaced 8-bit RGB PNG, as the replay tool writes them."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n'
+    at, idat, width, height = 8, b'', 0, 0
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            assert (depth, colour, interlace) == (8, 2, 0), 'unexpected PNG format'
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    out = bytearray()
+    previous = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 3] if i >= 3 else 0
+            up = previous[i]
+            corner = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        out += line
+        previous = line
+    return width, height, bytes(out)
+
+
+def rgb565_from_rgb(rgb):
+    """Back to the back buffer's little-endian RGB565 bytes: the screenshot widened each field by
+    repeating its high bits, so the top bits are the pixel's own."""
+    out = bytearray()
+    for i in range(0, len(rgb), 3):
+        p = ((rgb[i] >> 3) << 11) | ((rgb[i + 1] >> 2) << 5) | (rgb[i + 2] >> 3)
+        out += struct.pack('<H', p)
+    return bytes(out)
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server(SITE)
+        self.profile = tempfile.mkdtemp(prefix='zindara-browser-')
+        self.drivers = []
+
+    def tearDown(self):
+        for driver in self.drivers:
+            try:
+                driver.quit()
+            except Exception:
+                pass
+        try:
+            self.server.stop()
+        except Exception:
+            pass
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def open(self, query='', before_load=None):
+        driver = browser(self.profile, before_load)
+        self.drivers.append(driver)
+        driver.get(self.server.url + query)
+        return driver
+
+    @staticmethod
+    def ready(driver):
+        return wait_for('the game to start', lambda: driver.execute_script(
+            'return window.zindara && window.zindara.ready && window.zindara.frames > 1'))
+
+    @staticmethod
+    def state(driver):
+        return driver.execute_script('return window.zindara.state()')
+
+    @staticmethod
+    def tap(driver, point):
+        """A real pointer tap at a point of the 240 x 320 screen, wherever the canvas shows."""
+        canvas = driver.find_element(By.ID, 'screen')
+        box = driver.execute_script(
+            'const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];', canvas)
+        dx = int((point[0] + 0.5) * box[0] / 240 - box[0] / 2)
+        dy = int((point[1] + 0.5) * box[1] / 320 - box[1] / 2)
+        ActionChains(driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+
+    def to_board(self, driver):
+        self.tap(driver, SKIP_OPENING)
+        wait_for('the title', lambda: self.state(driver)['frontEnd']['buttons'] == [0])
+        self.tap(driver, MENU)
+        wait_for('the menu', lambda: 1 in self.state(driver)['frontEnd']['buttons'])
+        self.tap(driver, NORMAL_MODE)
+        return wait_for('a timed board', lambda: (self.state(driver)['board'] or {}).get('timed') == 1
+                        and self.state(driver)['board']['inputEnabled'] == 1 and self.state(driver)['board'])
+
+    def test_title_menu_and_a_timed_board_by_pointer(self):
+        driver = self.open()
+        self.ready(driver)
+        self.assertEqual(driver.title, 'Zindara')
+        self.assertEqual(self.state(driver)['mode'], 0)
+        # The canvas shows the 240 x 320 screen at a whole scale in the 600 x 800 window.
+        size = driver.execute_script(
+            'const r = document.getElementById("screen").getBoundingClientRect(); return [r.width, r.height];')
+        self.assertEqual(size, [480, 640])
+        board = self.to_board(driver)
+        self.assertEqual(board['level'], 1)
+        frames = driver.execute_script('return window.zindara.frames')
+        time.sleep(1)
+        # The board runs at the game's 30 frames a second (some slack for a busy machine).
+        self.assertGreater(driver.execute_script('return window.zindara.frames') - frames, 15)
+
+    def test_a_stored_game_survives_a_reload(self):
+        driver = self.open()
+        self.ready(driver)
+        board = self.to_board(driver)
+        items = [[c['item'] for c in column] for column in board['cells']]
+        self.tap(driver, BACK)
+        wait_for('the back menu', lambda: self.state(driver)['board']['BackMenuState'] == 1)
+        saves = driver.execute_script('return window.zindara.saves || 0')
+        self.tap(driver, BACK_YES)
+        wait_for('the menu again', lambda: self.state(driver)['mode'] == 0
+                 and 1 in self.state(driver)['frontEnd']['buttons'])
+        wait_for('the store to reach IndexedDB',
+                 lambda: driver.execute_script('return window.zindara.saves || 0') > saves)
+        driver.refresh()
+        self.ready(driver)
+        self.tap(driver, SKIP_OPENING)
+        wait_for('the title', lambda: self.state(driver)['frontEnd']['buttons'] == [0])
+        self.tap(driver, MENU)
+        wait_for('the menu', lambda: 1 in self.state(driver)['frontEnd']['buttons'])
+        self.tap(driver, NORMAL_MODE)
+        wait_for('the NEW or LOAD question', lambda: self.state(driver)['frontEnd']['tick'] == 700)
+        self.tap(driver, LOAD)
+        loaded = wait_for('the stored board', lambda: self.state(driver)['board'])
+        self.assertEqual([[c['item'] for c in column] for column in loaded['cells']], items)
+
+    def test_sound_plays_after_a_tap(self):
+        driver = self.open('?probe')
+        self.ready(driver)
+        self.assertNotEqual(driver.execute_script('return window.zindara.audioState()'), 'running')
+        self.tap(driver, SKIP_OPENING)
+        wait_for('the audio to run', lambda: driver.execute_script(
+            'return window.zindara.audioState()') == 'running')
+        wait_for('a sound', lambda: driver.execute_script('return window.zindara.audioLevel()') > 0.01)
+
+    def test_a_second_tab_says_so_and_leaves_the_game_alone(self):
+        first = self.open()
+        self.ready(first)
+        first.switch_to.new_window('tab')
+        first.get(self.server.url)
+        wait_for('the second tab to decide', lambda: first.execute_script(
+            'return window.zindara && window.zindara.secondTab'))
+        self.assertEqual(first.execute_script('return window.zindara.notes'),
+                         ['Zindara is already open in another tab.'])
+        self.assertFalse(first.execute_script('return window.zindara.ready'))
+        self.assertEqual(first.execute_script('return typeof window.FS'), 'undefined')
+
+    def test_plays_offline_after_one_load(self):
+        driver = self.open()
+        self.ready(driver)
+        wait_for('the bundle in the cache', lambda: driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'caches.keys().then(keys => Promise.all(keys.map(k => caches.open(k).then(c => c.match("zindara.wasm")))))'
+            '.then(hits => done(hits.some(h => !!h)), () => done(false));'))
+        self.server.stop()
+        driver.refresh()
+        self.ready(driver)
+        board = self.to_board(driver)
+        self.assertEqual(board['level'], 1)
+
+    def test_without_indexeddb_it_says_so_once_and_plays(self):
+        driver = self.open(before_load='delete window.indexedDB;')
+        self.ready(driver)
+        self.assertEqual(driver.execute_script('return window.zindara.notes'),
+                         ['Your progress cannot be saved in this browser window.'])
+        self.to_board(driver)
+
+    def test_without_webassembly_it_says_so(self):
+        driver = self.open(before_load='delete window.WebAssembly;')
+        wait_for('the sentence', lambda: driver.execute_script(
+            'return window.zindara && window.zindara.notes.length > 0'))
+        self.assertEqual(driver.find_element(By.ID, 'note').text,
+                         'Zindara needs a browser that runs WebAssembly, and this one does not.')
+
+
+class SameFramesTest(unittest.TestCase):
+    """The page's test mode and the replay tool run the same script; at each shot the browser's
+    frame must be byte for byte the native one."""
+
+    SCRIPT = [
+        'frames 90',  # the opening
+        'shot opening',
+        'tap 120 160', 'frames 30', 'tap 70 278', 'frames 50',  # the title, then the menu
+        'shot menu',
+        'tap 120 30', 'frames 150', 'play 400',  # a timed board; the autoplayer swaps and bursts
+        'shot board',
+    ]
+
+    def test_frames_match_the_replay_tool(self):
+        work = tempfile.mkdtemp(prefix='zindara-frames-')
+        server = Server(SITE)
+        driver = None
+        try:
+            lines = [('shot %s/%s.png' % (work, l.split()[1])) if l.startswith('shot') else l
+                     for l in self.SCRIPT]
+            subprocess.run([REPLAY, '--settings', os.path.join(work, 'z.dat')],
+                           input='\n'.join(lines + ['dump']) + '\n', text=True, check=True,
+                           capture_output=True, timeout=120)
+            driver = browser(os.path.join(work, 'profile'))
+            driver.get(server.url + '?test')
+            wait_for('test mode', lambda: driver.execute_script(
+                'return window.zindara && window.zindara.ready'))
+            for line in self.SCRIPT:
+                if not line.startswith('shot'):
+                    driver.execute_script('window.zindara.command(arguments[0])', line)
+                    continue
+                name = line.split()[1]
+                width, height, rgb = read_png(os.path.join(work, name + '.png'))
+                self.assertEqual((width, height), (240, 320))
+                page = bytes(driver.execute_script('return window.zindara.frameBytes()'))
+                self.assertEqual(len(page), 240 * 320 * 2)
+                native = rgb565_from_rgb(rgb)
+                differing = sum(1 for i in range(0, len(page), 2) if page[i:i + 2] != native[i:i + 2])
+                self.assertEqual(differing, 0, '%s: %d pixels differ' % (name, differing))
+            dump = driver.execute_script('return window.zindara.command("dump")')
+            self.assertIn('"mode":1', dump)
+            with self.assertRaises(Exception):
+                driver.execute_script('window.zindara.command("frames x")')
+        finally:
+            if driver:
+                driver.quit()
+            server.stop()
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    SITE, REPLAY = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
