@@ -9,6 +9,7 @@
 #include "platform/Keys.h"
 #include "platform/SingleInstance.h"
 #include "platform/sdl/QuitSignals.h"
+#include "platform/sdl/SdlPresenter.h"
 
 namespace zindara {
 
@@ -176,45 +177,21 @@ bool SdlFrame::openWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
-    // No vsync: the game paces itself.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer_ == nullptr) {
-        lastError_ = SDL_GetError();
-        return false;
-    }
-    if (!createTexture()) {
-        lastError_ = SDL_GetError();
-        return false;
-    }
-    return true;
+    presenter_ = createPresenter(window_, lastError_);
+    return presenter_ != nullptr;
 }
 
-bool SdlFrame::createTexture() {
-    if (texture_ != nullptr) {
-        SDL_DestroyTexture(texture_);
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-    if (texture_ == nullptr) {
-        return false;
-    }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    return true;
+const char* SdlFrame::presentPath() const {
+    return presenter_ ? presenter_->name() : nullptr;
+}
+
+int SdlFrame::presentCount() const {
+    return presenter_ ? presenter_->presents() : 0;
 }
 
 void SdlFrame::closeWindow() {
     rememberPlacement();
-    if (texture_ != nullptr) {
-        SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-    }
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-    }
+    presenter_.reset();
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -293,30 +270,10 @@ void SdlFrame::shutdown() {
     closeWindow();
 }
 
-void SdlFrame::show() {
-    if (renderer_ == nullptr || texture_ == nullptr) {
-        return;
+void SdlFrame::show(bool repaint) {
+    if (presenter_) {
+        presenter_->show(display_.backBuffer(), repaint);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        const Surface& buffer = display_.backBuffer();
-        const auto rowBytes = static_cast<std::size_t>(buffer.width()) * sizeof(Pixel);
-        for (int y = 0; y < buffer.height(); ++y) {
-            std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
-                        buffer.row(y), rowBytes);
-        }
-        SDL_UnlockTexture(texture_);
-    }
-    int outW = 0;
-    int outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const Viewport v = letterbox(outW, outH);
-    const SDL_Rect dest{v.x, v.y, v.w, v.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-    SDL_RenderPresent(renderer_);
 }
 
 void SdlFrame::handle(const SDL_Event& event) {
@@ -335,9 +292,9 @@ void SdlFrame::handle(const SDL_Event& event) {
             break;
         case SDL_RENDER_DEVICE_RESET:
             // The graphics device lost every texture; the back buffer itself is ours and intact.
-            if (renderer_ != nullptr) {
-                createTexture();
-                show();
+            if (presenter_) {
+                presenter_->deviceReset();
+                show(true);
             }
             break;
         case SDL_KEYDOWN:
@@ -437,11 +394,11 @@ void SdlFrame::handleWindowEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             rememberPlacement();
-            show();
+            show(true);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             // While suspended no frame repaints the window; show the last picture again.
-            show();
+            show(true);
             break;
         default:
             break;
@@ -518,7 +475,7 @@ void SdlFrame::toggleFullscreen() {
         // (nor any, for a window that opened fullscreen).
         SDL_SetWindowSize(window_, placement_.width, placement_.height);
     }
-    show();
+    show(true);
 }
 
 void SdlFrame::rememberPlacement() {

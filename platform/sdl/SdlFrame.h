@@ -12,12 +12,11 @@
 #include "platform/sdl/SdlGamepad.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace zindara {
 
+class Presenter;
 class SingleInstance;
 
 // Where the 240 x 320 back buffer shows inside a window or output of the given size: the largest
@@ -88,6 +87,10 @@ class SdlFrame : public Host {
 
     bool suspended() const { return suspended_; }
     SDL_Window* window() { return window_; }
+    // "surface" or "texture" while the window is open (see SdlPresenter.h), else null.
+    const char* presentPath() const;
+    // How many times the window was updated; frames equal to the last one are not presented.
+    int presentCount() const;
     const Surface& backBuffer() const { return display_.backBuffer(); }
     const SdlGamepad& gamepad() const { return gamepad_; }
 
@@ -107,9 +110,8 @@ class SdlFrame : public Host {
 
     static bool startVideo(std::string& error);
     bool openWindow();
-    bool createTexture();
     void closeWindow();
-    void show();
+    void show(bool repaint = false);
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event, bool down);
@@ -131,8 +133,7 @@ class SdlFrame : public Host {
     SingleInstance* instance_ = nullptr;
     Game* game_ = nullptr;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
     std::string lastError_;
     WindowPlacement placement_;
     bool videoStarted_ = false;

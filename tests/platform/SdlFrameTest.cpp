@@ -262,7 +262,16 @@ class SdlFrameTest : public ::testing::Test {
     NoSoundKit kit;
 };
 
-TEST_F(SdlFrameTest, InputReachesTheGameInThe480x640Space) {
+// The same on each way of presenting: our scaler into the window surface, and SDL's renderer
+// with a streaming texture.
+class SdlFramePathTest : public SdlFrameTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    ScopedEnv path{"ZINDARA_PRESENT", GetParam()};
+};
+INSTANTIATE_TEST_SUITE_P(Paths, SdlFramePathTest, ::testing::Values("surface", "texture"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(SdlFramePathTest, InputReachesTheGameInThe480x640Space) {
     SdlFrame frame("Zindara", kit);
     ScriptedGame game(frame);
     game.script = {
@@ -323,7 +332,7 @@ Pixel shownAt(SDL_Window* window, int x, int y) {
     return rgb565(r, g, b);
 }
 
-TEST_F(SdlFrameTest, PresentShowsTheBackBufferScaledAndLetterboxed) {
+TEST_P(SdlFramePathTest, PresentShowsTheBackBufferScaledAndLetterboxed) {
     SdlFrame frame("Zindara", kit);
     ScriptedGame game(frame);
     const Pixel red = rgb565(255, 0, 0);
@@ -363,14 +372,46 @@ TEST_F(SdlFrameTest, PresentShowsTheBackBufferScaledAndLetterboxed) {
             look({{160, 30}, {162, 30}});
         },
     };
+    std::string chosen;
+    game.script.insert(game.script.begin(), [&] { chosen = frame.presentPath(); });
     EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    EXPECT_EQ(chosen, GetParam());
     const Pixel black = 0;
     const std::vector<Pixel> expected = {red, red, blue, blue,  red, red,   blue, black,
                                          red, red, blue, black, red, black, red,  blue};
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(SdlFrameTest, FullscreenKeysBelongToTheFrame) {
+TEST_P(SdlFramePathTest, PresentsOnlyWhatChangedAndRepaintsWhenExposed) {
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    const Pixel blue = rgb565(0, 0, 255);
+    int count = 0;
+    Pixel shown = 0;
+    game.script = {
+        [&] {
+            count = frame.presentCount();
+            frame.display().present();  // the same red picture again
+            EXPECT_EQ(frame.presentCount(), count);
+            frame.display().lock().fillRect(Rect{5, 5, 6, 6}, blue);
+            frame.display().present();
+            EXPECT_EQ(frame.presentCount(), count + 1);
+            shown = shownAt(frame.window(), 11, 11);
+            count = frame.presentCount();
+            ScriptedGame::pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+        },
+        [&] {
+            // The expose repainted, then this frame's red changed a pixel back.
+            EXPECT_EQ(frame.presentCount(), count + 2);
+            count = frame.presentCount();
+        },
+        [&] { EXPECT_EQ(frame.presentCount(), count); },  // the same red frame: not presented
+    };
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    EXPECT_EQ(shown, blue);
+}
+
+TEST_P(SdlFramePathTest, FullscreenKeysBelongToTheFrame) {
     SdlFrame frame("Zindara", kit);
     ScriptedGame game(frame);
     game.script = {[] {

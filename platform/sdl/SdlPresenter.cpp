@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/sdl/SdlPresenter.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/sdl/SdlFrame.h"
+
+namespace zindara {
+
+namespace {
+
+// RGB565 to a 32-bit pixel through two 256-entry tables, one per byte: red and the top of
+// green sit in the high byte, the rest of green and blue in the low one. The high bits are
+// repeated into the low ones, as a graphics card widens RGB565.
+struct Widen32 {
+    explicit Widen32(const PixelLayout32& layout) {
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            const std::uint32_t r = v >> 3;
+            const std::uint32_t gHigh = (v & 7) << 3;
+            high[v] = (((r << 3) | (r >> 2)) << layout.redShift) |
+                      (((gHigh << 2) | (gHigh >> 4)) << layout.greenShift) | layout.opaque;
+            const std::uint32_t gLow = v >> 5;
+            const std::uint32_t b = v & 0x1F;
+            low[v] =
+                ((gLow << 2) << layout.greenShift) | (((b << 3) | (b >> 2)) << layout.blueShift);
+        }
+    }
+    std::uint32_t operator()(Pixel p) const { return high[p >> 8] | low[p & 0xFF]; }
+    std::uint32_t high[256];
+    std::uint32_t low[256];
+};
+
+template <typename Out>
+void widenRow(const Out* in, int count, int factor, Out* out) {
+    if (factor == 1) {
+        std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof(Out));
+    } else if (factor == 2) {
+        for (int x = 0; x < count; ++x) {
+            out[2 * x] = in[x];
+            out[2 * x + 1] = in[x];
+        }
+    } else {
+        for (int x = 0; x < count; ++x) {
+            std::fill_n(out + static_cast<std::ptrdiff_t>(x) * factor, factor, in[x]);
+        }
+    }
+}
+
+template <typename Out, typename Convert>
+Rect scaleInto(const Surface& buffer, const Viewport& view, std::uint8_t* pixels, int pitch,
+               const Convert& convert, const Rect& changed) {
+    const int srcW = std::min(buffer.width(), kScreenWidth);
+    const int srcH = buffer.height();
+    if (view.w <= 0 || view.h <= 0 || srcW <= 0 || srcH <= 0) {
+        return Rect{};
+    }
+    auto rowAt = [&](int y) {
+        return reinterpret_cast<Out*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+    };
+    Out row[kScreenWidth];
+    const int factor = view.w / srcW;
+    if (factor >= 1 && view.w == factor * srcW && view.h == factor * srcH) {
+        const Rect part = intersect(changed, Rect{0, 0, srcW, srcH});
+        const int count = part.width();
+        for (int y = part.top; y < part.bottom; ++y) {
+            const Pixel* in = buffer.row(y) + part.left;
+            for (int x = 0; x < count; ++x) {
+                row[x] = convert(in[x]);
+            }
+            const int top = view.y + y * factor;
+            const std::ptrdiff_t left = view.x + part.left * factor;
+            widenRow(row, count, factor, rowAt(top) + left);
+            for (int k = 1; k < factor; ++k) {
+                std::memcpy(rowAt(top + k) + left, rowAt(top) + left,
+                            static_cast<std::size_t>(count) * factor * sizeof(Out));
+            }
+        }
+        if (part.empty()) {
+            return Rect{};
+        }
+        return Rect{view.x + part.left * factor, view.y + part.top * factor,
+                    view.x + part.right * factor, view.y + part.bottom * factor};
+    }
+    // A window too small for the picture: the whole viewport, nearest neighbour.
+    int lastSource = -1;
+    for (int y = 0; y < view.h; ++y) {
+        Out* out = rowAt(view.y + y) + view.x;
+        const int source = static_cast<int>(static_cast<long long>(y) * srcH / view.h);
+        if (source == lastSource) {
+            std::memcpy(out, rowAt(view.y + y - 1) + view.x,
+                        static_cast<std::size_t>(view.w) * sizeof(Out));
+            continue;
+        }
+        const Pixel* in = buffer.row(source);
+        for (int x = 0; x < srcW; ++x) {
+            row[x] = convert(in[x]);
+        }
+        for (int x = 0; x < view.w; ++x) {
+            out[x] = row[static_cast<long long>(x) * srcW / view.w];
+        }
+        lastSource = source;
+    }
+    return Rect{view.x, view.y, view.x + view.w, view.y + view.h};
+}
+
+bool equalsEnv(const char* name, const char* value) {
+    const char* v = SDL_getenv(name);
+    return v != nullptr && SDL_strcasecmp(v, value) == 0;
+}
+
+// Whether a graphics card can draw for this window. Without the X server's direct rendering
+// extensions (Xvfb, most remote desktops, a virtual machine's plain frame buffer) or without a
+// render node, Mesa could offer only llvmpipe, which is not worth starting to find out.
+bool graphicsCardLikely(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "dummy") == 0 ||
+        std::strcmp(driver, "offscreen") == 0) {
+        return false;
+    }
+    if (std::strcmp(driver, "x11") == 0) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+            return true;  // cannot tell: let the renderer's own report decide
+        }
+        using QueryExtension = int (*)(::Display*, const char*, int*, int*, int*);
+        void* x11 = SDL_LoadObject("libX11.so.6");
+        if (x11 == nullptr) {
+            return true;
+        }
+        auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+        bool direct = query == nullptr;
+        for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+            int opcode = 0;
+            int event = 0;
+            int error = 0;
+            if (!direct && query(info.info.x11.display, extension, &opcode, &event, &error) != 0) {
+                direct = true;
+            }
+        }
+        SDL_UnloadObject(x11);
+        return direct;
+#else
+        (void)window;
+        return true;
+#endif
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A refresh of 50 Hz or more waits at most 20 ms for the display, so vsync cannot push a
+// 33 ms frame past its slot; slower or unknown displays present at once.
+bool vsyncFits(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+           mode.refresh_rate >= 50;
+}
+
+}  // namespace
+
+Rect scaleInto32(const Surface& buffer, const Viewport& view, std::uint8_t* pixels, int pitch,
+                 const PixelLayout32& layout, const Rect& changed) {
+    const Widen32 widen(layout);
+    return scaleInto<std::uint32_t>(buffer, view, pixels, pitch, widen, changed);
+}
+
+Rect scaleInto565(const Surface& buffer, const Viewport& view, std::uint8_t* pixels, int pitch,
+                  const Rect& changed) {
+    return scaleInto<Pixel>(
+        buffer, view, pixels, pitch, [](Pixel p) { return p; }, changed);
+}
+
+Rect changedArea(const Pixel* before, const Surface& after) {
+    const int w = after.width();
+    const auto rowBytes = static_cast<std::size_t>(w) * sizeof(Pixel);
+    auto rowDiffers = [&](int y) {
+        return std::memcmp(before + static_cast<std::ptrdiff_t>(y) * w, after.row(y), rowBytes) !=
+               0;
+    };
+    int top = 0;
+    while (top < after.height() && !rowDiffers(top)) {
+        ++top;
+    }
+    if (top == after.height()) {
+        return Rect{};
+    }
+    int bottom = after.height();
+    while (!rowDiffers(bottom - 1)) {
+        --bottom;
+    }
+    int left = w;
+    int right = 0;
+    for (int y = top; y < bottom; ++y) {
+        const Pixel* a = before + static_cast<std::ptrdiff_t>(y) * w;
+        const Pixel* b = after.row(y);
+        int x = 0;
+        while (x < left && a[x] == b[x]) {
+            ++x;
+        }
+        left = std::min(left, x);
+        int r = w;
+        while (r > right && a[r - 1] == b[r - 1]) {
+            --r;
+        }
+        right = std::max(right, r);
+    }
+    return Rect{left, top, right, bottom};
+}
+
+void Presenter::show(const Surface& buffer, bool repaint) {
+    const auto count = static_cast<std::size_t>(buffer.width()) * buffer.height();
+    const Rect whole = buffer.bounds();
+    Rect changed = whole;
+    if (!repaint && shownValid_ && shown_.size() == count) {
+        // Two passes over 150 KB cost a few microseconds, far less than a present.
+        changed = changedArea(shown_.data(), buffer);
+        if (changed.empty()) {
+            return;
+        }
+    }
+    if (draw(buffer, changed, repaint || changed == whole)) {
+        if (shown_.size() != count) {
+            shown_.assign(buffer.data(), buffer.data() + count);
+        } else {
+            const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(changed.top) * buffer.width();
+            const std::ptrdiff_t to = static_cast<std::ptrdiff_t>(changed.bottom) * buffer.width();
+            std::copy(buffer.data() + from, buffer.data() + to, shown_.data() + from);
+        }
+        shownValid_ = true;
+        ++presents_;
+    } else {
+        shownValid_ = false;
+    }
+}
+
+bool SurfacePresenter::draw(const Surface& buffer, const Rect& changed, bool repaint) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        return false;
+    }
+    // A new surface (the window was resized) has no bars yet.
+    const bool whole = repaint || surface != last_ || surface->w != lastW_ || surface->h != lastH_;
+    last_ = surface;
+    lastW_ = surface->w;
+    lastH_ = surface->h;
+    const Viewport view = letterbox(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const SDL_PixelFormat* f = surface->format;
+    const Rect part = whole ? buffer.bounds() : changed;
+    Rect written{view.x, view.y, view.x + view.w, view.y + view.h};
+    const bool eightBitChannels = f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+    if (f->BytesPerPixel == 4 && eightBitChannels) {
+        PixelLayout32 layout;
+        layout.redShift = f->Rshift;
+        layout.greenShift = f->Gshift;
+        layout.blueShift = f->Bshift;
+        layout.opaque = f->Amask;
+        written = scaleInto32(buffer, view, pixels, surface->pitch, layout, part);
+    } else if (f->format == SDL_PIXELFORMAT_RGB565) {
+        written = scaleInto565(buffer, view, pixels, surface->pitch, part);
+    } else if (view.w > 0 && view.h > 0) {
+        // Rare window formats: scale in RGB565, then let SDL convert.
+        scratch_.resize(static_cast<std::size_t>(view.w) * view.h);
+        const Viewport local{0, 0, view.w, view.h};
+        scaleInto565(buffer, local, reinterpret_cast<std::uint8_t*>(scratch_.data()),
+                     view.w * static_cast<int>(sizeof(Pixel)), buffer.bounds());
+        SDL_ConvertPixels(view.w, view.h, SDL_PIXELFORMAT_RGB565, scratch_.data(),
+                          view.w * static_cast<int>(sizeof(Pixel)), f->format,
+                          pixels + static_cast<std::ptrdiff_t>(view.y) * surface->pitch +
+                              static_cast<std::ptrdiff_t>(view.x) * f->BytesPerPixel,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (whole) {
+        return SDL_UpdateWindowSurface(window_) == 0;
+    }
+    if (written.empty()) {
+        return true;
+    }
+    const SDL_Rect rect{written.left, written.top, written.width(), written.height()};
+    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+}
+
+std::unique_ptr<TexturePresenter> TexturePresenter::create(SDL_Window* window, bool acceleratedOnly,
+                                                           bool vsync, std::string& error) {
+    const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+    if (renderer == nullptr && !acceleratedOnly) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<TexturePresenter> presenter(new TexturePresenter(renderer));
+    if (acceleratedOnly) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "software") == 0) {
+            error = "only SDL's software renderer";
+            return nullptr;
+        }
+    }
+    if (!presenter->makeTexture()) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return presenter;
+}
+
+TexturePresenter::~TexturePresenter() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    SDL_DestroyRenderer(renderer_);
+}
+
+bool TexturePresenter::makeTexture() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+    if (texture_ == nullptr) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void TexturePresenter::deviceReset() {
+    makeTexture();
+}
+
+bool TexturePresenter::runsOnProcessor() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) {
+        return true;
+    }
+    if (std::strcmp(info.name, "software") == 0) {
+        return true;
+    }
+    if (std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    // The renderer's context is current: ask the driver for its name.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (std::strstr(text, soft) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TexturePresenter::draw(const Surface& buffer, const Rect&, bool) {
+    if (texture_ == nullptr && !makeTexture()) {
+        return false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    const auto rowBytes = static_cast<std::size_t>(buffer.width()) * sizeof(Pixel);
+    for (int y = 0; y < buffer.height(); ++y) {
+        std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                    buffer.row(y), rowBytes);
+    }
+    SDL_UnlockTexture(texture_);
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Viewport v = letterbox(outW, outH);
+    const SDL_Rect dest{v.x, v.y, v.w, v.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+std::unique_ptr<Presenter> createPresenter(SDL_Window* window, std::string& error) {
+    const bool wantSurface = equalsEnv("ZINDARA_PRESENT", "surface");
+    const bool wantTexture = equalsEnv("ZINDARA_PRESENT", "texture");
+    if (!wantSurface) {
+        if (wantTexture || graphicsCardLikely(window)) {
+            std::string why;
+            auto texture = TexturePresenter::create(window, !wantTexture, vsyncFits(window), why);
+            if (texture && (wantTexture || !texture->runsOnProcessor())) {
+                return texture;
+            }
+            if (wantTexture) {
+                error = why;
+                return nullptr;
+            }
+        }
+    }
+    // The window surface must be SDL's plain one, not a texture of a renderer it makes itself.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<SurfacePresenter>(window);
+}
+
+}  // namespace zindara
