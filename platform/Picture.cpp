@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Picture.h"
 
+#include <map>
+
 #include "platform/PngCodec.h"
 #include "platform/ResourceTable.h"
 
@@ -22,12 +24,42 @@ std::unique_ptr<Surface> decodePicture(std::span<const std::uint8_t> png) {
     return surface;
 }
 
+namespace {
+
+struct DecodedPictures {
+    bool keep = false;
+    std::map<const std::uint8_t*, std::unique_ptr<Surface>> byResource;
+};
+
+DecodedPictures& decodedPictures() {
+    static DecodedPictures pictures;
+    return pictures;
+}
+
+}  // namespace
+
+void keepDecodedPicturesForTesting(bool keep) {
+    decodedPictures().keep = keep;
+    if (!keep) {
+        decodedPictures().byResource.clear();
+    }
+}
+
 std::unique_ptr<Surface> loadPicture(int id) {
     const auto bytes = findResource(ResourceType::Bitmap, id);
     if (!bytes) {
         return nullptr;
     }
-    return decodePicture(*bytes);
+    DecodedPictures& kept = decodedPictures();
+    if (!kept.keep) {
+        return decodePicture(*bytes);
+    }
+    // By the resource's bytes, so a hidden resource stays hidden.
+    auto& decoded = kept.byResource[bytes->data()];
+    if (decoded == nullptr) {
+        decoded = decodePicture(*bytes);
+    }
+    return decoded != nullptr ? std::make_unique<Surface>(*decoded) : nullptr;
 }
 
 std::unique_ptr<Surface> loadKeyedPicture(int id, Pixel key) {

@@ -15,6 +15,10 @@ std::unique_ptr<Surface> decodePicture(std::span<const std::uint8_t> png);
 // The program's bitmap resource of that number, or null when it is missing or damaged.
 std::unique_ptr<Surface> loadPicture(int id);
 
+// Test seam for the fuzzers, which build thousands of boards a minute: from now on every
+// picture is decoded once and handed out as copies. Never called by the game.
+void keepDecodedPicturesForTesting(bool keep);
+
 // The same with its colour key set, so that pixels of the key are not drawn.
 std::unique_ptr<Surface> loadKeyedPicture(int id, Pixel key = kMagenta);
 

@@ -305,13 +305,13 @@ bool isDigit(char c) {
 }  // namespace
 
 std::string SettingsFile::encode(const std::string& text) const {
-    std::string out;
-    out.reserve(text.size() * 3);
-    char triplet[8];
+    // Three zero-padded decimal digits per byte ("%03u").
+    std::string out(text.size() * 3, '0');
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned byte = static_cast<unsigned char>(text[i]) ^ mask(scrambleKey_, i);
-        std::snprintf(triplet, sizeof triplet, "%03u", byte);
-        out += triplet;
+        out[i * 3] = static_cast<char>('0' + byte / 100);
+        out[i * 3 + 1] = static_cast<char>('0' + byte / 10 % 10);
+        out[i * 3 + 2] = static_cast<char>('0' + byte % 10);
     }
     return out;
 }

@@ -18,17 +18,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "board/GameFloor.h"
 #include "board/GameGrid.h"
+#include "platform/Picture.h"
 #include "platform/Random.h"
 #include "platform/ResourceTable.h"
 #include "platform/headless/HeadlessHost.h"
@@ -205,13 +207,13 @@ std::unique_ptr<GameGrid> build(Rasterizer& rasterizer, SoundKit& kit, bool prac
 void checkBoard(const GameGrid& b, bool atRest) {
     check(b.gridCols == 8 && b.gridRows == 8, "grid size changed");
     check(b.cells.size() == 8, "columns");
-    std::set<const Cell*> seen;
+    std::array<const Cell*, 64> seen{};
     for (int col = 0; col < 8; ++col) {
         check(b.cells[col].size() == 8, "rows");
         for (int row = 0; row < 8; ++row) {
             const Cell* c = b.cells[col][row];
             check(c != nullptr, "empty slot");
-            check(seen.insert(c).second, "a cell in two slots");
+            seen[col * 8 + row] = c;
             if (atRest) {
                 check(c->isBonus ? c->item >= 0 && c->item < b.bonusKinds
                                  : c->item >= 0 && c->item < b.itemKinds,
@@ -219,6 +221,8 @@ void checkBoard(const GameGrid& b, bool atRest) {
             }
         }
     }
+    std::sort(seen.begin(), seen.end());
+    check(std::adjacent_find(seen.begin(), seen.end()) == seen.end(), "a cell in two slots");
     check(b.floor == nullptr || b.floor->removedCount() <= 64, "more than 64 tiles removed");
 }
 
@@ -275,6 +279,13 @@ bool play(GameGrid& b, Rasterizer& rasterizer, const Plan& plan, bool leave) {
 }
 
 }  // namespace
+
+// The game decodes its pictures at every set-up; here that would be a third of the time, and
+// the pictures are no input, so they are decoded once.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    keepDecodedPicturesForTesting(true);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = scratchPath();

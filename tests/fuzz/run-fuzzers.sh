@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the libFuzzer targets with clang in BUILD_DIR and runs each for a fixed number of inputs
-# on a copy of its seed corpus (the committed corpus never grows). Exits non-zero on any crash,
-# hang, leak or sanitizer report.
-#   tests/fuzz/run-fuzzers.sh BUILD_DIR
-# FUZZ_SETTINGS_RUNS and FUZZ_BOARD_RUNS change the number of inputs; the defaults keep the two
-# targets, run side by side, at about a minute and a half.
+# Builds the libFuzzer targets with clang in BUILD_DIR and runs them on a copy of their seed
+# corpus (the committed corpus never grows). Exits non-zero on any crash, hang, leak or sanitizer
+# report, and keeps the inputs that fail in BUILD_DIR/fuzz-artifacts/.
+#   tests/fuzz/run-fuzzers.sh [BUILD_DIR]                  the short run of the test command
+#   tests/fuzz/run-fuzzers.sh --long MINUTES [BUILD_DIR]   both targets for that long, on all cores
+# BUILD_DIR defaults to build-fuzz. In the short run FUZZ_SETTINGS_RUNS and FUZZ_BOARD_RUNS change
+# the number of inputs; the defaults keep the two targets, run side by side, under a minute on
+# an idle 16-core machine.
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 BUILD_DIR" >&2
+usage() {
+    echo "usage: $0 [--long MINUTES] [BUILD_DIR]" >&2
     exit 2
+}
+minutes=0
+if [[ ${1:-} == --long ]]; then
+    [[ $# -ge 2 && $2 =~ ^[1-9][0-9]*$ ]] || usage
+    minutes=$2
+    shift 2
 fi
+[[ $# -le 1 ]] || usage
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-build_dir=$1
-settings_runs=${FUZZ_SETTINGS_RUNS:-15000}
+build_dir=${1:-$source_dir/build-fuzz}
+settings_runs=${FUZZ_SETTINGS_RUNS:-40000}
 board_runs=${FUZZ_BOARD_RUNS:-1500}
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -28,19 +37,36 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
+# The longest input each format needs: the settings reader splits lines at 1,500 bytes, so a
+# little more than that reaches every branch; a board input is a header of 133 bytes and a
+# settings file as the game writes it (about 7 KB).
+declare -A max_len=([fuzz_settings]=2048 [fuzz_board_restore]=8192)
+
+# The long run shares the cores half and half (the settings target gets the odd one): about
+# 10 million settings inputs and 100,000 boards in 30 minutes on an idle 16-core machine.
+cores=$(nproc 2>/dev/null || echo 2)
+declare -A jobs=([fuzz_settings]=$(((cores + 1) / 2)) [fuzz_board_restore]=$((cores / 2)))
+[[ ${jobs[fuzz_board_restore]} -ge 1 ]] || jobs[fuzz_board_restore]=1
+
 # run NAME CORPUS RUNS: one target on a scratch copy of its corpus, in the background.
 pids=()
 names=()
 run() {
     local name=$1 corpus=$2 runs=$3
+    local -a limit=(-runs="$runs")
+    if [[ $minutes -gt 0 ]]; then
+        limit=(-max_total_time=$((minutes * 60)) -fork="${jobs[$name]}")
+    fi
     mkdir -p "$work/$name"
     cp -r "$source_dir/tests/fuzz/corpus/$corpus" "$work/$name/corpus"
-    "$build_dir/tests/fuzz/$name" -runs="$runs" -timeout=10 -rss_limit_mb=2048 -seed=1 \
-        -artifact_prefix="$work/$name/" "$work/$name/corpus" >"$work/$name/log" 2>&1 &
+    "$build_dir/tests/fuzz/$name" "${limit[@]}" -max_len="${max_len[$name]}" -timeout=10 \
+        -rss_limit_mb=2048 -seed=1 -artifact_prefix="$work/$name/" "$work/$name/corpus" \
+        >"$work/$name/log" 2>&1 &
     pids+=($!)
     names+=("$name")
 }
 
+start=$(date +%s)
 run fuzz_settings settings "$settings_runs"
 run fuzz_board_restore board "$board_runs"
 
@@ -59,6 +85,14 @@ for i in "${!pids[@]}"; do
         find "$work/$name" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' \
             -o -name 'leak-*' -o -name 'oom-*' \) -exec cp {} "$build_dir/fuzz-artifacts/" \;
         echo "$name: inputs that fail are in $build_dir/fuzz-artifacts/" >&2
+    elif [[ $minutes -gt 0 ]]; then
+        # The fork mode's last status line: "#RUNS: cov: EDGES ft: FEATURES corp: N ...".
+        last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1)
+        seconds=$(($(date +%s) - start))
+        inputs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+        echo "$name: ${jobs[$name]} processes, $inputs inputs in $seconds s" \
+            "($((inputs / (seconds > 0 ? seconds : 1)))/s)," \
+            "$(sed -E 's/.*cov: ([0-9]+) ft: ([0-9]+) corp: ([0-9]+).*/\1 edges, \2 features, a corpus of \3/' <<<"$last"), no crash"
     else
         echo "$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" || echo done), no crash"
     fi

@@ -40,9 +40,9 @@ const std::string& scratchPath() {
     return path;
 }
 
-// Every getter on the game's own names and on the names damaged files turn into. Outside a
-// bracket each call reads the whole file again, so that round is kept short.
-void probe(zindara::SettingsFile& store, bool everyName) {
+// Every getter on the game's own names and on the names damaged files turn into, inside one
+// bracket: outside one, each call would read the whole file again.
+void probe(zindara::SettingsFile& store) {
     static const char* const kSections[] = {"",         "-",           "options",
                                             "UNLOCKED", "Save-Normal", "Names-Countdown"};
     static const char* const kKeys[] = {"-", "soundenabled", "P1", "LEVEL", "Pos1"};
@@ -52,9 +52,6 @@ void probe(zindara::SettingsFile& store, bool everyName) {
             store.GetInt(section, key, -1);
             if (store.GetString(section, key, nullptr, 512).size() > 512) {
                 std::abort();
-            }
-            if (!everyName) {
-                return;
             }
         }
     }
@@ -72,8 +69,9 @@ Shape shapeOf(const std::string& path) {
     if (file == nullptr) {
         std::abort();
     }
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text += static_cast<char>(c);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        text.append(chunk, n);
     }
     std::fclose(file);
 
@@ -104,9 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::uint8_t k : {key, std::uint8_t{0x4B}}) {
         zindara::SettingsFile store(path, false);
         store.SetKey(k);
-        probe(store, false);
         store.Load();
-        probe(store, true);
+        probe(store);
         store.SetInt("Save-Normal", "LEVEL", 7);
         store.Save();
         const Shape shape = shapeOf(path);
@@ -115,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // Lines longer than one read are split, and their pieces may land in other sections;
         // the entries of the section "" join the section before them.
+        // One getter outside a bracket: the file read again, answered and released.
         if (shape.longestLine < 1499 && !shape.emptyHeader &&
             store.GetInt("Save-Normal", "LEVEL", 0) != 7) {
             std::abort();
         }
-        probe(store, false);
     }
     return 0;
 }
