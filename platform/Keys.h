@@ -44,6 +44,11 @@ constexpr int keyForPadButton(PadButton button) {
     return kKeyNone;
 }
 
+// Only a held direction repeats: a held Return must not select and deselect a cell again and again.
+constexpr bool isDirectionKey(int key) {
+    return key >= kKeyLeft && key <= kKeyDown;
+}
+
 constexpr bool isLetterKey(int key) {
     return key >= 'a' && key <= 'z';
 }

@@ -447,6 +447,9 @@ void SdlFrame::handleKey(const SDL_Event& event, bool down) {
         return;
     }
     const int gameKey = toGameKey(key);
+    if (down && event.key.repeat != 0 && !isDirectionKey(gameKey)) {
+        return;
+    }
     if (gameKey != kKeyNone) {
         deliverKey(gameKey, down);
     }

@@ -198,11 +198,12 @@ class ScriptedGame : public Game {
         }
         SDL_PushEvent(&e);
     }
-    static void pushKey(Uint32 type, SDL_Keycode key, Uint16 mod = 0) {
+    static void pushKey(Uint32 type, SDL_Keycode key, Uint16 mod = 0, Uint8 repeat = 0) {
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = key;
         e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
         SDL_PushEvent(&e);
     }
     static void pushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
@@ -292,7 +293,9 @@ TEST_P(SdlFramePathTest, InputReachesTheGameInThe480x640Space) {
             ScriptedGame::pushKey(SDL_KEYUP, SDLK_a);
             ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_F1);  // means nothing to the game
             ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_LEFT);
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_LEFT, 0, 1);  // a held arrow repeats
             ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_KP_ENTER);
+            ScriptedGame::pushKey(SDL_KEYDOWN, SDLK_KP_ENTER, 0, 1);  // a held Return does not
         },
     };
     EXPECT_EQ(frame.screenMetrics().width, 480);
@@ -307,6 +310,7 @@ TEST_P(SdlFramePathTest, InputReachesTheGameInThe480x640Space) {
         "up 240,320",
         "keydown " + std::to_string(SDLK_a),
         "keyup " + std::to_string(SDLK_a),
+        "keydown " + std::to_string(kKeyLeft),
         "keydown " + std::to_string(kKeyLeft),
         "keydown " + std::to_string(kKeyReturn),
         "shutdown",
