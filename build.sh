@@ -19,7 +19,9 @@ configure() {  # build-dir, extra cmake arguments...
 # The window tests need a display; a machine without one gets a virtual one.
 with_display() {
     if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
-        xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+        # -noreset: a server that resets when its last client leaves refuses the next one for a
+        # moment, and the window tests open and close the display one after another.
+        xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"
     else
         "$@"
     fi

@@ -676,7 +676,7 @@ TEST(SdlFrameX11, WindowTitleAndSize) {
         SDL_GetWindowSize(frame.window(), &w, &h);
         SDL_GetDisplayUsableBounds(0, &usable);
     }};
-    EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded) << frame.lastError();
     EXPECT_EQ(title, "Zindara");
     // The largest whole scale of the screen that the display holds, at least 2.
     const int scale = std::max(2, std::min(usable.w / 240, usable.h / 320));
