@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "app/FramePacer.h"
 #include "app/LevelParams.h"
 #include "app/PuzzleApp.h"
@@ -116,10 +118,9 @@ TEST(FramePacer, KeepsPacingAcrossTheClockWrap) {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("zindara-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zindara-shell-" + std::to_string(::getpid()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

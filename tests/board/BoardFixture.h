@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "board/Cell.h"
 #include "board/Coins.h"
 #include "board/EndPanel.h"
@@ -60,7 +62,8 @@ class BoardTest : public ::testing::Test {
         if (!settings_) {
             dir_ = std::filesystem::temp_directory_path() /
                    ("zindara-board-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "-" + std::to_string(::getpid()));
             std::filesystem::remove_all(dir_);
             std::filesystem::create_directories(dir_);
             settings_ = std::make_unique<SettingsFile>((dir_ / "zindara.dat").string(), false);

@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include <unistd.h>
+
 namespace zindara::test {
 
 namespace {
@@ -69,7 +71,8 @@ PictureLoader SyntheticPictures::loader() const {
 void FrontEndTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           (std::string("zindara-frontend-") + info->test_suite_name() + "-" + info->name());
+           (std::string("zindara-frontend-") + info->test_suite_name() + "-" + info->name() + "-" +
+            std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     settings_ = std::make_unique<SettingsFile>((dir_ / "zindara.dat").string(), false);

@@ -10,6 +10,9 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "board/Coins.h"
 #include "board/ExplosionEngine.h"
@@ -75,7 +78,9 @@ std::string checkBoard(const GameGrid& b) {
 }
 
 TEST(Soak, AutoplayWithRandomPressesKeepsTheBoardWhole) {
-    const auto dir = std::filesystem::temp_directory_path() / "zindara-soak";
+    // A folder of this run's own: two builds of the tree may soak at the same time.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zindara-soak-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 
