@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Picture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/PngCodec.h"
@@ -25,6 +26,46 @@ std::unique_ptr<Surface> decodePicture(std::span<const std::uint8_t> png) {
 }
 
 namespace {
+
+// The size from a PNG's header, without decoding it; false when the bytes start no PNG.
+bool pngSize(std::span<const std::uint8_t> png, int& width, int& height) {
+    static constexpr std::uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (png.size() < 33 || !std::equal(kStart, kStart + 16, png.begin())) {
+        return false;
+    }
+    auto be32 = [&png](std::size_t at) {
+        return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+               (std::uint32_t{png[at + 2]} << 8) | png[at + 3];
+    };
+    const std::uint32_t w = be32(16);
+    const std::uint32_t h = be32(20);
+    if (w == 0 || h == 0 || w > 8192 || h > 8192) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Decoded when first drawn; embedded bytes live as long as the program.
+std::unique_ptr<Surface> lazyPicture(std::span<const std::uint8_t> png) {
+    int width = 0;
+    int height = 0;
+    if (!pngSize(png, width, height)) {
+        return nullptr;
+    }
+    return std::make_unique<Surface>(width, height, [png](Surface& target) {
+        const std::unique_ptr<Surface> decoded = decodePicture(png);
+        // A picture damaged past its header stays black.
+        if (decoded && decoded->width() == target.width() && decoded->height() == target.height()) {
+            std::copy(
+                decoded->data(),
+                decoded->data() + static_cast<std::ptrdiff_t>(target.width()) * target.height(),
+                target.data());
+        }
+    });
+}
 
 struct DecodedPictures {
     bool keep = false;
@@ -52,7 +93,7 @@ std::unique_ptr<Surface> loadPicture(int id) {
     }
     DecodedPictures& kept = decodedPictures();
     if (!kept.keep) {
-        return decodePicture(*bytes);
+        return lazyPicture(*bytes);
     }
     // By the resource's bytes, so a hidden resource stays hidden.
     auto& decoded = kept.byResource[bytes->data()];

@@ -12,7 +12,8 @@ namespace zindara {
 // Decodes a PNG into an RGB565 surface; null when the bytes are no picture.
 std::unique_ptr<Surface> decodePicture(std::span<const std::uint8_t> png);
 
-// The program's bitmap resource of that number, or null when it is missing or damaged.
+// The program's bitmap resource of that number, or null when it is missing or no PNG. Its pixels
+// are decoded when first used (a picture damaged past its header then stays black).
 std::unique_ptr<Surface> loadPicture(int id);
 
 // Test seam for the fuzzers, which build thousands of boards a minute: from now on every

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/Picture.h"
+#include "platform/ResourceTable.h"
 
 namespace zindara {
 namespace {
@@ -97,6 +99,45 @@ TEST(Picture, BytesThatAreNoPictureGiveNull) {
     for (const auto& bytes : cases) {
         EXPECT_EQ(decodePicture(bytes), nullptr) << bytes.size() << " bytes";
     }
+}
+
+TEST(Picture, ResourcesDecodeWhenFirstUsedToTheSamePixels) {
+    for (const ResourceEntry& e : embeddedResources()) {
+        if (e.type != ResourceType::Bitmap) {
+            continue;
+        }
+        const auto eager = decodePicture(
+            std::span<const std::uint8_t>(e.begin, static_cast<std::size_t>(e.end - e.begin)));
+        const auto lazy = loadPicture(e.id);
+        ASSERT_NE(eager, nullptr);
+        ASSERT_NE(lazy, nullptr);
+        EXPECT_EQ(lazy->width(), eager->width());
+        EXPECT_EQ(lazy->height(), eager->height());
+        const Surface copy = *lazy;  // a copy made before the decode decodes on its own
+        EXPECT_EQ(lazy->pixel(1, 1), eager->pixel(1, 1)) << e.id;
+        EXPECT_TRUE(
+            std::equal(copy.data(), copy.data() + copy.width() * copy.height(), eager->data()))
+            << e.id;
+    }
+}
+
+TEST(Surface, MakesItsPixelsOnceOnFirstUseAndNotWhenFilled) {
+    int made = 0;
+    Surface lazy(3, 2, [&made](Surface& s) {
+        ++made;
+        s.setPixel(2, 1, 0x1234);  // the maker's own accesses do not make it again
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(lazy.width(), 3);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(lazy.pixel(2, 1), 0x1234);
+    EXPECT_EQ(lazy.pixel(0, 0), 0);
+    EXPECT_EQ(lazy.pixel(9, 9), 0);
+    EXPECT_EQ(made, 1);
+    Surface filled(2, 2, [&made](Surface&) { ++made; });
+    filled.fill(0x00FF);
+    EXPECT_EQ(filled.pixel(1, 1), 0x00FF);
+    EXPECT_EQ(made, 1);
 }
 
 TEST(Picture, MissingResourcesAreNull) {
