@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,10 +186,17 @@ class KeyboardTest : public ::testing::Test {
         FAIL() << "the front end never reached tick " << tick;
     }
 
+    // Plain string surgery: GCC 12's std::regex trips -Wmaybe-uninitialized under the sanitizers.
     static std::string withoutFocus(std::string dump) {
-        static const std::regex kCursor(R"(,"cursor":\{[^}]*\})");
-        static const std::regex kFocus(R"("focus":-?\d+,)");
-        return std::regex_replace(std::regex_replace(dump, kCursor, ""), kFocus, "");
+        for (std::size_t at; (at = dump.find(",\"cursor\":{")) != std::string::npos;) {
+            const std::size_t end = dump.find('}', at);
+            dump.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        }
+        for (std::size_t at; (at = dump.find("\"focus\":")) != std::string::npos;) {
+            const std::size_t end = dump.find(',', at);
+            dump.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        }
+        return dump;
     }
 
     std::filesystem::path dir_;
