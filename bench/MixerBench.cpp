@@ -5,113 +5,24 @@
 // and interpolation. Our mix contains libxmp's rendering of the module, so the ratio is the whole
 // mixer's cost in units of the music alone. The target: at most 1.25.
 #include <benchmark/benchmark.h>
-#include <xmp.h>
 
-#include <array>
 #include <ctime>
-#include <memory>
-#include <span>
-#include <vector>
 
-#include "platform/ResourceTable.h"
-#include "platform/audio/AudioMixer.h"
-#include "platform/audio/ModuleSong.h"
-#include "platform/audio/SampleData.h"
+#include "bench/BusyMixer.h"
 
 namespace zindara {
 namespace {
 
-constexpr int kModuleId = 296;
-constexpr std::size_t kSecond = kSampleRate;
+using bench::BusyMixer;
+using bench::LibxmpAlone;
 
-// Half the channels at the normal speed, the rest sped up and slowed down as the game does.
-struct Effect {
-    int id;
-    int speed;
-};
-constexpr std::array<Effect, AudioMixer::kMaxEffectChannels> kEffects{{
-    {135, 128},
-    {137, 128},
-    {151, 128},
-    {212, 128},
-    {238, 128},
-    {241, 128},
-    {267, 128},
-    {286, 128},
-    {147, 150},
-    {239, 150},
-    {268, 150},
-    {252, 150},
-    {240, 100},
-    {243, 100},
-    {289, 100},
-    {287, 100},
-}};
-
-std::span<const std::uint8_t> resource(ResourceType type, int id) {
-    const auto bytes = findResource(type, id);
-    return bytes ? *bytes : std::span<const std::uint8_t>();
+// The whole second into its buffer, kept from the optimiser.
+template <typename Side>
+void second(Side& side) {
+    side.second();
+    benchmark::DoNotOptimize(side.out.data());
+    benchmark::ClobberMemory();
 }
-
-struct BusyMixer {
-    AudioMixer mixer{kSampleRate, true, 1, AudioMixer::kMaxEffectChannels};
-    std::vector<std::shared_ptr<const SampleData>> samples;
-    std::vector<std::int16_t> out = std::vector<std::int16_t>(kSecond * 2);
-    bool ready = true;
-
-    BusyMixer() {
-        AudioMixer::Released released;
-        for (const Effect& e : kEffects) {
-            auto sample = decodeWave(resource(ResourceType::Wave, e.id));
-            const int channel = mixer.playSample(sample, true, released);
-            ready = ready && channel >= 0;
-            mixer.setSpeed(channel, e.speed);
-            samples.push_back(std::move(sample));
-        }
-        auto song = loadModuleSong(resource(ResourceType::PtMod, kModuleId));
-        ready = ready && song &&
-                mixer.playModule(ModuleStream::start(*song, kSampleRate, true), released) >= 0;
-    }
-    void second() {
-        mixer.render(out.data(), kSecond);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-};
-
-// libxmp on its own, set up as ModuleStream sets it up.
-struct LibxmpAlone {
-    xmp_context context = xmp_create_context();
-    std::vector<std::int16_t> out = std::vector<std::int16_t>(kSecond * 2);
-    bool ready = false;
-
-    LibxmpAlone() {
-        const auto bytes = resource(ResourceType::PtMod, kModuleId);
-        ready = context && !bytes.empty() &&
-                xmp_load_module_from_memory(context, bytes.data(),
-                                            static_cast<long>(bytes.size())) == 0;
-        ready = ready && xmp_start_player(context, kSampleRate, 0) == 0;
-        if (ready) {
-            xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
-        }
-    }
-    ~LibxmpAlone() {
-        if (ready) {
-            xmp_end_player(context);
-            xmp_release_module(context);
-        }
-        xmp_free_context(context);
-    }
-    LibxmpAlone(const LibxmpAlone&) = delete;
-    LibxmpAlone& operator=(const LibxmpAlone&) = delete;
-
-    void second() {
-        xmp_play_buffer(context, out.data(), static_cast<int>(out.size() * sizeof(std::int16_t)),
-                        0);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-};
 
 double threadSeconds() {
     timespec t{};
@@ -127,7 +38,7 @@ void BM_MixOneSecondOurs(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        busy.second();
+        second(busy);
     }
 }
 BENCHMARK(BM_MixOneSecondOurs)->Name("MixOneSecond/ours")->Unit(benchmark::kMicrosecond);
@@ -139,7 +50,7 @@ void BM_MixOneSecondLibxmp(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        xmp.second();
+        second(xmp);
     }
 }
 BENCHMARK(BM_MixOneSecondLibxmp)->Name("MixOneSecond/libxmp")->Unit(benchmark::kMicrosecond);
@@ -157,9 +68,9 @@ void BM_MixerOverLibxmp(benchmark::State& state) {
     double theirs = 0;
     for (auto _ : state) {
         const double t0 = threadSeconds();
-        busy.second();
+        second(busy);
         const double t1 = threadSeconds();
-        xmp.second();
+        second(xmp);
         const double t2 = threadSeconds();
         ours += t1 - t0;
         theirs += t2 - t1;

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The busy board frame and the busiest second of sound, timed by one program that is built both
+// natively and for WebAssembly, so the two figures come from the same code and the same rounds.
+// Prints one JSON line: the medians of the rounds in microseconds.
+#if defined(__EMSCRIPTEN__)
+// libxmp's header includes emscripten.h inside its extern "C" block, where that header's C++
+// templates cannot be; included first, its guard keeps it out of there.
+#include <emscripten.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/BusyBoard.h"
+#include "bench/BusyMixer.h"
+
+namespace zindara::bench {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+double now() {
+    return Seconds(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Whatever was drawn or mixed ends up in here, so no round can be optimised away.
+unsigned checksum = 0;
+
+// Each round draws enough frames to stay far above the browser's coarse clock (5 to 100 us).
+double busyFrameMicros(int rounds, int framesPerRound) {
+    BusyBoard board;
+    Rasterizer& r = board.display.lock();
+    std::vector<double> times;
+    int frame = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const double start = now();
+        for (int i = 0; i < framesPerRound; ++i) {
+            makeBusy(*board.grid, frame++);
+            board.grid->updateAndDraw(r);
+            checksum += board.display.backBuffer().data()[frame % (240 * 320)];
+        }
+        times.push_back((now() - start) * 1e6 / framesPerRound);
+    }
+    return median(times);
+}
+
+double fullScreenBlitMicros(int rounds, int blitsPerRound) {
+    MemoryDisplay display;
+    Rasterizer& r = display.lock();
+    auto screen = patterned(240, 320, 0x5555);
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        const double start = now();
+        for (int i = 0; i < blitsPerRound; ++i) {
+            screen->setPixel(i % 240, 0, static_cast<Pixel>(i));
+            r.blit(0, 0, *screen);
+            checksum += display.backBuffer().data()[i % 240];
+        }
+        times.push_back((now() - start) * 1e6 / blitsPerRound);
+    }
+    return median(times);
+}
+
+// Our busy second and libxmp's second of the same music, in turn within every round, so a busy
+// spell of the machine slows both alike. False when the resources are missing.
+bool busySecondMicros(int rounds, int secondsPerRound, double& ours, double& theirs) {
+    BusyMixer busy;
+    LibxmpAlone xmp;
+    if (!busy.ready || !xmp.ready) {
+        return false;
+    }
+    std::vector<double> oursTimes;
+    std::vector<double> theirTimes;
+    for (int round = 0; round < rounds; ++round) {
+        const double t0 = now();
+        for (int i = 0; i < secondsPerRound; ++i) {
+            busy.second();
+            checksum += static_cast<unsigned>(busy.out[(round + i) % busy.out.size()]);
+        }
+        const double t1 = now();
+        for (int i = 0; i < secondsPerRound; ++i) {
+            xmp.second();
+            checksum += static_cast<unsigned>(xmp.out[(round + i) % xmp.out.size()]);
+        }
+        const double t2 = now();
+        oursTimes.push_back((t1 - t0) * 1e6 / secondsPerRound);
+        theirTimes.push_back((t2 - t1) * 1e6 / secondsPerRound);
+    }
+    ours = median(oursTimes);
+    theirs = median(theirTimes);
+    return true;
+}
+
+}  // namespace
+}  // namespace zindara::bench
+
+int main(int argc, char** argv) {
+    using namespace zindara::bench;
+    // The number of rounds: more for steadier medians on a busy machine.
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const double frame = busyFrameMicros(rounds, 400);
+    const double blit = fullScreenBlitMicros(rounds, 2000);
+    double mix = 0;
+    double xmp = 0;
+    const bool sound = busySecondMicros(rounds, 20, mix, xmp);
+#if defined(__EMSCRIPTEN__)
+    const char* kind = "wasm";
+#else
+    const char* kind = "native";
+#endif
+    std::printf(
+        "{\"build\":\"%s\",\"rounds\":%d,\"frame_us\":%.2f,\"blit_us\":%.2f,\"frame_in_blits\":%."
+        "2f,"
+        "\"mix_second_us\":%.1f,\"libxmp_second_us\":%.1f,\"sound\":%s,\"checksum\":%u}\n",
+        kind, rounds, frame, blit, blit > 0 ? frame / blit : 0, mix, xmp, sound ? "true" : "false",
+        checksum);
+    return 0;
+}
