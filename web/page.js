@@ -133,6 +133,15 @@
     zindaraEnded() {
       say('Zindara has ended. Reload the page to play again.');
     },
+    // The program could not be compiled (an older browser, for example one without WebAssembly
+    // SIMD) or stopped on an error: a sentence instead of a blank or frozen screen.
+    onAbort() {
+      if (zindara.ready) {
+        tell('Zindara has stopped because of an error. Reload the page to play again.');
+      } else {
+        tell('Zindara could not start in this browser; a newer browser may run it.');
+      }
+    },
     zindaraAudioOpen(rate) {
       if (audio) {
         return audio.sampleRate === rate;

@@ -271,6 +271,18 @@ class PageTest(unittest.TestCase):
                          ['Your progress cannot be saved in this browser window.'])
         self.to_board(driver)
 
+    def test_a_program_the_browser_cannot_compile_is_said_so(self):
+        # As a browser without WebAssembly SIMD refuses the program.
+        refuse = ('for (const name of ["instantiate", "instantiateStreaming", "compile", "compileStreaming"]) {'
+                  '  WebAssembly[name] = () => Promise.reject(new WebAssembly.CompileError("unknown opcode"));'
+                  '}')
+        driver = self.open(before_load=refuse)
+        wait_for('the sentence', lambda: driver.execute_script(
+            'return window.zindara && window.zindara.notes.length > 0'))
+        self.assertEqual(driver.execute_script('return window.zindara.notes'),
+                         ['Zindara could not start in this browser; a newer browser may run it.'])
+        self.assertFalse(driver.execute_script('return window.zindara.ready'))
+
     def test_without_webassembly_it_says_so(self):
         driver = self.open(before_load='delete window.WebAssembly;')
         wait_for('the sentence', lambda: driver.execute_script(
