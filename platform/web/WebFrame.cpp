@@ -130,8 +130,8 @@ WebFrame::WebFrame(SoundKit& soundKit) : soundKit_(soundKit) {}
 void WebFrame::run(Game& game, std::string settingsPath) {
     game_ = &game;
     settingsPath_ = std::move(settingsPath);
-    // Until the first frame is drawn the canvas shows black.
-    display_.present();
+    // Until the first frame is drawn the canvas shows black: the page opens it without alpha.
+    // The first frame the page is shown is the game's, so the page's start is measured to it.
     if (!game.onInit() || shutDown_) {
         game_ = nullptr;
         zindara_js_ended();
