@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 namespace zindara {
 
 namespace {
@@ -192,6 +196,51 @@ class Stepper {
     long long r_ = 0;
 };
 
+// --- Gathering sampled columns ---------------------------------------------------------------
+// Eight samples whose source columns lie close together are a byte shuffle of the source row's
+// pixels there: a table made once per blit holds each block's window and shuffles, so a row
+// costs a load and a shuffle per 8 samples instead of eight loads and stores. A window of one
+// vector (8 pixels) holds every block of an enlargement, one of two vectors (16 pixels) every
+// block of a reduction to more than half the width; blocks that span more are gathered one by one.
+constexpr int kVectorBytes = 2 * kLanes;
+constexpr std::uint8_t kZeroByte = 0x80;  // a shuffle index that yields 0
+
+#if defined(__x86_64__)
+bool shufflesRun() {
+    static const bool runs = __builtin_cpu_supports("ssse3");
+    return runs;
+}
+
+template <int Vectors>
+__attribute__((target("ssse3"))) void gatherBlocks(Pixel* out, const Pixel* srow, const int* cols,
+                                                   int n, const int* windows,
+                                                   const std::uint8_t* shuffles, int blocks) {
+    for (int b = 0; b < blocks; ++b, shuffles += Vectors * kVectorBytes) {
+        const int at = std::min(b * kLanes, n - kLanes);
+        if (windows[b] < 0) {
+            for (int j = at; j < at + kLanes; ++j) {
+                out[j] = srow[cols[j]];
+            }
+            continue;
+        }
+        const Pixel* w = srow + windows[b];
+        __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffles)));
+        if constexpr (Vectors == 2) {
+            v = _mm_or_si128(
+                v, _mm_shuffle_epi8(
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + kLanes)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffles + kVectorBytes))));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+    }
+}
+#else
+bool shufflesRun() {
+    return false;
+}
+#endif
+
 }  // namespace
 
 Rasterizer::Rasterizer(Surface& backBuffer)
@@ -324,32 +373,102 @@ void Rasterizer::blitStretched(const Rect& dest, const Surface& src, const Rect*
     const int* cols = columns_.data() + first;
     // Without horizontal scaling the samples are a run of the source row itself.
     const bool contiguous = cols[n - 1] - cols[0] == n - 1;
-    rowBuffer_.resize(static_cast<std::size_t>(n));
+    if (!contiguous) {
+        rowBuffer_.resize(static_cast<std::size_t>(n));
+        planGather(cols, n, src.width());
+    }
     const bool keyed = src.colorKey().has_value();
     const Pixel key = src.colorKey().value_or(0);
-    long long gathered = -1;
+    // Opaque plain samples are gathered straight into the target, unless it is the picture itself.
+    const bool direct =
+        !contiguous && !keyed && shader_ == nullptr && blending_ >= kOpaque && &src != target_;
     Stepper row(static_cast<long long>(to.top) - dest.top, fh, dh);
-    for (int y = to.top; y < to.bottom; ++y, row.next()) {
+    for (int y = to.top; y < to.bottom;) {
         const long long sy = from.top + row.value();
-        if (sy < 0) {
-            continue;
-        }
         if (sy >= src.height()) {
             break;
         }
-        const Pixel* srow = src.row(static_cast<int>(sy));
-        const Pixel* samples = srow + cols[0];
-        if (!contiguous) {
-            // Rows repeated by the scaling reuse the samples of the row before.
-            if (sy != gathered) {
-                for (int i = 0; i < n; ++i) {
-                    rowBuffer_[static_cast<std::size_t>(i)] = srow[cols[i]];
-                }
-                gathered = sy;
-            }
-            samples = rowBuffer_.data();
+        // Rows repeated by the scaling are drawn from one gathered row in one go.
+        int h = 1;
+        for (row.next(); y + h < to.bottom && from.top + row.value() == sy; row.next()) {
+            ++h;
         }
-        drawRows(target_->row(y) + to.left + first, samples, 0, n, 1, keyed, key);
+        if (sy >= 0) {
+            const Pixel* srow = src.row(static_cast<int>(sy));
+            Pixel* d = target_->row(y) + to.left + first;
+            if (direct) {
+                gather(d, srow, cols, n);
+                for (int i = 1; i < h; ++i) {
+                    std::memcpy(target_->row(y + i) + to.left + first, d,
+                                static_cast<std::size_t>(n) * sizeof(Pixel));
+                }
+            } else if (contiguous) {
+                drawRows(d, srow + cols[0], 0, n, h, keyed, key);
+            } else {
+                gather(rowBuffer_.data(), srow, cols, n);
+                drawRows(d, rowBuffer_.data(), 0, n, h, keyed, key);
+            }
+        }
+        y += h;
+    }
+}
+
+void Rasterizer::planGather(const int* cols, int n, int width) {
+    windows_.clear();
+    if (n < kLanes || width < kLanes || !shufflesRun()) {
+        return;
+    }
+    // Blocks at 0, 8, 16, ...; the last one ends with the row and may overlap the one before.
+    // A window starts at its block's first sample, or ends with the source row.
+    const int blocks = (n + kLanes - 1) / kLanes;
+    auto at = [n](int b) { return std::min(b * kLanes, n - kLanes); };
+    gatherVectors_ = 1;
+    for (int b = 0; b < blocks; ++b) {
+        if (cols[at(b) + kLanes - 1] - std::min(cols[at(b)], width - kLanes) >= kLanes) {
+            gatherVectors_ = 2;
+            break;
+        }
+    }
+    const int reach = gatherVectors_ * kLanes;
+    if (width < reach) {
+        return;
+    }
+    const std::size_t blockBytes = static_cast<std::size_t>(gatherVectors_) * kVectorBytes;
+    windows_.resize(static_cast<std::size_t>(blocks));
+    shuffles_.assign(static_cast<std::size_t>(blocks) * blockBytes, kZeroByte);
+    std::uint8_t* shuffle = shuffles_.data();
+    for (int b = 0; b < blocks; ++b, shuffle += blockBytes) {
+        const int* c = cols + at(b);
+        const int window = std::min(c[0], width - reach);
+        if (c[kLanes - 1] - window >= reach) {
+            windows_[static_cast<std::size_t>(b)] = -1;
+            continue;
+        }
+        windows_[static_cast<std::size_t>(b)] = window;
+        for (int j = 0; j < kLanes; ++j) {
+            // Pixel k of the window is bytes 2 (k mod 8) and the next of vector k / 8.
+            const int k = c[j] - window;
+            std::uint8_t* lane = shuffle + (k / kLanes) * kVectorBytes + 2 * j;
+            lane[0] = static_cast<std::uint8_t>(2 * (k % kLanes));
+            lane[1] = static_cast<std::uint8_t>(2 * (k % kLanes) + 1);
+        }
+    }
+}
+
+void Rasterizer::gather(Pixel* out, const Pixel* srow, const int* cols, int n) const {
+#if defined(__x86_64__)
+    if (!windows_.empty()) {
+        const int blocks = static_cast<int>(windows_.size());
+        if (gatherVectors_ == 1) {
+            gatherBlocks<1>(out, srow, cols, n, windows_.data(), shuffles_.data(), blocks);
+        } else {
+            gatherBlocks<2>(out, srow, cols, n, windows_.data(), shuffles_.data(), blocks);
+        }
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) {
+        out[i] = srow[cols[i]];
     }
 }
 

@@ -64,15 +64,25 @@ class Rasterizer {
     // Draws h rows of w source pixels, sStride apart, with the current key, blending and shader.
     void drawRows(Pixel* d, const Pixel* s, std::ptrdiff_t sStride, int w, int h, bool keyed,
                   Pixel key);
+    // Plans the gather of a stretched blit's n sampled columns from a source row of the width.
+    void planGather(const int* cols, int n, int width);
+    // out[i] = srow[cols[i]] for i < n, by the plan.
+    void gather(Pixel* out, const Pixel* srow, const int* cols, int n) const;
 
     Surface& backBuffer_;
     Surface* target_;
     Rect clip_;
     int blending_ = 255;
     PixelShader* shader_ = nullptr;
-    // Scratch rows of the stretched blit, kept to save an allocation per call.
+    // Scratch of the stretched blit, kept to save allocations per call: the sampled column of
+    // each destination column, the gathered row, and for each block of 8 samples the first
+    // pixel of its source window (-1: gathered one by one) and its byte shuffle of each of the
+    // window's gatherVectors_ vectors.
     std::vector<int> columns_;
     std::vector<Pixel> rowBuffer_;
+    std::vector<int> windows_;
+    std::vector<std::uint8_t> shuffles_;
+    int gatherVectors_ = 1;
 };
 
 }  // namespace zindara
