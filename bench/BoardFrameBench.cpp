@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of a busy board (a cascade falling, items exploding, a selection glowing) on the
-// headless backend, beside the cost of one opaque full-screen blit measured in the same run.
+// headless backend, beside the cost of one opaque full-screen blit and of one memcpy of the
+// screen's bytes, both measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
+#include <vector>
 
 #include "bench/BusyBoard.h"
 
@@ -26,6 +29,35 @@ double fullScreenBlitNanos(Rasterizer& r) {
     return std::chrono::duration<double, std::nano>(end - start).count() / kRounds;
 }
 
+// The floor under any drawing: the screen's 240 x 320 pixels copied from one buffer to another.
+struct ScreenCopy {
+    std::vector<Pixel> from = std::vector<Pixel>(240 * 320, 0x5555);
+    std::vector<Pixel> to = std::vector<Pixel>(240 * 320);
+    void run() {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(Pixel));
+        benchmark::ClobberMemory();
+    }
+};
+
+double fullScreenMemcpyNanos() {
+    ScreenCopy copy;
+    constexpr int kRounds = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        copy.run();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(end - start).count() / kRounds;
+}
+
+void BM_FullScreenMemcpy(benchmark::State& state) {
+    ScreenCopy copy;
+    for (auto _ : state) {
+        copy.run();
+    }
+}
+BENCHMARK(BM_FullScreenMemcpy);
+
 void BM_FullScreenOpaqueBlit(benchmark::State& state) {
     MemoryDisplay display;
     Rasterizer& r = display.lock();
@@ -41,6 +73,7 @@ void BM_BusyBoardFrame(benchmark::State& state) {
     BusyBoard board;
     Rasterizer& r = board.display.lock();
     const double blitNs = fullScreenBlitNanos(r);
+    const double memcpyNs = fullScreenMemcpyNanos();
     int frame = 0;
     std::int64_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -54,8 +87,10 @@ void BM_BusyBoardFrame(benchmark::State& state) {
     const double frameNs = std::chrono::duration<double, std::nano>(end - start).count() /
                            static_cast<double>(frames > 0 ? frames : 1);
     state.counters["blit_ns"] = blitNs;
+    state.counters["memcpy_ns"] = memcpyNs;
     // The target: a busy frame costs at most 8 full-screen blits.
     state.counters["frame_in_blits"] = blitNs > 0 ? frameNs / blitNs : 0;
+    state.counters["frame_in_memcpys"] = memcpyNs > 0 ? frameNs / memcpyNs : 0;
 }
 BENCHMARK(BM_BusyBoardFrame);
 
