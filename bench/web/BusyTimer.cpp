@@ -31,8 +31,22 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Whatever was drawn or mixed ends up in here, so no round can be optimised away.
-unsigned checksum = 0;
+// Whatever was drawn or mixed ends up in these, so no round can be optimised away; equal sums
+// from two builds also say that both did the same work.
+unsigned frameSum = 2166136261u;
+unsigned blitSum = 0;
+unsigned mixSum = 0;
+unsigned xmpSum = 0;
+
+// FNV-1a over every byte, after a round's timing.
+template <typename T>
+unsigned hashOf(const T* data, std::size_t count, unsigned h) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < count * sizeof(T); ++i) {
+        h = (h ^ bytes[i]) * 16777619u;
+    }
+    return h;
+}
 
 // Each round draws enough frames to stay far above the browser's coarse clock (5 to 100 us).
 double busyFrameMicros(int rounds, int framesPerRound) {
@@ -45,9 +59,9 @@ double busyFrameMicros(int rounds, int framesPerRound) {
         for (int i = 0; i < framesPerRound; ++i) {
             makeBusy(*board.grid, frame++);
             board.grid->updateAndDraw(r);
-            checksum += board.display.backBuffer().data()[frame % (240 * 320)];
         }
         times.push_back((now() - start) * 1e6 / framesPerRound);
+        frameSum = hashOf(board.display.backBuffer().data(), 240 * 320, frameSum);
     }
     return median(times);
 }
@@ -62,7 +76,7 @@ double fullScreenBlitMicros(int rounds, int blitsPerRound) {
         for (int i = 0; i < blitsPerRound; ++i) {
             screen->setPixel(i % 240, 0, static_cast<Pixel>(i));
             r.blit(0, 0, *screen);
-            checksum += display.backBuffer().data()[i % 240];
+            blitSum += display.backBuffer().data()[i % 240];
         }
         times.push_back((now() - start) * 1e6 / blitsPerRound);
     }
@@ -83,14 +97,14 @@ bool busySecondMicros(int rounds, int secondsPerRound, double& ours, double& the
         const double t0 = now();
         for (int i = 0; i < secondsPerRound; ++i) {
             busy.second();
-            checksum += static_cast<unsigned>(busy.out[(round + i) % busy.out.size()]);
         }
         const double t1 = now();
         for (int i = 0; i < secondsPerRound; ++i) {
             xmp.second();
-            checksum += static_cast<unsigned>(xmp.out[(round + i) % xmp.out.size()]);
         }
         const double t2 = now();
+        mixSum = hashOf(busy.out.data(), busy.out.size(), mixSum);
+        xmpSum = hashOf(xmp.out.data(), xmp.out.size(), xmpSum);
         oursTimes.push_back((t1 - t0) * 1e6 / secondsPerRound);
         theirTimes.push_back((t2 - t1) * 1e6 / secondsPerRound);
     }
@@ -119,8 +133,9 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"build\":\"%s\",\"rounds\":%d,\"frame_us\":%.2f,\"blit_us\":%.2f,\"frame_in_blits\":%."
         "2f,"
-        "\"mix_second_us\":%.1f,\"libxmp_second_us\":%.1f,\"sound\":%s,\"checksum\":%u}\n",
+        "\"mix_second_us\":%.1f,\"libxmp_second_us\":%.1f,\"sound\":%s,"
+        "\"sums\":[%u,%u,%u,%u]}\n",
         kind, rounds, frame, blit, blit > 0 ? frame / blit : 0, mix, xmp, sound ? "true" : "false",
-        checksum);
+        frameSum, blitSum, mixSum, xmpSum);
     return 0;
 }

@@ -199,16 +199,25 @@ def main():
             name, med(name, 'frame_us'), med(name, 'blit_us'), med(name, 'frame_in_blits'),
             med(name, 'mix_second_us'), med(name, 'libxmp_second_us')))
     for name in timers:
-        print('  %s frames: %s' % (name, ', '.join('%.2f' % r['frame_us'] for r in results[name])))
-    native = med('native', 'frame_us')
+        print('  %s, each run: frame %s; mix second %s' % (
+            name, ', '.join('%.2f' % r['frame_us'] for r in results[name]),
+            ', '.join('%.0f' % r['mix_second_us'] for r in results[name])))
+
+    # Ratios within each turn (the builds ran one after another), then their median: steadier
+    # than a ratio of medians when the machine's load changes between turns.
+    def ratio(over, under, key):
+        return statistics.median(a[key] / b[key] for a, b in zip(results[over], results[under]))
+
     for name in ('wasm', 'wasm-simd'):
-        print('%s frame / native frame: %.2f (target <= 2.5); mix second / native: %.2f' % (
-            name, med(name, 'frame_us') / native,
-            med(name, 'mix_second_us') / med('native', 'mix_second_us')))
+        print('%s / native: frame %.2f (target <= 2.5), mix second %.2f' % (
+            name, ratio(name, 'native', 'frame_us'), ratio(name, 'native', 'mix_second_us')))
     print('wasm-simd / wasm: frame %.2f, mix second %.2f, libxmp second %.2f' % (
-        med('wasm-simd', 'frame_us') / med('wasm', 'frame_us'),
-        med('wasm-simd', 'mix_second_us') / med('wasm', 'mix_second_us'),
-        med('wasm-simd', 'libxmp_second_us') / med('wasm', 'libxmp_second_us')))
+        ratio('wasm-simd', 'wasm', 'frame_us'), ratio('wasm-simd', 'wasm', 'mix_second_us'),
+        ratio('wasm-simd', 'wasm', 'libxmp_second_us')))
+    sums = {name: {tuple(r['sums']) for r in results[name]} for name in timers}
+    print('the same pixels drawn by every build: %s; the same sound mixed by both wasm builds: %s' % (
+        len({s[0] for v in sums.values() for s in v}) == 1,
+        len({s[2:] for name in ('wasm', 'wasm-simd') for s in sums[name]}) == 1))
 
     cold, warm, phases = page_starts(args.site, args.starts)
     print('\nPage start, navigation to the first presented frame (ms), %s:' % args.site)
