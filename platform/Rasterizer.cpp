@@ -6,6 +6,8 @@
 
 #if defined(__x86_64__)
 #include <tmmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace zindara {
@@ -205,16 +207,55 @@ class Stepper {
 constexpr int kVectorBytes = 2 * kLanes;
 constexpr std::uint8_t kZeroByte = 0x80;  // a shuffle index that yields 0
 
+// A byte shuffle of 16 bytes: SSSE3's pshufb (checked at run time, the program is built for
+// plain x86-64) or WebAssembly's swizzle; both give 0 for an index of 0x80.
 #if defined(__x86_64__)
+#define ZINDARA_SHUFFLES __attribute__((target("ssse3")))
+using Bytes = __m128i;
+ZINDARA_SHUFFLES inline Bytes loadBytes(const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+ZINDARA_SHUFFLES inline void storeBytes(void* p, Bytes v) {
+    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+ZINDARA_SHUFFLES inline Bytes shuffleBytes(Bytes v, Bytes indices) {
+    return _mm_shuffle_epi8(v, indices);
+}
+ZINDARA_SHUFFLES inline Bytes orBytes(Bytes a, Bytes b) {
+    return _mm_or_si128(a, b);
+}
 bool shufflesRun() {
     static const bool runs = __builtin_cpu_supports("ssse3");
     return runs;
 }
+#elif defined(__wasm_simd128__)
+#define ZINDARA_SHUFFLES
+using Bytes = v128_t;
+inline Bytes loadBytes(const void* p) {
+    return wasm_v128_load(p);
+}
+inline void storeBytes(void* p, Bytes v) {
+    wasm_v128_store(p, v);
+}
+inline Bytes shuffleBytes(Bytes v, Bytes indices) {
+    return wasm_i8x16_swizzle(v, indices);
+}
+inline Bytes orBytes(Bytes a, Bytes b) {
+    return wasm_v128_or(a, b);
+}
+bool shufflesRun() {
+    return true;
+}
+#else
+bool shufflesRun() {
+    return false;
+}
+#endif
 
+#if defined(ZINDARA_SHUFFLES)
 template <int Vectors>
-__attribute__((target("ssse3"))) void gatherBlocks(Pixel* out, const Pixel* srow, const int* cols,
-                                                   int n, const int* windows,
-                                                   const std::uint8_t* shuffles, int blocks) {
+ZINDARA_SHUFFLES void gatherBlocks(Pixel* out, const Pixel* srow, const int* cols, int n,
+                                   const int* windows, const std::uint8_t* shuffles, int blocks) {
     for (int b = 0; b < blocks; ++b, shuffles += Vectors * kVectorBytes) {
         const int at = std::min(b * kLanes, n - kLanes);
         if (windows[b] < 0) {
@@ -224,20 +265,12 @@ __attribute__((target("ssse3"))) void gatherBlocks(Pixel* out, const Pixel* srow
             continue;
         }
         const Pixel* w = srow + windows[b];
-        __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffles)));
+        Bytes v = shuffleBytes(loadBytes(w), loadBytes(shuffles));
         if constexpr (Vectors == 2) {
-            v = _mm_or_si128(
-                v, _mm_shuffle_epi8(
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + kLanes)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffles + kVectorBytes))));
+            v = orBytes(v, shuffleBytes(loadBytes(w + kLanes), loadBytes(shuffles + kVectorBytes)));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+        storeBytes(out + at, v);
     }
-}
-#else
-bool shufflesRun() {
-    return false;
 }
 #endif
 
@@ -456,7 +489,7 @@ void Rasterizer::planGather(const int* cols, int n, int width) {
 }
 
 void Rasterizer::gather(Pixel* out, const Pixel* srow, const int* cols, int n) const {
-#if defined(__x86_64__)
+#if defined(ZINDARA_SHUFFLES)
     if (!windows_.empty()) {
         const int blocks = static_cast<int>(windows_.size());
         if (gatherVectors_ == 1) {
