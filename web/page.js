@@ -51,6 +51,8 @@
   const picture = context.createImageData(240, 320);
   let edition = 0;
   let audio = null;
+  let audioRate = 0;
+  let audioRefused = false;
   let audioPaused = false;
   let analyser = null;
   let storageWorks = false;
@@ -142,41 +144,17 @@
         tell('Zindara could not start in this browser; a newer browser may run it.');
       }
     },
+    // The output itself is made by the first tap or key (makeAudio): browsers start sound only
+    // then, and making an AudioContext takes tens of milliseconds the first frame need not wait.
     zindaraAudioOpen(rate) {
-      if (audio) {
-        return audio.sampleRate === rate;
+      if (audioRate) {
+        return audioRate === rate;
       }
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) {
+      if (!(window.AudioContext || window.webkitAudioContext)) {
         return false;
       }
-      try {
-        audio = new Context({ sampleRate: rate, latencyHint: 'interactive' });
-        const frames = 1024;
-        const node = audio.createScriptProcessor(frames, 0, 2);
-        node.onaudioprocess = (event) => {
-          const left = event.outputBuffer.getChannelData(0);
-          const right = event.outputBuffer.getChannelData(1);
-          const at = Module._zindara_audio_render(edition, left.length) >> 1;
-          const samples = Module.HEAP16;
-          for (let i = 0; i < left.length; i++) {
-            left[i] = samples[at + 2 * i] / 32768;
-            right[i] = samples[at + 2 * i + 1] / 32768;
-          }
-        };
-        if (testMode || params.has('probe')) {
-          analyser = audio.createAnalyser();
-          analyser.fftSize = 2048;
-          node.connect(analyser);
-          analyser.connect(audio.destination);
-        } else {
-          node.connect(audio.destination);
-        }
-        return true;
-      } catch (e) {
-        audio = null;
-        return false;
-      }
+      audioRate = rate;
+      return true;
     },
     zindaraAudioPause(paused) {
       audioPaused = paused;
@@ -192,8 +170,42 @@
   };
   window.Module = Module;
 
+  // The game's output at the rate it asked for; refused or failing, the game plays silently.
+  function makeAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    try {
+      audio = new Context({ sampleRate: audioRate, latencyHint: 'interactive' });
+      const frames = 1024;
+      const node = audio.createScriptProcessor(frames, 0, 2);
+      node.onaudioprocess = (event) => {
+        const left = event.outputBuffer.getChannelData(0);
+        const right = event.outputBuffer.getChannelData(1);
+        const at = Module._zindara_audio_render(edition, left.length) >> 1;
+        const samples = Module.HEAP16;
+        for (let i = 0; i < left.length; i++) {
+          left[i] = samples[at + 2 * i] / 32768;
+          right[i] = samples[at + 2 * i + 1] / 32768;
+        }
+      };
+      if (testMode || params.has('probe')) {
+        analyser = audio.createAnalyser();
+        analyser.fftSize = 2048;
+        node.connect(analyser);
+        analyser.connect(audio.destination);
+      } else {
+        node.connect(audio.destination);
+      }
+    } catch (e) {
+      audio = null;
+      audioRefused = true;
+    }
+  }
+
   // Browsers start sound only from a tap or a key.
   function startAudio() {
+    if (!audio && audioRate && !audioRefused) {
+      makeAudio();
+    }
     if (audio && audio.state !== 'running' && !audioPaused) {
       audio.resume().catch(() => {});
     }
