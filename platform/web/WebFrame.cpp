@@ -146,7 +146,8 @@ void WebFrame::run(Game& game, std::string settingsPath) {
         visibility.hidden) {
         setHidden(true);
     }
-    lastFrame_ = clock_.millis();
+    // The first frame is due at once, as the pacer has it.
+    lastFrame_ = clock_.millis() - kFrameMs;
     emscripten_request_animation_frame_loop(onAnimationFrame, this);
 }
 
