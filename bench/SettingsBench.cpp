@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving the settings file: the game's own (a stored timed game, its highscores and
-// options, about 7 KB), and a file of distinct well-formed entries as long as the store reads
-// (1 MiB). Targets: under 1 ms and under 50 ms to load.
+// options, about 7 KB), and files of distinct well-formed entries as long as the store reads
+// (1 MiB): entries like the game's stored ones, and the shortest distinct entries, which put the
+// most entries into the mebibyte. Targets: under 1 ms and under 50 ms to load.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -47,18 +48,33 @@ bool copyGameFile(const std::string& to) {
     return in.good() && !bytes.str().empty();
 }
 
+enum class File { Game, OneMebibyte, OneMebibyteShortEntries };
+
 // One section of distinct entries, scrambled as the game writes them, up to the read limit.
-void writeLargeFile(const std::string& path) {
+void writeLargeFile(const std::string& path, File kind) {
     SettingsFile store(path, false);
     store.SetKey(kKey);
     store.Load();
-    // Each entry takes 3 bytes per character of "P-ID-n" and "n" plus '=' and the line feed.
-    const std::size_t perEntry = 3 * (5 + 6) + 3 * 6 + 2;
+    // Each character takes 3 bytes, '=' and the line feed 1 each: "P-ID-n=n" with six-digit
+    // numbers, or "kn=1".
+    const bool shortEntries = kind == File::OneMebibyteShortEntries;
+    const std::size_t perEntry = shortEntries ? 3 * (7 + 1) + 2 : 3 * (5 + 6) + 3 * 6 + 2;
     for (std::size_t i = 0; i < SettingsFile::kReadLimit / perEntry - 1; ++i) {
-        const std::string key = "P-ID-" + std::to_string(100000 + i);
-        store.SetInt("Save-Countdown", key.c_str(), static_cast<std::int32_t>(100000 + i));
+        const std::string key = (shortEntries ? "k" : "P-ID-") + std::to_string(100000 + i);
+        store.SetInt("Save-Countdown", key.c_str(),
+                     shortEntries ? 1 : static_cast<std::int32_t>(100000 + i));
     }
     store.Save();
+}
+
+bool prepare(const std::string& path, File kind, benchmark::State& state) {
+    if (kind != File::Game) {
+        writeLargeFile(path, kind);
+    } else if (!copyGameFile(path)) {
+        state.SkipWithError("the game's settings file is missing from the corpus");
+        return false;
+    }
+    return true;
 }
 
 // Load as board set-up does: the file read once, a few dozen lookups.
@@ -71,12 +87,9 @@ void loadAndRead(const std::string& path) {
     benchmark::DoNotOptimize(store.GetString("Names-Countdown", "Pos1", "@"));
 }  // destroyed without Save: nothing is written
 
-void BM_SettingsLoad(benchmark::State& state, bool large) {
+void BM_SettingsLoad(benchmark::State& state, File kind) {
     ScratchFile file;
-    if (large) {
-        writeLargeFile(file.path());
-    } else if (!copyGameFile(file.path())) {
-        state.SkipWithError("the game's settings file is missing from the corpus");
+    if (!prepare(file.path(), kind, state)) {
         return;
     }
     for (auto _ : state) {
@@ -87,12 +100,9 @@ void BM_SettingsLoad(benchmark::State& state, bool large) {
 }
 
 // Load and Save: the whole file written back through its temporary file, synced and renamed.
-void BM_SettingsLoadAndSave(benchmark::State& state, bool large) {
+void BM_SettingsLoadAndSave(benchmark::State& state, File kind) {
     ScratchFile file;
-    if (large) {
-        writeLargeFile(file.path());
-    } else if (!copyGameFile(file.path())) {
-        state.SkipWithError("the game's settings file is missing from the corpus");
+    if (!prepare(file.path(), kind, state)) {
         return;
     }
     for (auto _ : state) {
@@ -104,10 +114,15 @@ void BM_SettingsLoadAndSave(benchmark::State& state, bool large) {
     }
 }
 
-BENCHMARK_CAPTURE(BM_SettingsLoad, GameFile, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SettingsLoad, OneMebibyte, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SettingsLoadAndSave, GameFile, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SettingsLoadAndSave, OneMebibyte, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SettingsLoad, GameFile, File::Game)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SettingsLoad, OneMebibyte, File::OneMebibyte)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SettingsLoad, OneMebibyteShortEntries, File::OneMebibyteShortEntries)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SettingsLoadAndSave, GameFile, File::Game)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SettingsLoadAndSave, OneMebibyte, File::OneMebibyte)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SettingsLoadAndSave, OneMebibyteShortEntries, File::OneMebibyteShortEntries)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zindara
