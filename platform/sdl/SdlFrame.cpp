@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -125,7 +127,17 @@ bool SdlFrame::startVideo(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The screensaver is the desktop's unless a board is in play (see keepScreenAwake).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // X's input method reads the locale's compose table at start (about 16 ms for en_US.UTF-8's
+    // 6,000 lines); the game reads keys, never composed text, so it needs none.
+    const bool composeSet = SDL_getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeSet) {
+        SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+    }
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!composeSet) {
+        unsetenv("XCOMPOSEFILE");
+    }
+    if (started != 0) {
         error = SDL_GetError();
         return false;
     }
