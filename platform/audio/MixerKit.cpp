@@ -50,25 +50,46 @@ void OutputDevice::mix(std::int16_t* out, std::size_t frames) {
 
 namespace {
 
+// A sound from a resource is decoded when first played: the front end's songs, decoded at start,
+// held its first picture back by about 35 ms. Embedded bytes live as long as the program.
 class KitSound : public Sound {
   public:
     int load(int waveId) override {
         sample_.reset();
+        pending_ = {};
         const auto bytes = findResource(ResourceType::Wave, waveId);
-        return bytes ? loadBytes(*bytes) : kSoundFailed;
+        if (!bytes || !looksLikeWave(*bytes)) {
+            return kSoundFailed;
+        }
+        pending_ = *bytes;
+        return 0;
     }
     int loadBytes(std::span<const std::uint8_t> bytes) {
+        pending_ = {};
         sample_ = decodeWave(bytes);
         return sample_ ? 0 : kSoundFailed;
     }
     void setLoop(bool loop) override { loop_ = loop; }
-    bool empty() const override { return !sample_; }
+    bool empty() const override { return !sample_ && pending_.empty(); }
 
-    const std::shared_ptr<const SampleData>& sample() const { return sample_; }
+    // Null when the bytes did not decode; the sound is empty from then on.
+    const std::shared_ptr<const SampleData>& sample() {
+        if (!pending_.empty()) {
+            sample_ = decodeWave(pending_);
+            pending_ = {};
+        }
+        return sample_;
+    }
     bool loop() const { return loop_; }
 
   private:
+    static bool looksLikeWave(std::span<const std::uint8_t> bytes) {
+        return bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
+               std::equal(bytes.begin() + 8, bytes.begin() + 12, "WAVE");
+    }
+
     std::shared_ptr<const SampleData> sample_;
+    std::span<const std::uint8_t> pending_;
     bool loop_ = false;
 };
 
@@ -209,9 +230,14 @@ int KitMixer::play(Sound& sound) {
     if (!mixer_ || !s || s->empty()) {
         return kSoundFailed;
     }
+    // Decoded outside the lock, so the output thread never waits for it.
+    const std::shared_ptr<const SampleData>& sample = s->sample();
+    if (!sample) {
+        return kSoundFailed;
+    }
     AudioMixer::Released released;
     int number = kSoundFailed;
-    locked([&](AudioMixer& m) { number = m.playSample(s->sample(), s->loop(), released); });
+    locked([&](AudioMixer& m) { number = m.playSample(sample, s->loop(), released); });
     return number < 0 ? kSoundFailed : number;
 }
 
