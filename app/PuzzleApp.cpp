@@ -123,6 +123,12 @@ bool PuzzleApp::keepsScreenAwake() const {
     return mode == 1 && board_ && board_->inPlay() && board_->BackMenuState == 0;
 }
 
+void PuzzleApp::onStoreNow() {
+    if (mode == 1 && board_) {
+        board_->storeForLater();
+    }
+}
+
 void PuzzleApp::onSuspend() {
     // No frame runs until the window comes back: cover the board now, once.
     if (mode == 1 && board_) {

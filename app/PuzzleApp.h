@@ -36,6 +36,7 @@ class PuzzleApp : public Game {
     void onShutdown() override;
     void onFrame() override;
     void onSuspend() override;
+    void onStoreNow() override;
     void onKeyDown(int key) override;
     void onKeyUp(int key) override;
     void onStylusDown(int x, int y) override;

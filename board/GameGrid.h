@@ -75,6 +75,9 @@ class GameGrid : public PixelShader {
     void coverForPause(Rasterizer& rasterizer);
     // Closing the program during a timed board in play keeps the game, as the back menu's YES.
     void keepForLater();
+    // Writes the store as closing the program now would (keepForLater, then the teardown), and
+    // plays on.
+    void storeForLater();
     // Not ended, not left: the player is busy with it.
     bool inPlay() const { return paused == 0 && quitToMenu == 0 && finished == 0; }
 
@@ -118,6 +121,9 @@ class GameGrid : public PixelShader {
     // End of a level and the saved game.
     void checkLevelEnd();
     void saveGameStatus();
+    // What the board leaves in the store: the highscores, the game for LOAD when it was left
+    // through the back menu or `keep` asks for it (otherwise none), and the play time.
+    void writeStore(bool keep);
     // Puts back every cell's item, bonus piece and vanished tile from a stored game.
     void restoreCells(const char* section);
 

@@ -54,6 +54,27 @@ void GameGrid::saveGameStatus() {
     settings->SetFlag(section, "SAVED", 1);
 }
 
+void GameGrid::writeStore(bool keep) {
+    settings->Load();
+    if (highscores) {
+        storeHighscores(*highscores, *settings, timer ? timer->countdown() : timed != 0);
+    }
+    const char* section = saveSection(timed != 0);
+    if (quitToMenu != 0 || keep) {
+        saveGameStatus();
+    } else {
+        settings->SetFlag(section, "SAVED", 0);
+    }
+    settings->SetInt(section, "PLAYTIME", static_cast<std::int32_t>(playTime));
+    settings->Save();
+}
+
+void GameGrid::storeForLater() {
+    if (settings != nullptr) {
+        writeStore(timed != 0 && inPlay());
+    }
+}
+
 void GameGrid::restoreCells(const char* section) {
     char key[32];
     for (int col = 0; col < gridCols; ++col) {
@@ -92,18 +113,7 @@ GameGrid::~GameGrid() {
 
 void GameGrid::teardown() {
     if (settings != nullptr) {
-        settings->Load();
-        if (highscores) {
-            storeHighscores(*highscores, *settings, timer ? timer->countdown() : timed != 0);
-        }
-        const char* section = saveSection(timed != 0);
-        if (quitToMenu != 0) {
-            saveGameStatus();
-        } else {
-            settings->SetFlag(section, "SAVED", 0);
-        }
-        settings->SetInt(section, "PLAYTIME", static_cast<std::int32_t>(playTime));
-        settings->Save();
+        writeStore(false);
     }
     // Released in this order: the sound bank goes after every widget that plays through it.
     itemStrip.reset();

@@ -56,6 +56,9 @@ class Game {
     // No onFrame follows until onResume: whatever must show meanwhile is drawn and presented here.
     virtual void onSuspend() {}
     virtual void onResume() {}
+    // From here on the program may end without another call (a hidden web page may be closed or
+    // discarded unseen): store now what onShutdown would keep. The game goes on if it does not.
+    virtual void onStoreNow() {}
     virtual void onKeyDown(int /*key*/) {}
     virtual void onKeyUp(int /*key*/) {}
     virtual void onStylusDown(int /*x*/, int /*y*/) {}

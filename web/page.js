@@ -114,6 +114,11 @@
       if (!storageWorks) {
         return;
       }
+      // A page being hidden may be closed or reloaded before a callback runs, and a sync waits
+      // for one (it reads what IndexedDB holds first): the file goes in at once instead.
+      if (document.visibilityState === 'hidden' && storeNow()) {
+        return;
+      }
       if (syncing) {
         syncAgain = true;
         return;
@@ -169,6 +174,40 @@
     },
   };
   window.Module = Module;
+
+  // zindara.dat into IndexedDB in one transaction started and committed within this call, in the
+  // entry IDBFS's own sync writes. False when the store is not open yet.
+  const storedFile = '/zindara/zindara.dat';
+  function storeNow() {
+    const db = IDBFS.dbs['/zindara'];
+    if (!db || !FS.analyzePath(storedFile).exists) {
+      return false;
+    }
+    let stored = false;
+    IDBFS.loadLocalEntry(storedFile, (error, entry) => {
+      if (error) {
+        return;
+      }
+      try {
+        const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        transaction.objectStore(IDBFS.DB_STORE_NAME).put(entry, storedFile);
+        transaction.oncomplete = () => { zindara.saves = (zindara.saves || 0) + 1; };
+        transaction.onerror = () => {
+          if (!zindara.saveFailed) {
+            zindara.saveFailed = true;
+            tell('Your progress could not be saved in this browser window.');
+          }
+        };
+        if (transaction.commit) {
+          transaction.commit();
+        }
+        stored = true;
+      } catch (e) {
+        stored = false;
+      }
+    });
+    return stored;
+  }
 
   // The game's output at the rate it asked for; refused or failing, the game plays silently.
   function makeAudio() {

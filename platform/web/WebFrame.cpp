@@ -240,6 +240,9 @@ void WebFrame::setHidden(bool hidden) {
     hidden_ = hidden;
     soundKit_.setOutputPaused(hidden);
     if (hidden) {
+        // A hidden page may be closed or discarded without another event: a game in play is
+        // stored now, as closing the desktop's window keeps it.
+        game_->onStoreNow();
         game_->onSuspend();
     } else {
         game_->onResume();

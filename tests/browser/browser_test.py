@@ -189,6 +189,18 @@ class PageTest(unittest.TestCase):
         return wait_for('a timed board', lambda: (self.state(driver)['board'] or {}).get('timed') == 1
                         and self.state(driver)['board']['inputEnabled'] == 1 and self.state(driver)['board'])
 
+    def load_stored_board(self, driver):
+        """From a freshly loaded page to the board LOAD brings back."""
+        self.ready(driver)
+        self.tap(driver, SKIP_OPENING)
+        wait_for('the title', lambda: self.state(driver)['frontEnd']['buttons'] == [0])
+        self.tap(driver, MENU)
+        wait_for('the menu', lambda: 1 in self.state(driver)['frontEnd']['buttons'])
+        self.tap(driver, NORMAL_MODE)
+        wait_for('the NEW or LOAD question', lambda: self.state(driver)['frontEnd']['tick'] == 700)
+        self.tap(driver, LOAD)
+        return wait_for('the stored board', lambda: self.state(driver)['board'])
+
     def test_title_menu_and_a_timed_board_by_pointer(self):
         driver = self.open()
         self.ready(driver)
@@ -219,16 +231,21 @@ class PageTest(unittest.TestCase):
         wait_for('the store to reach IndexedDB',
                  lambda: driver.execute_script('return window.zindara.saves || 0') > saves)
         driver.refresh()
-        self.ready(driver)
-        self.tap(driver, SKIP_OPENING)
-        wait_for('the title', lambda: self.state(driver)['frontEnd']['buttons'] == [0])
-        self.tap(driver, MENU)
-        wait_for('the menu', lambda: 1 in self.state(driver)['frontEnd']['buttons'])
-        self.tap(driver, NORMAL_MODE)
-        wait_for('the NEW or LOAD question', lambda: self.state(driver)['frontEnd']['tick'] == 700)
-        self.tap(driver, LOAD)
-        loaded = wait_for('the stored board', lambda: self.state(driver)['board'])
+        loaded = self.load_stored_board(driver)
         self.assertEqual([[c['item'] for c in column] for column in loaded['cells']], items)
+
+    def test_a_game_in_play_survives_a_reload_as_a_closed_window(self):
+        # A reload or a closed tab ends the page with no frame to come: the game in play is
+        # stored as it stands when the page is hidden, as closing the desktop's window keeps it
+        # (not as it was when the level began).
+        driver = self.open()
+        self.ready(driver)
+        self.to_board(driver)
+        wait_for('the clock to run', lambda: self.state(driver)['board']['timer']['elapsed'] >= 20)
+        elapsed = self.state(driver)['board']['timer']['elapsed']
+        driver.refresh()
+        loaded = self.load_stored_board(driver)
+        self.assertGreaterEqual(loaded['timer']['elapsed'], elapsed)
 
     def test_sound_plays_after_a_tap(self):
         driver = self.open('?probe')
