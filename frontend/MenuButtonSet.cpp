@@ -57,26 +57,38 @@ void MenuButtonSet::add(int id, int row, int x, int y) {
     button.y = y;
     button.id = static_cast<std::uint8_t>(id);
     button.row = static_cast<std::uint8_t>(row);
-    const HitRect hit = buttonHitRect(*strip_, row, rowHeight_, frameWidth_, colorKey_, x, y);
+    buttons_.insert(buttons_.begin(), button);
+}
+
+void MenuButtonSet::measure(MenuButton& button) const {
+    if (button.measured) {
+        return;
+    }
+    const HitRect hit =
+        buttonHitRect(*strip_, button.row, rowHeight_, frameWidth_, colorKey_, button.x, button.y);
     button.hitLeft = hit.left;
     button.hitRight = hit.right;
     button.hitTop = hit.top;
     button.hitBottom = hit.bottom;
-    buttons_.insert(buttons_.begin(), button);
+    button.measured = 1;
 }
 
 void MenuButtonSet::setVisible(int id, bool visible) {
     for (MenuButton& button : buttons_) {
         if (button.id == id) {
             button.visible = visible ? 1 : 0;
+            if (visible) {
+                measure(button);
+            }
             return;
         }
     }
 }
 
 const MenuButton* MenuButtonSet::find(int id) const {
-    for (const MenuButton& button : buttons_) {
+    for (MenuButton& button : buttons_) {
         if (button.id == id) {
+            measure(button);
             return &button;
         }
     }

@@ -12,7 +12,9 @@
 
 namespace zindara {
 
-// One image button cut from the strip. The hit rectangle is inclusive on every edge.
+// One image button cut from the strip. The hit rectangle is inclusive on every edge; it is worked
+// out when the button is first shown or found, since it needs the strip's pixels, which a lazy
+// picture decodes only then (the title's strip takes about 20 ms, before its first picture).
 struct MenuButton {
     int x = 0;
     int y = 0;
@@ -25,6 +27,7 @@ struct MenuButton {
     std::uint8_t visible = 0;
     std::uint8_t frame = 0;
     std::uint8_t pressed = 0;
+    std::uint8_t measured = 0;
 
     bool contains(int px, int py) const {
         return px >= hitLeft && px <= hitRight && py >= hitTop && py <= hitBottom;
@@ -63,11 +66,14 @@ class MenuButtonSet {
 
     bool hasStrip() const { return strip_ != nullptr; }
     int framesPerRow() const { return framesPerRow_; }
-    // In search order: the button added last comes first.
+    // In search order: the button added last comes first. Only the shown ones, and those found
+    // before, have their hit rectangles.
     const std::vector<MenuButton>& buttons() const { return buttons_; }
     const MenuButton* find(int id) const;
 
   private:
+    void measure(MenuButton& button) const;
+
     Rasterizer& target_;
     std::unique_ptr<Surface> strip_;
     int rowHeight_;
@@ -76,7 +82,7 @@ class MenuButtonSet {
     int framesPerRow_ = 0;
     Handler onClick_;
     Handler onPress_;
-    std::vector<MenuButton> buttons_;
+    mutable std::vector<MenuButton> buttons_;
 };
 
 }  // namespace zindara
