@@ -165,7 +165,6 @@ bool SdlFrame::openWindow() {
         return false;
     }
     videoStarted_ = true;
-    gamepad_.start();
     // The first click on an inactive window is also a tap on the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Touches arrive as finger events of their own; their mouse copies would press twice.
@@ -237,6 +236,7 @@ int SdlFrame::run(Game& game) {
         return kInitFailed;
     }
     running_ = !shutDown_;
+    bool padsStarted = false;
     while (running_) {
         if (QuitSignals::arrived()) {
             shutdown();
@@ -259,6 +259,12 @@ int SdlFrame::run(Game& game) {
         gamepad_.tick(SDL_GetTicks64());
         keepScreenAwake(game.keepsScreenAwake());
         game.onFrame();
+        if (!padsStarted) {
+            // After the first frame: looking for game controllers takes a few milliseconds, and
+            // the first picture shows sooner without them.
+            padsStarted = true;
+            gamepad_.start();
+        }
     }
     if (suspended_) {
         // Closed while minimised: the kit outlives the frame and must not stay mute.
