@@ -15,7 +15,9 @@ namespace zindara {
 
 namespace {
 
-constexpr Uint16 kDeviceBufferFrames = 512;  // about 23 ms at 22050 Hz
+// About 46 ms at 22050 Hz: the output thread wakes 22 times a second instead of 43, for a delay
+// from a tap to its sound that still passes as at once.
+constexpr Uint16 kDeviceBufferFrames = 1024;
 
 // Audio back ends (ALSA above all) print several lines of their own for every device that fails
 // to open; the kit reports the failure once, in its own words, instead.
