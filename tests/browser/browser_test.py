@@ -217,6 +217,33 @@ class PageTest(unittest.TestCase):
         # The board runs at the game's 30 frames a second (some slack for a busy machine).
         self.assertGreater(driver.execute_script('return window.zindara.frames') - frames, 10)
 
+    def test_a_phone_plays_by_touch(self):
+        # A phone held upright: a coarse pointer, so the screen fills the width at a fractional
+        # scale, and fingers (touch events, no mouse) are the stylus.
+        driver = browser(self.profile)
+        self.drivers.append(driver)
+        driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                               {'width': 360, 'height': 740, 'deviceScaleFactor': 3, 'mobile': True})
+        driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        driver.get(self.server.url)
+        self.ready(driver)
+        box = driver.execute_script(
+            'const r = document.getElementById("screen").getBoundingClientRect();'
+            'return [r.left, r.top, r.width, r.height];')
+        self.assertEqual(box, [0, 130, 360, 480])
+
+        def touch(point):
+            x = box[0] + (point[0] + 0.5) * box[2] / 240
+            y = box[1] + (point[1] + 0.5) * box[3] / 320
+            driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                   {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y}]})
+            driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+        touch(SKIP_OPENING)
+        wait_for('the title', lambda: self.state(driver)['frontEnd']['buttons'] == [0])
+        touch(MENU)
+        wait_for('the menu', lambda: 1 in self.state(driver)['frontEnd']['buttons'])
+
     def test_a_stored_game_survives_a_reload(self):
         driver = self.open()
         self.ready(driver)
