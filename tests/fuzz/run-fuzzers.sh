@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in BUILD_DIR and runs them on a copy of their seed
 # corpus (the committed corpus never grows). Exits non-zero on any crash, hang, leak or sanitizer
-# report, and keeps the inputs that fail in BUILD_DIR/fuzz-artifacts/.
+# report, keeps the inputs that fail in BUILD_DIR/fuzz-artifacts/ and libFuzzer's output of the
+# last run in BUILD_DIR/fuzz-logs/.
 #   tests/fuzz/run-fuzzers.sh [BUILD_DIR]                  the short run of the test command
 #   tests/fuzz/run-fuzzers.sh --long MINUTES [BUILD_DIR]   both targets for that long, on all cores
 # BUILD_DIR defaults to build-fuzz. In the short run FUZZ_SETTINGS_RUNS and FUZZ_BOARD_RUNS change
-# the number of inputs; the defaults keep the two targets, run side by side, under a minute on
-# an idle 16-core machine.
+# the number of inputs; the defaults keep the two targets, run side by side, under a minute
+# (38 to 50 s on a busy 15-core machine). docs/BENCHMARKS.md has the figures of both runs.
 set -euo pipefail
 
 usage() {
@@ -42,10 +43,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # settings file as the game writes it (about 7 KB).
 declare -A max_len=([fuzz_settings]=2048 [fuzz_board_restore]=8192)
 
-# The long run shares the cores half and half (the settings target gets the odd one): about
-# 10 million settings inputs and 100,000 boards in 30 minutes on an idle 16-core machine.
+# The long run gives two thirds of the cores to the settings target: a process runs about 900
+# settings inputs/s but only about 30 boards/s, and 30 minutes should bring ten million of the
+# one and a hundred thousand of the other (10 cores did: 10.9 million and 135,000).
 cores=$(nproc 2>/dev/null || echo 2)
-declare -A jobs=([fuzz_settings]=$(((cores + 1) / 2)) [fuzz_board_restore]=$((cores / 2)))
+declare -A jobs=([fuzz_settings]=$((cores - cores / 3)) [fuzz_board_restore]=$((cores / 3)))
 [[ ${jobs[fuzz_board_restore]} -ge 1 ]] || jobs[fuzz_board_restore]=1
 
 # run NAME CORPUS RUNS: one target on a scratch copy of its corpus, in the background.
@@ -55,7 +57,9 @@ run() {
     local name=$1 corpus=$2 runs=$3
     local -a limit=(-runs="$runs")
     if [[ $minutes -gt 0 ]]; then
-        limit=(-max_total_time=$((minutes * 60)) -fork="${jobs[$name]}")
+        # The fork mode passes over a hang or a memory blow-up unless told otherwise.
+        limit=(-max_total_time=$((minutes * 60)) -fork="${jobs[$name]}" -ignore_timeouts=0
+            -ignore_ooms=0)
     fi
     mkdir -p "$work/$name"
     cp -r "$source_dir/tests/fuzz/corpus/$corpus" "$work/$name/corpus"
@@ -76,6 +80,8 @@ for i in "${!pids[@]}"; do
     status=0
     wait "${pids[$i]}" || status=$?
     log="$work/$name/log"
+    mkdir -p "$build_dir/fuzz-logs"
+    cp "$log" "$build_dir/fuzz-logs/$name.log"
     if [[ $status -ne 0 ]] || grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
         failed=1
         echo "$name: FAILED (exit $status)" >&2
@@ -94,7 +100,7 @@ for i in "${!pids[@]}"; do
             "($((inputs / (seconds > 0 ? seconds : 1)))/s)," \
             "$(sed -E 's/.*cov: ([0-9]+) ft: ([0-9]+) corp: ([0-9]+).*/\1 edges, \2 features, a corpus of \3/' <<<"$last"), no crash"
     else
-        echo "$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" || echo done), no crash"
+        echo "$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" || echo 'done'), no crash"
     fi
 done
 if [[ $failed -ne 0 ]]; then
