@@ -26,7 +26,9 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'web'))
+from chromium import browser  # noqa: E402
+import chromium  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 JOBS = '8'
@@ -83,28 +85,9 @@ class Server:
         self.proc.wait()
 
 
-def browser(profile):
-    options = webdriver.ChromeOptions()
-    if os.path.exists('/usr/bin/chromium'):
-        options.binary_location = '/usr/bin/chromium'
-    for flag in ('--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                 '--window-size=600,800', '--user-data-dir=' + profile):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument('--no-sandbox')
-    return webdriver.Chrome(options=options)
-
-
-def wait_for(what, condition, timeout=120):
-    deadline = time.time() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.time() > deadline:
-            raise AssertionError('timed out waiting for ' + what)
-        time.sleep(0.02)
+def wait_for(what, condition):
+    # The rounds take a while on a slow machine; the page times itself, the step only waits.
+    return chromium.wait_for(what, condition, timeout=120, interval=0.02)
 
 
 def time_in_browser(folder, rounds):

@@ -20,9 +20,11 @@ import time
 import unittest
 import zlib
 
-from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'web'))
+from chromium import browser, wait_for  # noqa: E402
 
 SITE = None
 REPLAY = None
@@ -57,33 +59,6 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
-
-
-def browser(profile, before_load=None):
-    options = webdriver.ChromeOptions()
-    if os.path.exists('/usr/bin/chromium'):
-        options.binary_location = '/usr/bin/chromium'
-    for flag in ('--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                 '--window-size=600,800', '--user-data-dir=' + profile):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument('--no-sandbox')
-    driver = webdriver.Chrome(options=options)
-    if before_load:
-        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_load})
-    return driver
-
-
-def wait_for(what, condition, timeout=30):
-    deadline = time.time() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.time() > deadline:
-            raise AssertionError('timed out waiting for ' + what)
-        time.sleep(0.05)
 
 
 def read_png(path):
@@ -156,7 +131,7 @@ class PageTest(unittest.TestCase):
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def open(self, query='', before_load=None):
-        driver = browser(self.profile, before_load)
+        driver = browser(self.profile, before_load=before_load)
         self.drivers.append(driver)
         driver.get(self.server.url + query)
         return driver

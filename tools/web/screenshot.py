@@ -13,19 +13,12 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
+from chromium import browser, wait_for
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
-
-
-def wait_for(what, condition, timeout=60):
-    deadline = time.time() + timeout
-    while not condition():
-        if time.time() > deadline:
-            sys.exit('timed out waiting for ' + what)
-        time.sleep(0.05)
 
 
 def main():
@@ -39,27 +32,19 @@ def main():
                                '--directory', site],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     profile = tempfile.mkdtemp(prefix='zindara-shot-')
-    options = webdriver.ChromeOptions()
-    if os.path.exists('/usr/bin/chromium'):
-        options.binary_location = '/usr/bin/chromium'
-    # 600 x 680: the screen at twice its size with black bars beside it, clear of the
-    # full-screen button.
-    for flag in ('--headless=new', '--disable-gpu', '--no-first-run', '--hide-scrollbars',
-                 '--window-size=600,680', '--user-data-dir=' + profile):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument('--no-sandbox')
     driver = None
     try:
         time.sleep(0.5)
-        driver = webdriver.Chrome(options=options)
+        # 600 x 680: the screen at twice its size with black bars beside it, clear of the
+        # full-screen button.
+        driver = browser(profile, size=(600, 680), flags=('--hide-scrollbars',))
         # The window's size includes what the browser draws around the page.
         chrome_w, chrome_h = driver.execute_script(
             'return [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight]')
         driver.set_window_size(600 + chrome_w, 680 + chrome_h)
         driver.get('http://127.0.0.1:%d/' % port)
         state = lambda: driver.execute_script('return window.zindara.ready && window.zindara.state()')
-        wait_for('the opening', lambda: driver.execute_script(
+        wait_for('the opening', timeout=60, condition=lambda: driver.execute_script(
             'return window.zindara && window.zindara.ready && window.zindara.frames > 1'))
         canvas = driver.find_element(By.ID, 'screen')
 
