@@ -226,8 +226,10 @@ def stop_all(*_):
 
 def start_xvfb():
     read, write = os.pipe()
-    p = start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-noreset",
-               "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
+    # A black root (-br) whatever the server's default: a window not yet painted must show one
+    # colour, or it would count as a first picture.
+    p = start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-br",
+               "-noreset", "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
               stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
@@ -366,8 +368,11 @@ def run_once(program, seconds, shots):
         window = display.wait_for_window(t0 + 20)
         t_window = time.monotonic()
         if window is None:
-            raise RuntimeError(f"{program.name}: no window within 20 s"
-                               + ("" if game.poll() is None else f" (exited {game.returncode})"))
+            why = "" if game.poll() is None else f" (exited {game.returncode})"
+            if program.name == "Zindara" and game.returncode == 0:
+                # One game per user: a second start only asks the first for its window.
+                why += "; is another Zindara of this user running?"
+            raise RuntimeError(f"{program.name}: no window within 20 s{why}")
         deadline = t_window + 20
         while not shows_picture(display.grab(window)):
             if time.monotonic() > deadline or game.poll() is not None:
