@@ -183,41 +183,33 @@ Rect scaleInto565(const Surface& buffer, const Viewport& view, std::uint8_t* pix
         buffer, view, pixels, pitch, [](Pixel p) { return p; }, changed);
 }
 
-Rect changedArea(const Pixel* before, const Surface& after) {
-    const int w = after.width();
+Rect takeChanges(Pixel* shown, const Surface& now) {
+    const int w = now.width();
     const auto rowBytes = static_cast<std::size_t>(w) * sizeof(Pixel);
-    auto rowDiffers = [&](int y) {
-        return std::memcmp(before + static_cast<std::ptrdiff_t>(y) * w, after.row(y), rowBytes) !=
-               0;
-    };
-    int top = 0;
-    while (top < after.height() && !rowDiffers(top)) {
-        ++top;
-    }
-    if (top == after.height()) {
-        return Rect{};
-    }
-    int bottom = after.height();
-    while (!rowDiffers(bottom - 1)) {
-        --bottom;
-    }
-    int left = w;
-    int right = 0;
-    for (int y = top; y < bottom; ++y) {
-        const Pixel* a = before + static_cast<std::ptrdiff_t>(y) * w;
-        const Pixel* b = after.row(y);
+    Rect area{w, now.height(), 0, 0};
+    // One pass: a row that differs widens the area and is copied at once, so an idle frame reads
+    // each buffer once and an unchanged row is never written.
+    for (int y = 0; y < now.height(); ++y) {
+        Pixel* a = shown + static_cast<std::ptrdiff_t>(y) * w;
+        const Pixel* b = now.row(y);
+        if (std::memcmp(a, b, rowBytes) == 0) {
+            continue;
+        }
         int x = 0;
-        while (x < left && a[x] == b[x]) {
+        while (x < area.left && a[x] == b[x]) {
             ++x;
         }
-        left = std::min(left, x);
+        area.left = std::min(area.left, x);
         int r = w;
-        while (r > right && a[r - 1] == b[r - 1]) {
+        while (r > area.right && a[r - 1] == b[r - 1]) {
             --r;
         }
-        right = std::max(right, r);
+        area.right = std::max(area.right, r);
+        area.top = std::min(area.top, y);
+        area.bottom = y + 1;
+        std::memcpy(a, b, rowBytes);
     }
-    return Rect{left, top, right, bottom};
+    return area.empty() ? Rect{} : area;
 }
 
 void Presenter::show(const Surface& buffer, bool repaint) {
@@ -225,24 +217,18 @@ void Presenter::show(const Surface& buffer, bool repaint) {
     const Rect whole = buffer.bounds();
     Rect changed = whole;
     if (!repaint && shownValid_ && shown_.size() == count) {
-        // Two passes over 150 KB cost a few microseconds, far less than a present.
-        changed = changedArea(shown_.data(), buffer);
+        changed = takeChanges(shown_.data(), buffer);
         if (changed.empty()) {
             return;
         }
-    }
-    if (draw(buffer, changed, repaint || changed == whole)) {
-        if (shown_.size() != count) {
-            shown_.assign(buffer.data(), buffer.data() + count);
-        } else {
-            const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(changed.top) * buffer.width();
-            const std::ptrdiff_t to = static_cast<std::ptrdiff_t>(changed.bottom) * buffer.width();
-            std::copy(buffer.data() + from, buffer.data() + to, shown_.data() + from);
-        }
-        shownValid_ = true;
-        ++presents_;
     } else {
-        shownValid_ = false;
+        shown_.assign(buffer.data(), buffer.data() + count);
+    }
+    // shown_ already holds this buffer; a failed draw leaves the window unknown, so the next
+    // show repaints.
+    shownValid_ = draw(buffer, changed, repaint || changed == whole);
+    if (shownValid_) {
+        ++presents_;
     }
 }
 

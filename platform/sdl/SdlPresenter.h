@@ -34,8 +34,9 @@ Rect scaleInto32(const Surface& buffer, const Viewport& view, std::uint8_t* pixe
 Rect scaleInto565(const Surface& buffer, const Viewport& view, std::uint8_t* pixels, int pitch,
                   const Rect& changed);
 
-// The rectangle of pixels in which two equal-sized buffers differ; empty when they are equal.
-Rect changedArea(const Pixel* before, const Surface& after);
+// The rectangle of pixels in which `shown` (as large as `now`) differs from `now`; empty when they
+// are equal. Afterwards `shown` equals `now`.
+Rect takeChanges(Pixel* shown, const Surface& now);
 
 // Puts the back buffer on the window, letterboxed. A buffer equal to the one shown last is not
 // presented again (the window keeps its picture) unless the window asks for a repaint; otherwise

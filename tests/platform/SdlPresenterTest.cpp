@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -112,7 +113,9 @@ TEST(ChangedArea, BoundsEveryDifference) {
         for (const auto& [x, y] : c.points) {
             after.setPixel(x, y, static_cast<Pixel>(~before.pixel(x, y)));
         }
-        EXPECT_EQ(changedArea(before.data(), after), c.expected) << c.points.size();
+        std::vector<Pixel> shown(before.data(), before.data() + 240 * 320);
+        EXPECT_EQ(takeChanges(shown.data(), after), c.expected) << c.points.size();
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), after.data())) << c.points.size();
     }
 }
 
