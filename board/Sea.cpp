@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Sea.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "platform/Picture.h"
 
 namespace zindara {
@@ -25,25 +22,8 @@ void Sea::drawSea(Rasterizer& rasterizer) {
     if (!picture_ || !visible) {
         return;
     }
-    const Rect source{frameWidth_ * frame_, 0, frameWidth_ * (frame_ + 1), picture_->height()};
-    const std::optional<Pixel> key = picture_->colorKey();
-    if (key && plainFrames_.empty()) {
-        for (int f = 0; f < frameCount_; ++f) {
-            bool plain = true;
-            for (int y = 0; y < picture_->height() && plain; ++y) {
-                const Pixel* row = picture_->row(y) + frameWidth_ * f;
-                plain = std::find(row, row + frameWidth_, *key) == row + frameWidth_;
-            }
-            plainFrames_.push_back(plain ? 1 : 0);
-        }
-    }
-    if (key && plainFrames_[static_cast<std::size_t>(frame_)] != 0) {
-        picture_->clearColorKey();
-        rasterizer.blit(x_, y_, *picture_, &source);
-        picture_->setColorKey(*key);
-    } else {
-        rasterizer.blit(x_, y_, *picture_, &source);
-    }
+    Rect source{frameWidth_ * frame_, 0, frameWidth_ * (frame_ + 1), picture_->height()};
+    rasterizer.blit(x_, y_, *picture_, &source);
     if (delayCounter_ >= delay_) {
         delayCounter_ = 0;
         if (++frame_ >= frameCount_) {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/Pixel.h"
 #include "platform/Rasterizer.h"
@@ -28,9 +27,6 @@ class Sea {
 
   private:
     std::unique_ptr<Surface> picture_;
-    // For each frame, whether it lacks the colour key, so it is drawn as plain row copies (the
-    // same pixels, at a fraction of the cost); found at the first draw.
-    std::vector<std::uint8_t> plainFrames_;
     int frameWidth_;
     int frameCount_ = 0;
     int frame_ = 0;
