@@ -120,14 +120,9 @@ bool savePng(const Surface& surface, const char* path) {
     for (int y = 0; y < surface.height(); ++y) {
         const Pixel* src = surface.row(y);
         for (int x = 0; x < surface.width(); ++x, dst += 3) {
-            const Pixel p = src[x];
-            // Replicate the high bits into the low ones so white stays 255.
-            const int r = (p >> 11) & 0x1F;
-            const int g = (p >> 5) & 0x3F;
-            const int b = p & 0x1F;
-            dst[0] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
-            dst[1] = static_cast<std::uint8_t>((g << 2) | (g >> 4));
-            dst[2] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
+            dst[0] = red8(src[x]);
+            dst[1] = green8(src[x]);
+            dst[2] = blue8(src[x]);
         }
     }
     return writePng(image, path);

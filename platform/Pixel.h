@@ -16,6 +16,20 @@ constexpr Pixel rgb565(int r, int g, int b) {
     return static_cast<Pixel>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xFF) >> 3));
 }
 
+// A pixel's channels at 8 bits, the high bits replicated into the low ones so white stays 255.
+constexpr std::uint8_t red8(Pixel p) {
+    const int r = (p >> 11) & 0x1F;
+    return static_cast<std::uint8_t>((r << 3) | (r >> 2));
+}
+constexpr std::uint8_t green8(Pixel p) {
+    const int g = (p >> 5) & 0x3F;
+    return static_cast<std::uint8_t>((g << 2) | (g >> 4));
+}
+constexpr std::uint8_t blue8(Pixel p) {
+    const int b = p & 0x1F;
+    return static_cast<std::uint8_t>((b << 3) | (b >> 2));
+}
+
 // Left, top, right, bottom; right and bottom are exclusive.
 struct Rect {
     int left = 0;

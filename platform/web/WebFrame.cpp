@@ -101,13 +101,9 @@ void showOnCanvas(const Surface& picture, std::vector<std::uint8_t>& rgba) {
     const Pixel* src = picture.data();
     std::uint8_t* dst = rgba.data();
     for (std::size_t i = 0; i < count; ++i, dst += 4) {
-        const Pixel p = src[i];
-        const int r = (p >> 11) & 0x1F;
-        const int g = (p >> 5) & 0x3F;
-        const int b = p & 0x1F;
-        dst[0] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
-        dst[1] = static_cast<std::uint8_t>((g << 2) | (g >> 4));
-        dst[2] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
+        dst[0] = red8(src[i]);
+        dst[1] = green8(src[i]);
+        dst[2] = blue8(src[i]);
         dst[3] = 255;
     }
     zindara_js_show(rgba.data(), picture.width(), picture.height());

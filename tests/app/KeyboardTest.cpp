@@ -44,22 +44,6 @@ int cellY(int row) {
     return 10 + 28 * row + 14;
 }
 
-bool boardAtRest(const GameGrid& b) {
-    if (b.paused || b.shuffling || b.BackMenuState != 0 || !b.inputEnabled || b.startPending ||
-        b.fadeInAlpha != 0) {
-        return false;
-    }
-    for (int col = 0; col < b.gridCols; ++col) {
-        for (int row = 0; row < b.gridRows; ++row) {
-            const Cell& c = b.cell(col, row);
-            if (!c.atRest() || !c.visible || c.selected) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // What a stored game has to bring back.
 struct BoardPicture {
     std::vector<int> items;

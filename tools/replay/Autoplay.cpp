@@ -51,7 +51,9 @@ bool makesRun(const GameGrid& b, int item, bool bonus, int col, int row, int fro
     return horizontal >= 3 || vertical >= 3;
 }
 
-bool atRest(const GameGrid& b) {
+}  // namespace
+
+bool boardAtRest(const GameGrid& b) {
     if (b.paused || b.shuffling || b.BackMenuState != 0 || !b.inputEnabled || b.startPending ||
         b.fadeInAlpha != 0) {
         return false;
@@ -66,8 +68,6 @@ bool atRest(const GameGrid& b) {
     }
     return true;
 }
-
-}  // namespace
 
 Autoplay::Autoplay(Replay& replay, std::uint32_t seed)
     : replay_(replay), state_(seed), scale_(1 << replay.app().vgaShift) {}
@@ -134,7 +134,7 @@ void Autoplay::decideBoard(const GameGrid& b) {
         cooldown_ = 6;
         return;
     }
-    if (!atRest(b)) {
+    if (!boardAtRest(b)) {
         return;
     }
     const std::vector<Move> moves = findMoves(b);

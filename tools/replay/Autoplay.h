@@ -10,6 +10,10 @@ class GameGrid;
 class FrontEnd;
 class Replay;
 
+// No fall, explosion, exchange, selection, fade, shuffle or sign on the board: the moment a
+// player would make the next exchange.
+bool boardAtRest(const GameGrid& board);
+
 // Plays as a person would: exchanges that make runs when the board is at rest, taps the end
 // panel away, writes and confirms a name, and starts the next game from the menu (timed and
 // practice in turn). Its own random choices come from its own generator, so a run is repeatable
