@@ -185,12 +185,6 @@ TEST_F(ShellTest, AStartRequestBuildsTheBoardAndUpdatesItInTheSameFrame) {
     }
 }
 
-}  // namespace
-}  // namespace zindara
-
-namespace zindara {
-namespace {
-
 TEST_F(ShellTest, TheFrontEndLetsGoOfTheAudioBeforeTheBoardOpensItsOwn) {
     HeadlessHost host(sound_);
     PuzzleApp app(host, AppOptions{settingsPath()});
@@ -218,12 +212,6 @@ TEST_F(ShellTest, TheFrontEndLetsGoOfTheAudioBeforeTheBoardOpensItsOwn) {
     host.shutdown();
 }
 
-}  // namespace
-}  // namespace zindara
-
-namespace zindara {
-namespace {
-
 TEST_F(ShellTest, APracticeStartForgetsAStoredPracticeGameBeforeTheBoardReadsIt) {
     {
         SettingsFile store(settingsPath(), false);
@@ -250,12 +238,6 @@ TEST_F(ShellTest, APracticeStartForgetsAStoredPracticeGameBeforeTheBoardReadsIt)
     EXPECT_EQ(store.GetFlag("Save-Normal", "SAVED", -1), 0);
     EXPECT_EQ(store.GetInt("Save-Normal", "PLAYTIME", -1), 0);
 }
-
-}  // namespace
-}  // namespace zindara
-
-namespace zindara {
-namespace {
 
 TEST_F(ShellTest, KeepsTheScreenAwakeOnlyWhileABoardIsInPlay) {
     HeadlessHost host(sound_);
