@@ -279,6 +279,17 @@ def wakeups(pid):
     return counts
 
 
+def names_by_tid(pid):
+    names = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                names[tid] = f"{f.read().strip()}/{tid}"
+        except OSError:
+            pass
+    return names
+
+
 def thread_names(pid):
     names = []
     for tid in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
@@ -349,13 +360,14 @@ def xdotool(env, *args):
                    stderr=subprocess.DEVNULL)
 
 
-def run_once(program, seconds, shots):
+def run_once(program, seconds, shots, perf=None, extra_env=()):
     """One program under an X server and a session bus of its own: a dict of figures."""
     folder = tempfile.mkdtemp(prefix="whole-program-")
     xvfb = bus = game = display = None
     try:
         xvfb, number = start_xvfb()
         env = environment(folder, number)
+        env.update(item.split("=", 1) for item in extra_env)
         # KDiamond will not start without a session bus.
         bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -388,7 +400,13 @@ def run_once(program, seconds, shots):
         pid = game.pid
         cpu0, server0, wake0 = cpu_seconds(pid), cpu_seconds(xvfb.pid), wakeups(pid)
         m0 = time.monotonic()
-        time.sleep(seconds)
+        if perf:
+            # Samples on the CPU clock (it works in virtual machines without counters).
+            subprocess.run(["perf", "record", "-q", "-e", "cpu-clock", "-F", "10000", "-g",
+                            "-p", str(pid), "-o", perf, "--", "sleep", str(seconds)],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            time.sleep(seconds)
         cpu1, server1, wake1 = cpu_seconds(pid), cpu_seconds(xvfb.pid), wakeups(pid)
         elapsed = time.monotonic() - m0
         names = thread_names(pid)
@@ -402,6 +420,8 @@ def run_once(program, seconds, shots):
             "picture": 1000 * (t_picture - t0),
             "server": 100 * (server1 - server0) / elapsed,
             "names": names,
+            "per_thread": {names_by_tid(pid).get(t, t): round((n - wake0.get(t, 0)) / elapsed, 1)
+                           for t, n in wake1.items()},
         }
         if shots:
             shot = display.grab(window)
@@ -494,6 +514,10 @@ def main():
                         help="run only these (repeatable); the first named is ours")
     parser.add_argument("--shots", help="a folder for a screenshot of each board at the end")
     parser.add_argument("--verbose", action="store_true", help="every run's figures")
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for the programs (repeatable)")
+    parser.add_argument("--perf", help="a perf.data of the first round's measured seconds of "
+                        "the first program named (its figures then include perf's own cost)")
     args = parser.parse_args()
     if not os.access(args.game, os.X_OK):
         sys.exit(f"{args.game}: no such program (build it in Release or RelWithDebInfo first)")
@@ -511,11 +535,13 @@ def main():
         for r in range(args.rounds):
             order = names[r % len(names):] + names[:r % len(names)]
             for name in order:
-                figures = run_once(known[name], args.seconds, args.shots if r == 0 else None)
+                figures = run_once(known[name], args.seconds, args.shots if r == 0 else None,
+                                   args.perf if r == 0 and name == names[0] else None, args.env)
                 results[name].append(figures)
                 if args.verbose:
                     shown = " ".join(f"{k}={form.format(figures[k])}" for k, _, form in FIGURES)
-                    print(f"round {r + 1} {name}: {shown} [{', '.join(figures['names'])}]",
+                    print(f"round {r + 1} {name}: {shown} [{', '.join(figures['names'])}] "
+                          f"wake-ups by thread: {figures['per_thread']}",
                           file=sys.stderr, flush=True)
     finally:
         stop_all()

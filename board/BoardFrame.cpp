@@ -46,7 +46,7 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
     drawSpeakerButton(r);
     drawBackButton(r);
     if (sea) {
-        sea->drawSea(r);
+        sea->drawSea(r, floor.get());
     }
     updateGlow();
     if (floor) {

@@ -28,6 +28,9 @@ class GameFloor {
     void removeTile(int col, int row);
     std::uint8_t isTileRemoved(int col, int row) const;
     void drawFloor(Rasterizer& rasterizer);
+    // Adds to `parts` the pieces of `area` that the next drawFloor, drawn opaquely, leaves
+    // showing what lies beneath: off the tiles, and under tiles that are hidden or cracking.
+    void exposed(const Rect& area, std::vector<Rect>& parts) const;
 
     std::uint32_t removedCount() const { return removedCount_; }
     const FloorTile& tile(int col, int row) const { return tiles_[index(col, row)]; }
@@ -49,6 +52,7 @@ class GameFloor {
     std::int16_t frameCount_ = 5;
     std::vector<FloorTile> tiles_;  // column by column
     std::uint32_t removedCount_ = 0;
+    mutable std::int8_t intactCovers_ = -1;  // an intact tile has no keyed pixel; -1 unknown
 };
 
 }  // namespace zindara

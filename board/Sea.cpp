@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Sea.h"
 
+#include "board/GameFloor.h"
 #include "platform/Picture.h"
 
 namespace zindara {
@@ -18,12 +19,24 @@ Sea::Sea(std::unique_ptr<Surface> picture, int frameWidth, int x, int y, int del
     }
 }
 
-void Sea::drawSea(Rasterizer& rasterizer) {
+void Sea::drawSea(Rasterizer& rasterizer, const GameFloor* over) {
     if (!picture_ || !visible) {
         return;
     }
-    Rect source{frameWidth_ * frame_, 0, frameWidth_ * (frame_ + 1), picture_->height()};
-    rasterizer.blit(x_, y_, *picture_, &source);
+    const int left = frameWidth_ * frame_;
+    if (over != nullptr && rasterizer.blending() >= Rasterizer::kOpaque &&
+        rasterizer.pixelShader() == nullptr) {
+        // Under intact tiles the sea is never seen; on a fresh board that is all of it.
+        parts_.clear();
+        over->exposed(Rect{x_, y_, x_ + frameWidth_, y_ + picture_->height()}, parts_);
+        for (const Rect& p : parts_) {
+            const Rect source{left + p.left - x_, p.top - y_, left + p.right - x_, p.bottom - y_};
+            rasterizer.blit(p.left, p.top, *picture_, &source);
+        }
+    } else {
+        const Rect source{left, 0, left + frameWidth_, picture_->height()};
+        rasterizer.blit(x_, y_, *picture_, &source);
+    }
     if (delayCounter_ >= delay_) {
         delayCounter_ = 0;
         if (++frame_ >= frameCount_) {

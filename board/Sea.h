@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Pixel.h"
 #include "platform/Rasterizer.h"
 #include "platform/Surface.h"
 
 namespace zindara {
+
+class GameFloor;
 
 // The animated water under the floor, seen where floor tiles have vanished.
 class Sea {
@@ -18,7 +21,8 @@ class Sea {
     // With a picture already made (tests, tools); null leaves the sea out.
     Sea(std::unique_ptr<Surface> picture, int frameWidth, int x, int y, int delay);
 
-    void drawSea(Rasterizer& rasterizer);
+    // With `over`, only where that floor, drawn next, will not cover it.
+    void drawSea(Rasterizer& rasterizer, const GameFloor* over = nullptr);
 
     int frame() const { return frame_; }
     int frameCount() const { return frameCount_; }
@@ -27,6 +31,7 @@ class Sea {
 
   private:
     std::unique_ptr<Surface> picture_;
+    std::vector<Rect> parts_;
     int frameWidth_;
     int frameCount_ = 0;
     int frame_ = 0;

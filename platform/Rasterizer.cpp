@@ -274,12 +274,286 @@ ZINDARA_SHUFFLES void gatherBlocks(Pixel* out, const Pixel* srow, const int* col
 }
 #endif
 
+// Where a blit of `asked` (cut to the picture) lands, within the clip; 64-bit throughout, so
+// that no rectangle, however far off, overflows on the way to the clip.
+Rect blitArea(int x, int y, const Rect& picture, const Rect& asked, const Rect& clip, int& sx,
+              int& sy) {
+    const long long cutLeft = std::max(asked.left, 0);
+    const long long cutTop = std::max(asked.top, 0);
+    const long long cutRight = std::min(asked.right, picture.right);
+    const long long cutBottom = std::min(asked.bottom, picture.bottom);
+    if (cutRight <= cutLeft || cutBottom <= cutTop) {
+        return Rect{};
+    }
+    // The part of the source rectangle inside the picture lands where it would have been drawn.
+    const long long destX = static_cast<long long>(x) + (cutLeft - asked.left);
+    const long long destY = static_cast<long long>(y) + (cutTop - asked.top);
+    const long long left = std::max<long long>(destX, clip.left);
+    const long long top = std::max<long long>(destY, clip.top);
+    const long long right = std::min<long long>(destX + (cutRight - cutLeft), clip.right);
+    const long long bottom = std::min<long long>(destY + (cutBottom - cutTop), clip.bottom);
+    if (right <= left || bottom <= top) {
+        return Rect{};
+    }
+    sx = static_cast<int>(cutLeft + (left - destX));
+    sy = static_cast<int>(cutTop + (top - destY));
+    return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                static_cast<int>(bottom)};
+}
+
+template <class Draws>
+bool uses(const Draws& draws, const Surface& surface) {
+    return std::any_of(draws.begin(), draws.end(),
+                       [&surface](const auto& d) { return d.source == &surface; });
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+bool touches(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Adds a changed part, merged with the parts it meets; past a handful, one part holds them all.
+void addPart(std::vector<Rect>& parts, Rect part) {
+    if (part.empty()) {
+        return;
+    }
+    for (std::size_t i = 0; i < parts.size();) {
+        if (touches(parts[i], part)) {
+            part = unite(part, parts[i]);
+            parts[i] = parts.back();
+            parts.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    parts.push_back(part);
+    constexpr std::size_t kMostParts = 8;
+    if (parts.size() > kMostParts) {
+        Rect all;
+        for (const Rect& r : parts) {
+            all = unite(all, r);
+        }
+        parts.assign(1, all);
+    }
+}
+
 }  // namespace
 
 Rasterizer::Rasterizer(Surface& backBuffer)
     : backBuffer_(backBuffer), target_(&backBuffer), clip_(backBuffer.bounds()) {}
 
+Rasterizer::~Rasterizer() {
+    keepFrames(false);
+}
+
+void Rasterizer::keepFrames(bool keep) {
+    if (keep == keep_) {
+        return;
+    }
+    if (keep) {
+        keep_ = true;
+        // Anything else that writes to the back buffer makes the frame draw at once.
+        backBuffer_.watch(this);
+        return;
+    }
+    breakFrame();
+    keep_ = false;
+    for (const Surface* s : watched_) {
+        s->watch(nullptr);
+    }
+    watched_.clear();
+    backBuffer_.watch(nullptr);
+    frame_.clear();
+    last_.clear();
+    lastValid_ = false;
+    broken_ = false;
+}
+
+void Rasterizer::drawNow() {
+    if (!frame_.empty()) {
+        breakFrame();
+    }
+}
+
+bool Rasterizer::holdBack(Draw draw) {
+    if (draw.source == &backBuffer_) {
+        breakFrame();
+        return false;
+    }
+    if (!holdingBack()) {
+        return false;
+    }
+    // A shader's answers may change from call to call: what it draws cannot be compared.
+    if (shader_ != nullptr) {
+        breakFrame();
+        return false;
+    }
+    if (draw.bounds.empty()) {
+        return true;  // draws nothing
+    }
+    if (draw.source != nullptr) {
+        if (draw.source->watcher() == nullptr) {
+            draw.source->watch(this);
+            watched_.push_back(draw.source);
+        } else if (draw.source->watcher() != this) {
+            breakFrame();
+            return false;
+        }
+        if (const std::optional<Pixel> key = draw.source->colorKey()) {
+            draw.key = *key;
+        }
+    }
+    draw.blending = static_cast<std::int16_t>(blending_);
+    frame_.push_back(draw);
+    return true;
+}
+
+void Rasterizer::breakFrame() {
+    if (!keep_ || broken_) {
+        return;
+    }
+    broken_ = true;
+    const Rect whole = backBuffer_.bounds();
+    for (const Draw& d : frame_) {
+        replay(d, whole);
+    }
+    frame_.clear();
+}
+
+void Rasterizer::replay(const Draw& draw, const Rect& within) {
+    const Rect clip = intersect(draw.bounds, within);
+    if (clip.empty()) {
+        return;
+    }
+    Surface* const target = target_;
+    const Rect savedClip = clip_;
+    const int blending = blending_;
+    PixelShader* const shader = shader_;
+    target_ = &backBuffer_;
+    clip_ = clip;
+    blending_ = draw.blending;
+    shader_ = nullptr;
+    replaying_ = true;
+    switch (draw.kind) {
+        case Draw::kBlit:
+            blit(draw.x, draw.y, *draw.source, &draw.area);
+            break;
+        case Draw::kStretched:
+            blitStretched(draw.area, *draw.source, &draw.from);
+            break;
+        case Draw::kFill:
+            fillRect(draw.area, draw.color);
+            break;
+        case Draw::kCircle:
+            drawCircle(draw.x, draw.y, draw.radius, draw.color);
+            break;
+    }
+    replaying_ = false;
+    target_ = target;
+    clip_ = savedClip;
+    blending_ = blending;
+    shader_ = shader;
+}
+
+void Rasterizer::collectChanges(std::vector<Rect>& parts) const {
+    const std::size_t n = frame_.size();
+    const std::size_t m = last_.size();
+    if (n == m) {
+        // The same draws but for some: the pixels differ at most where those touch.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(frame_[i] == last_[i])) {
+                addPart(parts, frame_[i].bounds);
+                addPart(parts, last_[i].bounds);
+            }
+        }
+        return;
+    }
+    // Draws came or went: what lies between the common start and the common end.
+    std::size_t head = 0;
+    while (head < n && head < m && frame_[head] == last_[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && frame_[n - 1 - tail] == last_[m - 1 - tail]) {
+        ++tail;
+    }
+    for (std::size_t i = head; i < n - tail; ++i) {
+        addPart(parts, frame_[i].bounds);
+    }
+    for (std::size_t i = head; i < m - tail; ++i) {
+        addPart(parts, last_[i].bounds);
+    }
+}
+
+const std::vector<Rect>& Rasterizer::finishFrame() {
+    const Rect whole = backBuffer_.bounds();
+    if (!keep_) {
+        parts_.assign(1, whole);
+        return parts_;
+    }
+    // Only a frame that begins by covering the whole screen opaquely is made by its draws alone;
+    // in any other, pixels keep what earlier frames left, and blends build up on them.
+    const bool made = !broken_ && !frame_.empty() && frame_.front().key == Draw::kNoKey &&
+                      frame_.front().blending >= kOpaque && frame_.front().bounds == whole &&
+                      (frame_.front().kind == Draw::kBlit || frame_.front().kind == Draw::kFill);
+    if (made && lastValid_) {
+        parts_.clear();
+        collectChanges(parts_);
+        for (const Rect& part : parts_) {
+            for (const Draw& d : frame_) {
+                replay(d, part);
+            }
+        }
+    } else {
+        if (!broken_) {
+            for (const Draw& d : frame_) {
+                replay(d, whole);
+            }
+        }
+        parts_.assign(1, whole);
+    }
+    lastValid_ = made;
+    broken_ = false;
+    std::swap(last_, frame_);
+    frame_.clear();
+    return parts_;
+}
+
+void Rasterizer::surfaceChanging(const Surface& surface) {
+    if (replaying_) {
+        return;
+    }
+    // Draws waiting on it are drawn while it still shows what they asked for, and the last
+    // frame's draws no longer tell what it shows.
+    if (&surface == &backBuffer_ || uses(frame_, surface)) {
+        breakFrame();
+    }
+    if (&surface == &backBuffer_ || uses(last_, surface)) {
+        lastValid_ = false;
+    }
+}
+
+void Rasterizer::surfaceGone(const Surface& surface) {
+    surfaceChanging(surface);
+    watched_.erase(std::remove(watched_.begin(), watched_.end(), &surface), watched_.end());
+}
+
 void Rasterizer::setRenderTarget(Surface* target) {
+    if (target != nullptr && target != &backBuffer_ && !frame_.empty()) {
+        // Composing may change a picture that waiting draws read.
+        breakFrame();
+    }
     target_ = target != nullptr ? target : &backBuffer_;
     clip_ = target_->bounds();
 }
@@ -335,33 +609,29 @@ void Rasterizer::blit(int x, int y, const Surface& src, const Rect* srcRect) {
     if (blending_ <= 0) {
         return;
     }
-    // 64-bit throughout: no rectangle, however far off, may overflow on the way to the clip.
-    const Rect whole = src.bounds();
-    const Rect& asked = srcRect != nullptr ? *srcRect : whole;
-    const long long cutLeft = std::max(asked.left, 0);
-    const long long cutTop = std::max(asked.top, 0);
-    const long long cutRight = std::min(asked.right, whole.right);
-    const long long cutBottom = std::min(asked.bottom, whole.bottom);
-    if (cutRight <= cutLeft || cutBottom <= cutTop) {
+    const Rect& asked = srcRect != nullptr ? *srcRect : src.bounds();
+    int sx = 0;
+    int sy = 0;
+    const Rect to = blitArea(x, y, src.bounds(), asked, clip_, sx, sy);
+    if (keep_ && !replaying_) {
+        Draw d;
+        d.kind = Draw::kBlit;
+        d.source = &src;
+        d.area = asked;
+        d.x = x;
+        d.y = y;
+        d.bounds = to;
+        if (holdBack(d)) {
+            return;
+        }
+    }
+    if (to.empty()) {
         return;
     }
-    // The part of the source rectangle inside the picture lands where it would have been drawn.
-    const long long destX = static_cast<long long>(x) + (cutLeft - asked.left);
-    const long long destY = static_cast<long long>(y) + (cutTop - asked.top);
-    const long long left = std::max<long long>(destX, clip_.left);
-    const long long top = std::max<long long>(destY, clip_.top);
-    const long long right = std::min<long long>(destX + (cutRight - cutLeft), clip_.right);
-    const long long bottom = std::min<long long>(destY + (cutBottom - cutTop), clip_.bottom);
-    if (right <= left || bottom <= top) {
-        return;
-    }
-    const auto sx = static_cast<int>(cutLeft + (left - destX));
-    const auto sy = static_cast<int>(cutTop + (top - destY));
-    const auto w = static_cast<int>(right - left);
     const bool keyed = src.colorKey().has_value();
     const Pixel key = src.colorKey().value_or(0);
-    drawRows(target_->row(static_cast<int>(top)) + left, src.row(sy) + sx, src.width(), w,
-             static_cast<int>(bottom - top), keyed, key);
+    drawRows(target_->row(to.top) + to.left, src.row(sy) + sx, src.width(), to.width(), to.height(),
+             keyed, key);
 }
 
 void Rasterizer::blitStretched(const Rect& dest, const Surface& src, const Rect* srcRect) {
@@ -377,6 +647,17 @@ void Rasterizer::blitStretched(const Rect& dest, const Surface& src, const Rect*
         return;
     }
     const Rect to = intersect(dest, clip_);
+    if (keep_ && !replaying_) {
+        Draw d;
+        d.kind = Draw::kStretched;
+        d.source = &src;
+        d.area = dest;
+        d.from = from;
+        d.bounds = to;
+        if (holdBack(d)) {
+            return;
+        }
+    }
     if (to.empty()) {
         return;
     }
@@ -506,8 +787,21 @@ void Rasterizer::gather(Pixel* out, const Pixel* srow, const int* cols, int n) c
 }
 
 void Rasterizer::fillRect(const Rect& rect, Pixel color) {
+    if (blending_ <= 0) {
+        return;
+    }
     const Rect to = intersect(rect, clip_);
-    if (to.empty() || blending_ <= 0) {
+    if (keep_ && !replaying_) {
+        Draw d;
+        d.kind = Draw::kFill;
+        d.area = rect;
+        d.color = color;
+        d.bounds = to;
+        if (holdBack(d)) {
+            return;
+        }
+    }
+    if (to.empty()) {
         return;
     }
     const int w = to.width();
@@ -551,6 +845,25 @@ void Rasterizer::drawCircle(int cx, int cy, int radius, Pixel color) {
     // 64-bit: a centre near the end of the int range may not overflow on the way to the clip.
     const long long px = cx;
     const long long py = cy;
+    if (keep_ && !replaying_) {
+        Draw d;
+        d.kind = Draw::kCircle;
+        d.x = cx;
+        d.y = cy;
+        d.radius = radius;
+        d.color = color;
+        const long long left = std::max<long long>(px - radius, clip_.left);
+        const long long top = std::max<long long>(py - radius, clip_.top);
+        const long long right = std::min<long long>(px + radius + 1, clip_.right);
+        const long long bottom = std::min<long long>(py + radius + 1, clip_.bottom);
+        if (left < right && top < bottom) {
+            d.bounds = Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                            static_cast<int>(bottom)};
+        }
+        if (holdBack(d)) {
+            return;
+        }
+    }
     if (px + radius < clip_.left || px - radius >= clip_.right || py + radius < clip_.top ||
         py - radius >= clip_.bottom) {
         return;
@@ -589,7 +902,10 @@ void Rasterizer::drawCircle(int cx, int cy, int radius, Pixel color) {
     }
 }
 
-Pixel Rasterizer::getPixel(int x, int y) const {
+Pixel Rasterizer::getPixel(int x, int y) {
+    if (target_ == &backBuffer_) {
+        breakFrame();  // what it reads must be drawn first
+    }
     return target_->pixel(x, y);
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Pixel.h"
@@ -21,11 +23,27 @@ class PixelShader {
 // The drawing context of a frame. It draws onto the back buffer, or onto another surface while a
 // picture is composed. Every operation clips to the clip rectangle and to both surfaces, so no
 // rectangle, however wrong, reads or writes outside a buffer.
-class Rasterizer {
+//
+// A rasterizer that keeps frames (the hosts' do) holds back the frame's draws on the back buffer
+// until finishFrame, and then draws only where they differ from the last frame's: on a quiet
+// screen most of a frame is the same as the one before, and drawing it again costs more than
+// the rest of the frame. The pixels are those the draws would have made at once.
+class Rasterizer : private SurfaceWatch {
   public:
     static constexpr int kOpaque = 252;  // blending levels from here up draw opaquely
 
     explicit Rasterizer(Surface& backBuffer);
+    ~Rasterizer();
+    Rasterizer(const Rasterizer&) = delete;
+    Rasterizer& operator=(const Rasterizer&) = delete;
+
+    void keepFrames(bool keep);
+    // Draws what waits now; the rest of the frame draws at once. For readers of the back buffer
+    // in the middle of a frame.
+    void drawNow();
+    // Draws what the frame held back; returns the parts of the back buffer that may differ from
+    // the last finished frame (none: the same picture). Without kept frames, the whole of it.
+    const std::vector<Rect>& finishFrame();
 
     // nullptr selects the back buffer. The clip rectangle becomes the whole new target.
     void setRenderTarget(Surface* target);
@@ -53,13 +71,47 @@ class Rasterizer {
     // One-pixel circle outline around (cx, cy).
     void drawCircle(int cx, int cy, int radius, Pixel color);
     // A pixel of the render target; 0 outside it.
-    Pixel getPixel(int x, int y) const;
+    Pixel getPixel(int x, int y);
 
     // src x a / 255 + dst x (255 - a) / 255 per field, rounded to the nearest, all three fields
     // in one multiplication. Levels of kOpaque and above give src, 0 and below give dst.
     static Pixel blend(Pixel src, Pixel dst, int level);
 
   private:
+    // A draw held back: its arguments and the state it was asked in. No padding, so that two
+    // compare byte for byte.
+    struct Draw {
+        enum Kind : std::uint8_t { kBlit, kStretched, kFill, kCircle };
+        static constexpr std::int32_t kNoKey = -1;
+        const Surface* source = nullptr;
+        Rect area;    // blit: the source rectangle; stretched: the destination; fill: the rectangle
+        Rect from;    // stretched: the source rectangle
+        Rect bounds;  // what it touches, within the clip (which it therefore need not keep)
+        std::int32_t x = 0;  // blit: the top-left; circle: the centre
+        std::int32_t y = 0;
+        std::int32_t radius = 0;
+        std::int32_t color = 0;
+        std::int32_t key = kNoKey;  // the source's colour key as it was
+        std::int16_t blending = 255;
+        Kind kind = kBlit;
+        std::uint8_t unused = 0;
+        bool operator==(const Draw& other) const {
+            return std::memcmp(this, &other, sizeof(Draw)) == 0;
+        }
+    };
+    static_assert(std::has_unique_object_representations_v<Draw>);
+
+    bool holdingBack() const { return keep_ && !replaying_ && !broken_ && target_ == &backBuffer_; }
+    // Holds the draw back, or draws what waits and lets the rest of the frame draw at once when
+    // the draw cannot wait (a shader, a picture watched by another, the back buffer as source).
+    bool holdBack(Draw draw);
+    void breakFrame();
+    void replay(const Draw& draw, const Rect& within);
+    // The parts where this frame's draws differ from the last frame's.
+    void collectChanges(std::vector<Rect>& parts) const;
+    void surfaceChanging(const Surface& surface) override;
+    void surfaceGone(const Surface& surface) override;
+
     void plot(long long x, long long y, Pixel color);
     // Draws h rows of w source pixels, sStride apart, with the current key, blending and shader.
     void drawRows(Pixel* d, const Pixel* s, std::ptrdiff_t sStride, int w, int h, bool keyed,
@@ -83,6 +135,15 @@ class Rasterizer {
     std::vector<int> windows_;
     std::vector<std::uint8_t> shuffles_;
     int gatherVectors_ = 1;
+
+    bool keep_ = false;
+    bool replaying_ = false;
+    bool broken_ = false;      // this frame's draws after some point were done at once
+    bool lastValid_ = false;   // last_ tells what the back buffer holds
+    std::vector<Draw> frame_;  // held back this frame
+    std::vector<Draw> last_;   // the last finished frame's
+    std::vector<const Surface*> watched_;
+    std::vector<Rect> parts_;
 };
 
 }  // namespace zindara

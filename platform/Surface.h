@@ -10,6 +10,19 @@
 
 namespace zindara {
 
+class Surface;
+
+// Told before a watched surface's pixels or colour key change, and before it goes: the
+// rasterizer that keeps frames watches the pictures its waiting draws read.
+class SurfaceWatch {
+  public:
+    virtual void surfaceChanging(const Surface& surface) = 0;
+    virtual void surfaceGone(const Surface& surface) = 0;
+
+  protected:
+    ~SurfaceWatch() = default;
+};
+
 // A 16-bit RGB565 picture or render target. Pixels are stored row by row without padding.
 class Surface {
   public:
@@ -17,12 +30,17 @@ class Surface {
     // A picture whose pixels `make` writes (onto black) when they are first used: a screen's
     // pictures cost nothing until it draws them.
     Surface(int width, int height, std::function<void(Surface&)> make);
+    // A copy is a new picture: nobody watches it yet.
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    ~Surface();
 
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return Rect{0, 0, width_, height_}; }
 
     Pixel* data() {
+        changing();
         made();
         return pixels_.data();
     }
@@ -39,11 +57,26 @@ class Surface {
     void fill(Pixel p);
 
     // Pixels equal to the key are skipped by blits.
-    void setColorKey(Pixel key) { colorKey_ = key; }
-    void clearColorKey() { colorKey_.reset(); }
+    void setColorKey(Pixel key) {
+        changing();
+        colorKey_ = key;
+    }
+    void clearColorKey() {
+        changing();
+        colorKey_.reset();
+    }
     std::optional<Pixel> colorKey() const { return colorKey_; }
 
+    // At most one watcher; nullptr ends the watch.
+    void watch(SurfaceWatch* watcher) const { watcher_ = watcher; }
+    SurfaceWatch* watcher() const { return watcher_; }
+
   private:
+    void changing() {
+        if (watcher_ != nullptr) [[unlikely]] {
+            watcher_->surfaceChanging(*this);
+        }
+    }
     void made() const {
         if (make_) [[unlikely]] {
             make();
@@ -56,6 +89,7 @@ class Surface {
     mutable std::vector<Pixel> pixels_;
     mutable std::function<void(Surface&)> make_;
     std::optional<Pixel> colorKey_;
+    mutable SurfaceWatch* watcher_ = nullptr;
 };
 
 }  // namespace zindara

@@ -6,7 +6,9 @@ namespace zindara {
 MemoryDisplay::MemoryDisplay()
     : backBuffer_(kScreenWidth, kScreenHeight),
       presented_(kScreenWidth, kScreenHeight),
-      rasterizer_(backBuffer_) {}
+      rasterizer_(backBuffer_) {
+    rasterizer_.keepFrames(true);
+}
 
 Rasterizer& MemoryDisplay::lock() {
     rasterizer_.setRenderTarget(nullptr);
@@ -14,6 +16,7 @@ Rasterizer& MemoryDisplay::lock() {
 }
 
 void MemoryDisplay::present() {
+    rasterizer_.finishFrame();
     presented_ = backBuffer_;
     ++presentCount_;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Game.h"
+#include "platform/Rasterizer.h"
 #include "platform/Surface.h"
 
 namespace zindara {
@@ -15,14 +16,21 @@ class MemoryDisplay : public Display {
     Rasterizer& lock() override;
     void present() override;
 
-    const Surface& backBuffer() const { return backBuffer_; }
+    // What the frame has drawn so far.
+    const Surface& backBuffer() const {
+        rasterizer_.drawNow();
+        return backBuffer_;
+    }
     const Surface& presented() const { return presented_; }
     int presentCount() const { return presentCount_; }
+    // Kept frames draw only what changed (see Rasterizer); a test may draw every frame whole
+    // to compare.
+    void keepFrames(bool keep) { rasterizer_.keepFrames(keep); }
 
   private:
     Surface backBuffer_;
     Surface presented_;
-    Rasterizer rasterizer_;
+    mutable Rasterizer rasterizer_;  // reading the back buffer draws what waits
     int presentCount_ = 0;
 };
 

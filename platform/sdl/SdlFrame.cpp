@@ -93,7 +93,9 @@ bool stylusToLogical(int windowWidth, int windowHeight, int pixelWidth, int pixe
 }
 
 SdlFrame::SdlDisplay::SdlDisplay(SdlFrame& frame)
-    : frame_(frame), backBuffer_(kScreenWidth, kScreenHeight), rasterizer_(backBuffer_) {}
+    : frame_(frame), backBuffer_(kScreenWidth, kScreenHeight), rasterizer_(backBuffer_) {
+    rasterizer_.keepFrames(true);
+}
 
 Rasterizer& SdlFrame::SdlDisplay::lock() {
     rasterizer_.setRenderTarget(nullptr);
@@ -101,7 +103,7 @@ Rasterizer& SdlFrame::SdlDisplay::lock() {
 }
 
 void SdlFrame::SdlDisplay::present() {
-    frame_.show();
+    frame_.show(false, &rasterizer_.finishFrame());
 }
 
 SdlFrame::SdlFrame(std::string title, SoundKit& soundKit)
@@ -288,9 +290,9 @@ void SdlFrame::shutdown() {
     closeWindow();
 }
 
-void SdlFrame::show(bool repaint) {
+void SdlFrame::show(bool repaint, const std::vector<Rect>* changed) {
     if (presenter_) {
-        presenter_->show(display_.backBuffer(), repaint);
+        presenter_->show(display_.backBuffer(), repaint, changed);
     }
 }
 

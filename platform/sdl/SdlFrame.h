@@ -111,7 +111,8 @@ class SdlFrame : public Host {
     static bool startVideo(std::string& error);
     bool openWindow();
     void closeWindow();
-    void show(bool repaint = false);
+    // `changed`: where the back buffer may differ from the last frame shown (null: anywhere).
+    void show(bool repaint = false, const std::vector<Rect>* changed = nullptr);
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event, bool down);

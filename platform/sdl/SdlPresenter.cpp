@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <span>
 
 #include "platform/sdl/SdlFrame.h"
 
@@ -183,42 +184,53 @@ Rect scaleInto565(const Surface& buffer, const Viewport& view, std::uint8_t* pix
         buffer, view, pixels, pitch, [](Pixel p) { return p; }, changed);
 }
 
-Rect takeChanges(Pixel* shown, const Surface& now) {
+Rect takeChanges(Pixel* shown, const Surface& now, const Rect& within) {
     const int w = now.width();
-    const auto rowBytes = static_cast<std::size_t>(w) * sizeof(Pixel);
-    Rect area{w, now.height(), 0, 0};
+    const Rect part = intersect(within, now.bounds());
+    const auto spanBytes = static_cast<std::size_t>(part.width()) * sizeof(Pixel);
+    Rect area{part.right, part.bottom, part.left, part.top};
     // One pass: a row that differs widens the area and is copied at once, so an idle frame reads
     // each buffer once and an unchanged row is never written.
-    for (int y = 0; y < now.height(); ++y) {
+    for (int y = part.top; y < part.bottom; ++y) {
         Pixel* a = shown + static_cast<std::ptrdiff_t>(y) * w;
         const Pixel* b = now.row(y);
-        if (std::memcmp(a, b, rowBytes) == 0) {
+        if (std::memcmp(a + part.left, b + part.left, spanBytes) == 0) {
             continue;
         }
-        int x = 0;
+        int x = part.left;
         while (x < area.left && a[x] == b[x]) {
             ++x;
         }
         area.left = std::min(area.left, x);
-        int r = w;
+        int r = part.right;
         while (r > area.right && a[r - 1] == b[r - 1]) {
             --r;
         }
         area.right = std::max(area.right, r);
         area.top = std::min(area.top, y);
         area.bottom = y + 1;
-        std::memcpy(a, b, rowBytes);
+        std::memcpy(a + part.left, b + part.left, spanBytes);
     }
     return area.empty() ? Rect{} : area;
 }
 
-void Presenter::show(const Surface& buffer, bool repaint) {
+void Presenter::show(const Surface& buffer, bool repaint, const std::vector<Rect>* parts) {
     const auto count = static_cast<std::size_t>(buffer.width()) * buffer.height();
     const Rect whole = buffer.bounds();
-    Rect changed = whole;
+    changed_.assign(1, whole);
     if (!repaint && shownValid_ && shown_.size() == count) {
-        changed = takeChanges(shown_.data(), buffer);
-        if (changed.empty()) {
+        changed_.clear();
+        if (parts == nullptr) {
+            parts = &wholeOnly_;
+            wholeOnly_.assign(1, whole);
+        }
+        for (const Rect& part : *parts) {
+            const Rect c = takeChanges(shown_.data(), buffer, part);
+            if (!c.empty()) {
+                changed_.push_back(c);
+            }
+        }
+        if (changed_.empty()) {
             return;
         }
     } else {
@@ -226,13 +238,13 @@ void Presenter::show(const Surface& buffer, bool repaint) {
     }
     // shown_ already holds this buffer; a failed draw leaves the window unknown, so the next
     // show repaints.
-    shownValid_ = draw(buffer, changed, repaint || changed == whole);
+    shownValid_ = draw(buffer, changed_, repaint || changed_.front() == whole);
     if (shownValid_) {
         ++presents_;
     }
 }
 
-bool SurfacePresenter::draw(const Surface& buffer, const Rect& changed, bool repaint) {
+bool SurfacePresenter::draw(const Surface& buffer, const std::vector<Rect>& changed, bool repaint) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
         return false;
@@ -251,8 +263,9 @@ bool SurfacePresenter::draw(const Surface& buffer, const Rect& changed, bool rep
     }
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     const SDL_PixelFormat* f = surface->format;
-    const Rect part = whole ? buffer.bounds() : changed;
-    Rect written{view.x, view.y, view.x + view.w, view.y + view.h};
+    const Rect all[] = {buffer.bounds()};
+    const std::span<const Rect> parts = whole ? std::span<const Rect>(all) : changed;
+    written_.clear();
     const bool eightBitChannels = f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
     if (f->BytesPerPixel == 4 && eightBitChannels) {
         PixelLayout32 layout;
@@ -260,10 +273,15 @@ bool SurfacePresenter::draw(const Surface& buffer, const Rect& changed, bool rep
         layout.greenShift = f->Gshift;
         layout.blueShift = f->Bshift;
         layout.opaque = f->Amask;
-        written = scaleInto32(buffer, view, pixels, surface->pitch, layout, part);
+        for (const Rect& part : parts) {
+            addRect(scaleInto32(buffer, view, pixels, surface->pitch, layout, part));
+        }
     } else if (f->format == SDL_PIXELFORMAT_RGB565) {
-        written = scaleInto565(buffer, view, pixels, surface->pitch, part);
+        for (const Rect& part : parts) {
+            addRect(scaleInto565(buffer, view, pixels, surface->pitch, part));
+        }
     } else if (view.w > 0 && view.h > 0) {
+        addRect(Rect{view.x, view.y, view.x + view.w, view.y + view.h});
         // Rare window formats: scale in RGB565, then let SDL convert.
         scratch_.resize(static_cast<std::size_t>(view.w) * view.h);
         const Viewport local{0, 0, view.w, view.h};
@@ -281,11 +299,33 @@ bool SurfacePresenter::draw(const Surface& buffer, const Rect& changed, bool rep
     if (whole) {
         return SDL_UpdateWindowSurface(window_) == 0;
     }
-    if (written.empty()) {
+    if (written_.empty()) {
         return true;
     }
-    const SDL_Rect rect{written.left, written.top, written.width(), written.height()};
-    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+    constexpr std::size_t kMostRects = 16;
+    SDL_Rect rects[kMostRects];
+    std::size_t n = 0;
+    for (const Rect& w : written_) {
+        if (n == kMostRects) {
+            // More parts than ever come: one rectangle around the rest.
+            SDL_Rect& last = rects[kMostRects - 1];
+            const int right = std::max(last.x + last.w, w.right);
+            const int bottom = std::max(last.y + last.h, w.bottom);
+            last.x = std::min(last.x, w.left);
+            last.y = std::min(last.y, w.top);
+            last.w = right - last.x;
+            last.h = bottom - last.y;
+        } else {
+            rects[n++] = SDL_Rect{w.left, w.top, w.width(), w.height()};
+        }
+    }
+    return SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(n)) == 0;
+}
+
+void SurfacePresenter::addRect(const Rect& written) {
+    if (!written.empty()) {
+        written_.push_back(written);
+    }
 }
 
 std::unique_ptr<TexturePresenter> TexturePresenter::create(SDL_Window* window, bool acceleratedOnly,
@@ -366,7 +406,7 @@ bool TexturePresenter::runsOnProcessor() const {
     return false;
 }
 
-bool TexturePresenter::draw(const Surface& buffer, const Rect&, bool) {
+bool TexturePresenter::draw(const Surface& buffer, const std::vector<Rect>&, bool) {
     if (texture_ == nullptr && !makeTexture()) {
         return false;
     }

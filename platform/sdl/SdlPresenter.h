@@ -34,9 +34,9 @@ Rect scaleInto32(const Surface& buffer, const Viewport& view, std::uint8_t* pixe
 Rect scaleInto565(const Surface& buffer, const Viewport& view, std::uint8_t* pixels, int pitch,
                   const Rect& changed);
 
-// The rectangle of pixels in which `shown` (as large as `now`) differs from `now`; empty when they
-// are equal. Afterwards `shown` equals `now`.
-Rect takeChanges(Pixel* shown, const Surface& now);
+// The rectangle of pixels within `within` in which `shown` (as large as `now`) differs from `now`;
+// empty when they are equal there. Afterwards `shown` equals `now` there.
+Rect takeChanges(Pixel* shown, const Surface& now, const Rect& within);
 
 // Puts the back buffer on the window, letterboxed. A buffer equal to the one shown last is not
 // presented again (the window keeps its picture) unless the window asks for a repaint; otherwise
@@ -45,7 +45,9 @@ class Presenter {
   public:
     virtual ~Presenter() = default;
 
-    void show(const Surface& buffer, bool repaint);
+    // `parts` are where the buffer may differ from the last one shown (null: anywhere); the rest
+    // is not read.
+    void show(const Surface& buffer, bool repaint, const std::vector<Rect>* parts = nullptr);
     // The graphics device lost its textures; the next show repaints.
     virtual void deviceReset() {}
     virtual const char* name() const = 0;
@@ -53,11 +55,13 @@ class Presenter {
     int presents() const { return presents_; }
 
   protected:
-    // `changed` is the part that differs from the last picture; all of it on a repaint.
-    virtual bool draw(const Surface& buffer, const Rect& changed, bool repaint) = 0;
+    // `changed`: the parts that differ from the last picture; all of it on a repaint.
+    virtual bool draw(const Surface& buffer, const std::vector<Rect>& changed, bool repaint) = 0;
 
   private:
     std::vector<Pixel> shown_;
+    std::vector<Rect> changed_;
+    std::vector<Rect> wholeOnly_;
     bool shownValid_ = false;
     int presents_ = 0;
 };
@@ -70,10 +74,13 @@ class SurfacePresenter : public Presenter {
     const char* name() const override { return "surface"; }
 
   protected:
-    bool draw(const Surface& buffer, const Rect& changed, bool repaint) override;
+    bool draw(const Surface& buffer, const std::vector<Rect>& changed, bool repaint) override;
 
   private:
+    void addRect(const Rect& written);
+
     SDL_Window* window_;
+    std::vector<Rect> written_;
     SDL_Surface* last_ = nullptr;
     int lastW_ = 0;
     int lastH_ = 0;
@@ -97,7 +104,7 @@ class TexturePresenter : public Presenter {
     bool runsOnProcessor() const;
 
   protected:
-    bool draw(const Surface& buffer, const Rect& changed, bool repaint) override;
+    bool draw(const Surface& buffer, const std::vector<Rect>& changed, bool repaint) override;
 
   private:
     TexturePresenter(SDL_Renderer* renderer) : renderer_(renderer) {}

@@ -110,7 +110,9 @@ void showOnCanvas(const Surface& picture, std::vector<std::uint8_t>& rgba) {
 }
 
 WebFrame::CanvasDisplay::CanvasDisplay()
-    : backBuffer_(kScreenWidth, kScreenHeight), rasterizer_(backBuffer_) {}
+    : backBuffer_(kScreenWidth, kScreenHeight), rasterizer_(backBuffer_) {
+    rasterizer_.keepFrames(true);
+}
 
 Rasterizer& WebFrame::CanvasDisplay::lock() {
     rasterizer_.setRenderTarget(nullptr);
@@ -118,6 +120,12 @@ Rasterizer& WebFrame::CanvasDisplay::lock() {
 }
 
 void WebFrame::CanvasDisplay::present() {
+    // An unchanged frame leaves the canvas as it is.
+    const bool same = rasterizer_.finishFrame().empty();
+    if (same && shown_) {
+        return;
+    }
+    shown_ = true;
     showOnCanvas(backBuffer_, rgba_);
 }
 

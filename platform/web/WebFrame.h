@@ -63,6 +63,7 @@ class WebFrame : public Host {
         Surface backBuffer_;
         Rasterizer rasterizer_;
         std::vector<std::uint8_t> rgba_;
+        bool shown_ = false;
     };
 
     void persistIfWritten();

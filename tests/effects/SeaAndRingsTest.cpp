@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "board/GameFloor.h"
 #include "board/RingEffect.h"
 #include "board/Sea.h"
 #include "tests/effects/EffectsTestSupport.h"
@@ -48,6 +49,70 @@ TEST(Sea, InvisibleOrMissingItDrawsNothing) {
     }
     EXPECT_TRUE(screen.allBlack());
     EXPECT_EQ(hidden.frame(), 0);
+}
+
+// Drawn only where the floor leaves it showing, the sea must give the very pixels of the whole sea
+// under the floor: on a fresh floor, with hidden tiles, cracking ones, gone ones, none left.
+TEST(Sea, UnderTheFloorItIsDrawnOnlyWhereItShowsWithTheSamePixels) {
+    constexpr int kFloorTiles = 128;
+    constexpr int kSeaPicture = 220;
+    struct Case {
+        const char* name;
+        void (*arrange)(GameFloor&);
+    };
+    const Case cases[] = {
+        {"fresh", [](GameFloor&) {}},
+        {"some hidden",
+         [](GameFloor& f) {
+             f.setTileVisible(0, 0, false);
+             f.setTileVisible(7, 3, false);
+         }},
+        {"cracking and gone",
+         [](GameFloor& f) {
+             for (int i = 0; i < 8; ++i) {
+                 f.removeTile(i, (i * 3) % 8);
+             }
+         }},
+        {"all gone",
+         [](GameFloor& f) {
+             for (int c = 0; c < 8; ++c) {
+                 for (int r = 0; r < 8; ++r) {
+                     f.removeTile(c, r);
+                 }
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        Screen whole;
+        Screen parts;
+        GameFloor floorA(whole.rasterizer, 9, 10, 8, 8, 28, kFloorTiles, kMagenta);
+        GameFloor floorB(parts.rasterizer, 9, 10, 8, 8, 28, kFloorTiles, kMagenta);
+        Sea seaA(whole.rasterizer, kSeaPicture, 224, 9, 10, 2, kMagenta);
+        Sea seaB(parts.rasterizer, kSeaPicture, 224, 9, 10, 2, kMagenta);
+        for (int c2 = 0; c2 < 8; ++c2) {
+            for (int r = 0; r < 8; ++r) {
+                floorA.setTileVisible(c2, r, true);
+                floorB.setTileVisible(c2, r, true);
+            }
+        }
+        c.arrange(floorA);
+        c.arrange(floorB);
+        // Across sea frames and the tiles' cracking frames.
+        for (int frame = 0; frame < 12; ++frame) {
+            whole.buffer.fill(kWhite);
+            parts.buffer.fill(kWhite);
+            seaA.drawSea(whole.rasterizer);
+            floorA.drawFloor(whole.rasterizer);
+            seaB.drawSea(parts.rasterizer, &floorB);
+            floorB.drawFloor(parts.rasterizer);
+            for (int y = 0; y < 320; ++y) {
+                for (int x = 0; x < 240; ++x) {
+                    ASSERT_EQ(parts.at(x, y), whole.at(x, y))
+                        << c.name << ", frame " << frame << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(RingEffect, EightFramesOfShrinkingRingsTurningYellow) {

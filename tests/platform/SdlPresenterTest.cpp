@@ -96,16 +96,21 @@ TEST(SurfaceScaler, RGB565WindowsGetThePixelsUnchanged) {
     EXPECT_EQ(image[639 * 480 + 479], buffer.pixel(239, 319));
 }
 
-TEST(ChangedArea, BoundsEveryDifference) {
+TEST(ChangedArea, BoundsEveryDifferenceWithinTheAskedPart) {
+    constexpr Rect kWhole{0, 0, 240, 320};
     struct Case {
         std::vector<std::pair<int, int>> points;
+        Rect within;
         Rect expected;
     };
     const Case cases[] = {
-        {{}, Rect{}},
-        {{{5, 7}}, Rect{5, 7, 6, 8}},
-        {{{0, 0}, {239, 319}}, Rect{0, 0, 240, 320}},
-        {{{200, 3}, {10, 9}, {50, 4}}, Rect{10, 3, 201, 10}},
+        {{}, kWhole, Rect{}},
+        {{{5, 7}}, kWhole, Rect{5, 7, 6, 8}},
+        {{{0, 0}, {239, 319}}, kWhole, Rect{0, 0, 240, 320}},
+        {{{200, 3}, {10, 9}, {50, 4}}, kWhole, Rect{10, 3, 201, 10}},
+        // Outside the part a difference is neither seen nor taken.
+        {{{200, 3}, {10, 9}, {50, 4}}, Rect{40, 0, 240, 8}, Rect{50, 3, 201, 5}},
+        {{{5, 7}}, Rect{6, 0, 240, 320}, Rect{}},
     };
     const Surface before = everyColour();
     for (const Case& c : cases) {
@@ -114,8 +119,16 @@ TEST(ChangedArea, BoundsEveryDifference) {
             after.setPixel(x, y, static_cast<Pixel>(~before.pixel(x, y)));
         }
         std::vector<Pixel> shown(before.data(), before.data() + 240 * 320);
-        EXPECT_EQ(takeChanges(shown.data(), after), c.expected) << c.points.size();
-        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), after.data())) << c.points.size();
+        EXPECT_EQ(takeChanges(shown.data(), after, c.within), c.expected) << c.points.size();
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                const bool inside = x >= c.within.left && x < c.within.right && y >= c.within.top &&
+                                    y < c.within.bottom;
+                const Pixel expected = inside ? after.pixel(x, y) : before.pixel(x, y);
+                ASSERT_EQ(shown[static_cast<std::size_t>(y) * 240 + x], expected)
+                    << c.points.size() << " at " << x << "," << y;
+            }
+        }
     }
 }
 
