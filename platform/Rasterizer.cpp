@@ -411,7 +411,7 @@ bool Rasterizer::holdBack(Draw draw) {
             return false;
         }
         if (const std::optional<Pixel> key = draw.source->colorKey()) {
-            draw.key = *key;
+            draw.colorOrKey = *key;
         }
     }
     draw.blending = static_cast<std::int16_t>(blending_);
@@ -447,16 +447,17 @@ void Rasterizer::replay(const Draw& draw, const Rect& within) {
     replaying_ = true;
     switch (draw.kind) {
         case Draw::kBlit:
-            blit(draw.x, draw.y, *draw.source, &draw.area);
+            blit(draw.from.left, draw.from.top, *draw.source, &draw.area);
             break;
         case Draw::kStretched:
             blitStretched(draw.area, *draw.source, &draw.from);
             break;
         case Draw::kFill:
-            fillRect(draw.area, draw.color);
+            fillRect(draw.area, static_cast<Pixel>(draw.colorOrKey));
             break;
         case Draw::kCircle:
-            drawCircle(draw.x, draw.y, draw.radius, draw.color);
+            drawCircle(draw.area.left, draw.area.top, draw.area.right,
+                       static_cast<Pixel>(draw.colorOrKey));
             break;
     }
     replaying_ = false;
@@ -504,9 +505,11 @@ const std::vector<Rect>& Rasterizer::finishFrame() {
     }
     // Only a frame that begins by covering the whole screen opaquely is made by its draws alone;
     // in any other, pixels keep what earlier frames left, and blends build up on them.
-    const bool made = !broken_ && !frame_.empty() && frame_.front().key == Draw::kNoKey &&
-                      frame_.front().blending >= kOpaque && frame_.front().bounds == whole &&
-                      (frame_.front().kind == Draw::kBlit || frame_.front().kind == Draw::kFill);
+    const Draw* first = frame_.empty() ? nullptr : &frame_.front();
+    const bool made = !broken_ && first != nullptr && first->blending >= kOpaque &&
+                      first->bounds == whole &&
+                      ((first->kind == Draw::kBlit && first->colorOrKey == Draw::kNoKey) ||
+                       first->kind == Draw::kFill);
     if (made && lastValid_) {
         parts_.clear();
         collectChanges(parts_);
@@ -618,8 +621,7 @@ void Rasterizer::blit(int x, int y, const Surface& src, const Rect* srcRect) {
         d.kind = Draw::kBlit;
         d.source = &src;
         d.area = asked;
-        d.x = x;
-        d.y = y;
+        d.from = Rect{x, y, 0, 0};
         d.bounds = to;
         if (holdBack(d)) {
             return;
@@ -795,7 +797,7 @@ void Rasterizer::fillRect(const Rect& rect, Pixel color) {
         Draw d;
         d.kind = Draw::kFill;
         d.area = rect;
-        d.color = color;
+        d.colorOrKey = color;
         d.bounds = to;
         if (holdBack(d)) {
             return;
@@ -848,10 +850,8 @@ void Rasterizer::drawCircle(int cx, int cy, int radius, Pixel color) {
     if (keep_ && !replaying_) {
         Draw d;
         d.kind = Draw::kCircle;
-        d.x = cx;
-        d.y = cy;
-        d.radius = radius;
-        d.color = color;
+        d.area = Rect{cx, cy, radius, 0};
+        d.colorOrKey = color;
         const long long left = std::max<long long>(px - radius, clip_.left);
         const long long top = std::max<long long>(py - radius, clip_.top);
         const long long right = std::min<long long>(px + radius + 1, clip_.right);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -78,28 +79,35 @@ class Rasterizer : private SurfaceWatch {
     static Pixel blend(Pixel src, Pixel dst, int level);
 
   private:
-    // A draw held back: its arguments and the state it was asked in. No padding, so that two
-    // compare byte for byte.
+    // A draw held back: its arguments and the state it was asked in. A cache line without
+    // padding, so that two compare word by word; a frame's draws are read from memory, not cache,
+    // after the sleep between frames.
     struct Draw {
         enum Kind : std::uint8_t { kBlit, kStretched, kFill, kCircle };
         static constexpr std::int32_t kNoKey = -1;
         const Surface* source = nullptr;
-        Rect area;    // blit: the source rectangle; stretched: the destination; fill: the rectangle
-        Rect from;    // stretched: the source rectangle
         Rect bounds;  // what it touches, within the clip (which it therefore need not keep)
-        std::int32_t x = 0;  // blit: the top-left; circle: the centre
-        std::int32_t y = 0;
-        std::int32_t radius = 0;
-        std::int32_t color = 0;
-        std::int32_t key = kNoKey;  // the source's colour key as it was
+        // blit: the source rectangle; stretched: the destination; fill: the rectangle; circle:
+        // the centre and the radius
+        Rect area;
+        Rect from;                         // stretched: the source rectangle; blit: the top-left
+        std::int32_t colorOrKey = kNoKey;  // fill, circle: the colour; else the source's key
         std::int16_t blending = 255;
         Kind kind = kBlit;
         std::uint8_t unused = 0;
         bool operator==(const Draw& other) const {
-            return std::memcmp(this, &other, sizeof(Draw)) == 0;
+            std::uint64_t a[sizeof(Draw) / 8];
+            std::uint64_t b[sizeof(Draw) / 8];
+            std::memcpy(a, this, sizeof a);
+            std::memcpy(b, &other, sizeof b);
+            std::uint64_t differ = 0;
+            for (std::size_t i = 0; i < std::size(a); ++i) {
+                differ |= a[i] ^ b[i];
+            }
+            return differ == 0;
         }
     };
-    static_assert(std::has_unique_object_representations_v<Draw>);
+    static_assert(std::has_unique_object_representations_v<Draw> && sizeof(Draw) == 64);
 
     bool holdingBack() const { return keep_ && !replaying_ && !broken_ && target_ == &backBuffer_; }
     // Holds the draw back, or draws what waits and lets the rest of the frame draw at once when
