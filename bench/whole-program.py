@@ -136,12 +136,17 @@ class Display:
             select.select([self.fd], [], [], max(0.0, deadline - time.monotonic()))
         return None
 
-    def grab(self, window):
-        """(width, height, rows of 32-bit pixels as bytes) or None."""
+    def grab(self, window, middle=False):
+        """(width, height, rows of 32-bit pixels as bytes) or None; with middle, only the
+        middle half of the window each way (a quarter of the pixels, so a grab every 2 ms
+        costs the X server and the program measured less, and sees a first picture sooner)."""
         w, h = self.size(window)
         if w == 0 or h == 0:
             return None
-        image = self.x.XGetImage(self.dpy, window, 0, 0, w, h, ALL_PLANES, Z_PIXMAP)
+        x, y = (w // 4, h // 4) if middle else (0, 0)
+        if middle:
+            w, h = 3 * w // 4 - x, 3 * h // 4 - y
+        image = self.x.XGetImage(self.dpy, window, x, y, w, h, ALL_PLANES, Z_PIXMAP)
         if not image:
             return None
         try:
@@ -156,16 +161,14 @@ class Display:
             self.x.XDestroyImage(image)
 
 
-def shows_picture(shot):
+def shows_picture(middle):
     """Whether the middle of the window (half its width and height, clear of menu and tool
-    bars) holds more than one colour."""
-    if shot is None:
+    bars), as grabbed, holds more than one colour."""
+    if middle is None:
         return False
-    w, h, rows = shot
-    left, right = w // 4 * 4, (3 * w // 4) * 4
-    first = rows[h // 4][left:left + 4]
-    flat = first * ((right - left) // 4)
-    return any(rows[y][left:right] != flat for y in range(h // 4, 3 * h // 4))
+    w, h, rows = middle
+    first = rows[0][:4] * w
+    return any(row != first for row in rows)
 
 
 def write_png(path, shot):
@@ -386,7 +389,7 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
                 why += "; is another Zindara of this user running?"
             raise RuntimeError(f"{program.name}: no window within 20 s{why}")
         deadline = t_window + 20
-        while not shows_picture(display.grab(window)):
+        while not shows_picture(display.grab(window, middle=True)):
             if time.monotonic() > deadline or game.poll() is not None:
                 raise RuntimeError(f"{program.name}: no picture within 20 s of its window")
             time.sleep(0.002)

@@ -53,6 +53,14 @@ PictureLoader programPictures() {
     return [](int id, bool keyed) { return keyed ? loadKeyedPicture(id) : loadPicture(id); };
 }
 
+const TitleEdges& FrontEnd::titleEdges() const {
+    if (!edgesKnown_ && page_) {
+        edges_ = computeTitleEdges(*page_, kScreenWidth, kMagenta);
+        edgesKnown_ = true;
+    }
+    return edges_;
+}
+
 FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings,
                    SoundKit& soundKit)
     : FrontEnd(rasterizer, returning, settings, soundKit, programPictures()) {}
@@ -97,9 +105,6 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
         sounds_[kMenuMusic]->setLoop(true);
     }
 
-    if (!returningFromGame && page_) {
-        edges_ = computeTitleEdges(*page_, kScreenWidth, kMagenta);
-    }
     // Started paused; only an opening that counts through tick 243 lets it burn.
     fireChannel_ = play(kBurning);
     if (mixer_ && fireChannel_ >= 0) {

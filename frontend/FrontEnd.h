@@ -97,7 +97,8 @@ class FrontEnd {
     const TextScroller* helpList() const { return help_.get(); }
     const Surface* chestPanel() const { return chestPanel_.get(); }
     const Seagull& seagull() const { return seagull_; }
-    const TitleEdges& titleEdges() const { return edges_; }
+    // Worked out when the title first burns in, so the title page is not decoded at start.
+    const TitleEdges& titleEdges() const;
     int burnRow() const { return burnRow_; }
     int pirateFrame() const { return pirateFrame_; }
     int pirateIdle() const { return pirateIdle_; }
@@ -195,7 +196,8 @@ class FrontEnd {
     std::size_t sunsetFrame_ = 0;
     int burnRow_ = 0;
     int flameRow_ = 0;
-    TitleEdges edges_;
+    mutable TitleEdges edges_;
+    mutable bool edgesKnown_ = false;
     int pirateFrame_ = 0;
     int pirateIdle_ = 255;
     int pirateSubTick_ = 0;

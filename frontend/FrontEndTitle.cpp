@@ -81,7 +81,8 @@ void FrontEnd::titleBurnIn(Rasterizer& r) {
         r.blit(0, 0, *page_, &uncovered);
         if (burnRow_ < 64) {
             const Rect flameRow{0, 20 * flameRow_, flames_->width(), 20 * flameRow_ + 20};
-            const Rect band{edges_.left[burnRow_], 5 * (burnRow_ - 4), edges_.right[burnRow_],
+            const TitleEdges& edges = titleEdges();
+            const Rect band{edges.left[burnRow_], 5 * (burnRow_ - 4), edges.right[burnRow_],
                             5 * burnRow_};
             r.blitStretched(band, *flames_, &flameRow);
         }

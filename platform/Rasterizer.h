@@ -79,9 +79,9 @@ class Rasterizer : private SurfaceWatch {
     static Pixel blend(Pixel src, Pixel dst, int level);
 
   private:
-    // A draw held back: its arguments and the state it was asked in. A cache line without
-    // padding, so that two compare word by word; a frame's draws are read from memory, not cache,
-    // after the sleep between frames.
+    // A draw held back: its arguments and the state it was asked in. At most a cache line, and
+    // without padding, so that two compare word by word; a frame's draws are read from memory, not
+    // cache, after the sleep between frames.
     struct Draw {
         enum Kind : std::uint8_t { kBlit, kStretched, kFill, kCircle };
         static constexpr std::int32_t kNoKey = -1;
@@ -96,18 +96,19 @@ class Rasterizer : private SurfaceWatch {
         Kind kind = kBlit;
         std::uint8_t unused = 0;
         bool operator==(const Draw& other) const {
-            std::uint64_t a[sizeof(Draw) / 8];
-            std::uint64_t b[sizeof(Draw) / 8];
+            std::uint32_t a[sizeof(Draw) / 4];
+            std::uint32_t b[sizeof(Draw) / 4];
             std::memcpy(a, this, sizeof a);
             std::memcpy(b, &other, sizeof b);
-            std::uint64_t differ = 0;
+            std::uint32_t differ = 0;
             for (std::size_t i = 0; i < std::size(a); ++i) {
                 differ |= a[i] ^ b[i];
             }
             return differ == 0;
         }
     };
-    static_assert(std::has_unique_object_representations_v<Draw> && sizeof(Draw) == 64);
+    static_assert(std::has_unique_object_representations_v<Draw> && sizeof(Draw) % 4 == 0 &&
+                  sizeof(Draw) <= 64);
 
     bool holdingBack() const { return keep_ && !replaying_ && !broken_ && target_ == &backBuffer_; }
     // Holds the draw back, or draws what waits and lets the rest of the frame draw at once when
