@@ -270,13 +270,12 @@ def status_field(path, name):
     return 0
 
 
-def wakeups(pid):
-    """Voluntary context switches of each thread, by thread id."""
+def wakeups(pid, field="voluntary_ctxt_switches"):
+    """Voluntary (or other) context switches of each thread, by thread id."""
     counts = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
-            counts[tid] = status_field(f"/proc/{pid}/task/{tid}/status",
-                                       "voluntary_ctxt_switches")
+            counts[tid] = status_field(f"/proc/{pid}/task/{tid}/status", field)
         except OSError:
             pass
     return counts
@@ -402,6 +401,7 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
         time.sleep(program.settle)
         pid = game.pid
         cpu0, server0, wake0 = cpu_seconds(pid), cpu_seconds(xvfb.pid), wakeups(pid)
+        preempted0 = wakeups(pid, "nonvoluntary_ctxt_switches")
         m0 = time.monotonic()
         if perf:
             # Samples on the CPU clock (it works in virtual machines without counters).
@@ -411,11 +411,14 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
         else:
             time.sleep(seconds)
         cpu1, server1, wake1 = cpu_seconds(pid), cpu_seconds(xvfb.pid), wakeups(pid)
+        preempted1 = wakeups(pid, "nonvoluntary_ctxt_switches")
         elapsed = time.monotonic() - m0
         names = thread_names(pid)
         figures = {
             "cpu": 100 * (cpu1 - cpu0) / elapsed,
             "wakeups": sum(n - wake0.get(tid, 0) for tid, n in wake1.items()) / elapsed,
+            "preempted": sum(n - preempted0.get(tid, 0) for tid, n in preempted1.items()) /
+            elapsed,
             "threads": len(names),
             "rss": status_field(f"/proc/{pid}/status", "VmRSS") / 1024,
             "peak": status_field(f"/proc/{pid}/status", "VmHWM") / 1024,
@@ -445,6 +448,7 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
 FIGURES = [
     ("cpu", "CPU of one core, board idle (%)", "{:.2f}"),
     ("wakeups", "wake-ups per second (voluntary context switches, all threads)", "{:.0f}"),
+    ("preempted", "preemptions per second (involuntary context switches)", "{:.0f}"),
     ("threads", "threads", "{:.0f}"),
     ("rss", "resident memory (MiB)", "{:.1f}"),
     ("peak", "peak resident memory (MiB)", "{:.1f}"),

@@ -403,6 +403,9 @@ bool Rasterizer::holdBack(Draw draw) {
         return true;  // draws nothing
     }
     if (draw.source != nullptr) {
+        // A picture made on first use is made now, as a draw at once would: the frame's wait
+        // comes between this and the replay, and the present should not wait for a decoder.
+        static_cast<void>(draw.source->data());
         if (draw.source->watcher() == nullptr) {
             draw.source->watch(this);
             watched_.push_back(draw.source);
