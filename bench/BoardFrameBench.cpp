@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of a busy board (a cascade falling, items exploding, a selection glowing) on the
-// headless backend, beside the cost of one opaque full-screen blit and of one memcpy of the
-// screen's bytes, both measured in the same run.
+// headless backend as the game draws it (kept frames: recorded, compared with the last frame and
+// replayed where it changed), beside the cost of one opaque full-screen blit and of one memcpy of
+// the screen's bytes, both measured in the same run; and a board at rest, with kept frames and
+// drawn whole.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "bench/BusyBoard.h"
+#include "board/GameFloor.h"
 
 namespace zindara {
 namespace {
@@ -17,7 +20,10 @@ using bench::BusyBoard;
 using bench::makeBusy;
 using bench::patterned;
 
-double fullScreenBlitNanos(Rasterizer& r) {
+// Blits at once, onto a screen of its own.
+double fullScreenBlitNanos() {
+    Surface target(240, 320);
+    Rasterizer r(target);
     auto screen = patterned(240, 320, 0x5555);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
@@ -59,8 +65,8 @@ void BM_FullScreenMemcpy(benchmark::State& state) {
 BENCHMARK(BM_FullScreenMemcpy);
 
 void BM_FullScreenOpaqueBlit(benchmark::State& state) {
-    MemoryDisplay display;
-    Rasterizer& r = display.lock();
+    Surface target(240, 320);
+    Rasterizer r(target);
     auto screen = patterned(240, 320, 0x5555);
     for (auto _ : state) {
         r.blit(0, 0, *screen);
@@ -69,10 +75,12 @@ void BM_FullScreenOpaqueBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenOpaqueBlit);
 
+// With kept frames (1), as the game draws, and drawn whole (0).
 void BM_BusyBoardFrame(benchmark::State& state) {
     BusyBoard board;
+    board.display.keepFrames(state.range(0) != 0);
     Rasterizer& r = board.display.lock();
-    const double blitNs = fullScreenBlitNanos(r);
+    const double blitNs = fullScreenBlitNanos();
     const double memcpyNs = fullScreenMemcpyNanos();
     int frame = 0;
     std::int64_t frames = 0;
@@ -80,6 +88,7 @@ void BM_BusyBoardFrame(benchmark::State& state) {
     for (auto _ : state) {
         makeBusy(*board.grid, frame++);
         board.grid->updateAndDraw(r);
+        r.finishFrame();
         benchmark::ClobberMemory();
         ++frames;
     }
@@ -92,7 +101,38 @@ void BM_BusyBoardFrame(benchmark::State& state) {
     state.counters["frame_in_blits"] = blitNs > 0 ? frameNs / blitNs : 0;
     state.counters["frame_in_memcpys"] = memcpyNs > 0 ? frameNs / memcpyNs : 0;
 }
-BENCHMARK(BM_BusyBoardFrame);
+BENCHMARK(BM_BusyBoardFrame)->Arg(1)->Arg(0);
+
+// A board at rest before its hint: what an idle frame costs with kept frames (1) and drawn
+// whole (0).
+void BM_IdleBoardFrame(benchmark::State& state) {
+    BusyBoard board;
+    board.display.keepFrames(state.range(0) != 0);
+    Rasterizer& r = board.display.lock();
+    makeBusy(*board.grid, 0);
+    for (int c = 0; c < 8; ++c) {
+        for (int row = 0; row < 8; ++row) {
+            Cell& cell = *board.grid->cells[c][row];
+            cell.y = static_cast<std::int16_t>(10 + 28 * row);
+            cell.falling = 0;
+            cell.selected = 0;
+            cell.explodeStep = 0;
+            if (board.grid->floor) {
+                board.grid->floor->setTileVisible(c, row, true);  // the landed cells showed it
+            }
+        }
+    }
+    // One move left (exchanging columns 2 and 3 of the top row), so the board does not shuffle.
+    board.grid->cells[1][0]->item = 0;
+    board.grid->cells[3][0]->item = 0;
+    for (auto _ : state) {
+        board.grid->idleFrames = 0;
+        board.grid->updateAndDraw(r);
+        r.finishFrame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_IdleBoardFrame)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace zindara

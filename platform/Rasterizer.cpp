@@ -322,31 +322,45 @@ bool touches(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// Adds a changed part, merged with the parts it meets; past a handful, one part holds them all.
-void addPart(std::vector<Rect>& parts, Rect part) {
-    if (part.empty()) {
-        return;
-    }
-    for (std::size_t i = 0; i < parts.size();) {
-        if (touches(parts[i], part)) {
-            part = unite(part, parts[i]);
-            parts[i] = parts.back();
-            parts.pop_back();
-            i = 0;
-        } else {
-            ++i;
+// The changed parts of a frame: each merged with the parts it meets; past a handful, one part
+// holds them all (a busy frame changes much, and merging would cost more than it saves).
+class Parts {
+  public:
+    explicit Parts(std::vector<Rect>& parts) : parts_(parts) {}
+    void add(Rect part) {
+        if (part.empty()) {
+            return;
+        }
+        if (one_) {
+            parts_.front() = unite(parts_.front(), part);
+            return;
+        }
+        for (std::size_t i = 0; i < parts_.size();) {
+            if (touches(parts_[i], part)) {
+                part = unite(part, parts_[i]);
+                parts_[i] = parts_.back();
+                parts_.pop_back();
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        parts_.push_back(part);
+        constexpr std::size_t kMostParts = 8;
+        if (parts_.size() > kMostParts) {
+            Rect all;
+            for (const Rect& r : parts_) {
+                all = unite(all, r);
+            }
+            parts_.assign(1, all);
+            one_ = true;
         }
     }
-    parts.push_back(part);
-    constexpr std::size_t kMostParts = 8;
-    if (parts.size() > kMostParts) {
-        Rect all;
-        for (const Rect& r : parts) {
-            all = unite(all, r);
-        }
-        parts.assign(1, all);
-    }
-}
+
+  private:
+    std::vector<Rect>& parts_;
+    bool one_ = false;
+};
 
 }  // namespace
 
@@ -376,6 +390,8 @@ void Rasterizer::keepFrames(bool keep) {
     backBuffer_.watch(nullptr);
     frame_.clear();
     last_.clear();
+    shaded_.clear();
+    shadedUsed_ = 0;
     lastValid_ = false;
     broken_ = false;
 }
@@ -394,8 +410,9 @@ bool Rasterizer::holdBack(Draw draw) {
     if (!holdingBack()) {
         return false;
     }
-    // A shader's answers may change from call to call: what it draws cannot be compared.
-    if (shader_ != nullptr) {
+    // A shader's answers may change from call to call: a shaded blit keeps the pixels it was
+    // given, anything else shaded draws at once.
+    if (shader_ != nullptr && draw.kind != Draw::kBlit) {
         breakFrame();
         return false;
     }
@@ -417,9 +434,41 @@ bool Rasterizer::holdBack(Draw draw) {
             draw.colorOrKey = *key;
         }
     }
+    if (shader_ != nullptr) {
+        shadeNow(draw);
+    }
     draw.blending = static_cast<std::int16_t>(blending_);
     frame_.push_back(draw);
     return true;
+}
+
+void Rasterizer::shadeNow(Draw& draw) {
+    // The shader is asked for the same pixels in the same order as by a blit at once.
+    const Surface& src = *draw.source;
+    const Rect& b = draw.bounds;
+    int sx = 0;
+    int sy = 0;
+    blitArea(draw.from.left, draw.from.top, src.bounds(), draw.area, b, sx, sy);
+    const std::optional<Pixel> key = src.colorKey();
+    shading_.resize(static_cast<std::size_t>(b.width()) * b.height());
+    std::uint32_t* out = shading_.data();
+    for (int y = 0; y < b.height(); ++y) {
+        const Pixel* s = src.row(sy + y) + sx;
+        for (int x = 0; x < b.width(); ++x) {
+            *out++ = key && s[x] == *key ? Shaded::kSkip : shader_->shade(s[x]);
+        }
+    }
+    if (shadedUsed_ == shaded_.size()) {
+        shaded_.emplace_back();
+    }
+    Shaded& slot = shaded_[shadedUsed_];
+    if (slot.pixels != shading_) {
+        slot.pixels.swap(shading_);
+        slot.stamp = ++nextStamp_;
+    }
+    draw.kind = Draw::kShadedBlit;
+    draw.from.right = static_cast<int>(shadedUsed_++);
+    draw.from.bottom = slot.stamp;
 }
 
 void Rasterizer::breakFrame() {
@@ -462,6 +511,22 @@ void Rasterizer::replay(const Draw& draw, const Rect& within) {
             drawCircle(draw.area.left, draw.area.top, draw.area.right,
                        static_cast<Pixel>(draw.colorOrKey));
             break;
+        case Draw::kShadedBlit: {
+            const Shaded& slot = shaded_[static_cast<std::size_t>(draw.from.right)];
+            const Rect& b = draw.bounds;
+            for (int y = clip.top; y < clip.bottom; ++y) {
+                Pixel* d = backBuffer_.row(y);
+                const std::uint32_t* s =
+                    slot.pixels.data() + static_cast<std::ptrdiff_t>(y - b.top) * b.width();
+                for (int x = clip.left; x < clip.right; ++x) {
+                    const std::uint32_t v = s[x - b.left];
+                    if ((v & Shaded::kSkip) == 0) {
+                        d[x] = blend(static_cast<Pixel>(v), d[x], draw.blending);
+                    }
+                }
+            }
+            break;
+        }
     }
     replaying_ = false;
     target_ = target;
@@ -470,15 +535,16 @@ void Rasterizer::replay(const Draw& draw, const Rect& within) {
     shader_ = shader;
 }
 
-void Rasterizer::collectChanges(std::vector<Rect>& parts) const {
+void Rasterizer::collectChanges(std::vector<Rect>& changed) const {
+    Parts parts(changed);
     const std::size_t n = frame_.size();
     const std::size_t m = last_.size();
     if (n == m) {
         // The same draws but for some: the pixels differ at most where those touch.
         for (std::size_t i = 0; i < n; ++i) {
             if (!(frame_[i] == last_[i])) {
-                addPart(parts, frame_[i].bounds);
-                addPart(parts, last_[i].bounds);
+                parts.add(frame_[i].bounds);
+                parts.add(last_[i].bounds);
             }
         }
         return;
@@ -493,10 +559,10 @@ void Rasterizer::collectChanges(std::vector<Rect>& parts) const {
         ++tail;
     }
     for (std::size_t i = head; i < n - tail; ++i) {
-        addPart(parts, frame_[i].bounds);
+        parts.add(frame_[i].bounds);
     }
     for (std::size_t i = head; i < m - tail; ++i) {
-        addPart(parts, last_[i].bounds);
+        parts.add(last_[i].bounds);
     }
 }
 
@@ -531,6 +597,7 @@ const std::vector<Rect>& Rasterizer::finishFrame() {
     }
     lastValid_ = made;
     broken_ = false;
+    shadedUsed_ = 0;
     std::swap(last_, frame_);
     frame_.clear();
     return parts_;

@@ -83,14 +83,16 @@ class Rasterizer : private SurfaceWatch {
     // without padding, so that two compare word by word; a frame's draws are read from memory, not
     // cache, after the sleep between frames.
     struct Draw {
-        enum Kind : std::uint8_t { kBlit, kStretched, kFill, kCircle };
+        enum Kind : std::uint8_t { kBlit, kStretched, kFill, kCircle, kShadedBlit };
         static constexpr std::int32_t kNoKey = -1;
         const Surface* source = nullptr;
         Rect bounds;  // what it touches, within the clip (which it therefore need not keep)
         // blit: the source rectangle; stretched: the destination; fill: the rectangle; circle:
         // the centre and the radius
         Rect area;
-        Rect from;                         // stretched: the source rectangle; blit: the top-left
+        // stretched: the source rectangle; blit: the top-left; shaded blit: the top-left, its
+        // pixels' slot and their stamp
+        Rect from;
         std::int32_t colorOrKey = kNoKey;  // fill, circle: the colour; else the source's key
         std::int16_t blending = 255;
         Kind kind = kBlit;
@@ -115,6 +117,8 @@ class Rasterizer : private SurfaceWatch {
     // the draw cannot wait (a shader, a picture watched by another, the back buffer as source).
     bool holdBack(Draw draw);
     void breakFrame();
+    // Shades a blit's pixels now and makes it a shaded blit.
+    void shadeNow(Draw& draw);
     void replay(const Draw& draw, const Rect& within);
     // The parts where this frame's draws differ from the last frame's.
     void collectChanges(std::vector<Rect>& parts) const;
@@ -153,6 +157,18 @@ class Rasterizer : private SurfaceWatch {
     std::vector<Draw> last_;   // the last finished frame's
     std::vector<const Surface*> watched_;
     std::vector<Rect> parts_;
+    // A shaded blit's pixels, shaded when it was asked (a shader may answer differently at
+    // another time): each pixel as drawn, or kSkip for a keyed one. The stamp changes when the
+    // pixels differ from the last frame's in the same slot.
+    struct Shaded {
+        static constexpr std::uint32_t kSkip = 0x10000;
+        std::vector<std::uint32_t> pixels;
+        std::int32_t stamp = 0;
+    };
+    std::vector<Shaded> shaded_;
+    std::size_t shadedUsed_ = 0;
+    std::int32_t nextStamp_ = 0;
+    std::vector<std::uint32_t> shading_;
 };
 
 }  // namespace zindara

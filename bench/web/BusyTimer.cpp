@@ -59,6 +59,7 @@ double busyFrameMicros(int rounds, int framesPerRound) {
         for (int i = 0; i < framesPerRound; ++i) {
             makeBusy(*board.grid, frame++);
             board.grid->updateAndDraw(r);
+            r.finishFrame();
         }
         times.push_back((now() - start) * 1e6 / framesPerRound);
         frameSum = hashOf(board.display.backBuffer().data(), 240 * 320, frameSum);
@@ -68,6 +69,7 @@ double busyFrameMicros(int rounds, int framesPerRound) {
 
 double fullScreenBlitMicros(int rounds, int blitsPerRound) {
     MemoryDisplay display;
+    display.keepFrames(false);  // blits at once
     Rasterizer& r = display.lock();
     auto screen = patterned(240, 320, 0x5555);
     std::vector<double> times;

@@ -33,12 +33,24 @@ class Invert : public PixelShader {
     int calls_ = 0;
 };
 
+class Tint : public PixelShader {
+  public:
+    Pixel shade(Pixel p) override { return static_cast<Pixel>(p ^ level); }
+    Pixel level = 0x0F0F;
+};
+
 // What one frame draws, on either rasterizer, with pictures (and a shader) of its own.
 struct Scene {
     Invert invert;
+    Tint tint;
     std::unique_ptr<Surface> background = gradient(240, 320, 1);
     std::unique_ptr<Surface> sprite = gradient(30, 20, 2);
     std::unique_ptr<Surface> panel = gradient(60, 40, 3);
+    std::unique_ptr<Surface> keyed = [] {
+        auto s = gradient(30, 20, 4);
+        s->setColorKey(s->pixel(3, 3));
+        return s;
+    }();
 };
 
 struct Case {
@@ -62,9 +74,8 @@ const Case kCases[] = {
     {"a keyed, blended, stretched and round frame",
      [](Rasterizer& r, Scene& s, int f) {
          r.blit(0, 0, *s.background);
-         s.sprite->setColorKey(s.sprite->pixel(3, 3));
          r.setBlending(90 + f);
-         r.blit(40, 40, *s.sprite);
+         r.blit(40, 40, *s.keyed);
          r.setBlending(255);
          r.blitStretched(Rect{100, 100, 100 + 40 + f, 160}, *s.panel);
          r.setClip(Rect{0, 0, 120, 200});
@@ -94,6 +105,17 @@ const Case kCases[] = {
          r.blit(30, 30, *s.sprite);
          s.sprite = gradient(30, 20, 10 + f);
          r.blit(30, 90, *s.sprite);
+     }},
+    {"a shaded sprite stands still, changes its shade, and another moves",
+     [](Rasterizer& r, Scene& s, int f) {
+         r.blit(0, 0, *s.background);
+         s.tint.level = f < 1 ? 0x0F0F : 0x7070;  // the shade alone changes, then the blending
+         r.setPixelShader(&s.tint);
+         r.setBlending(f < 2 ? 180 : 255);
+         r.blit(120, 120, *s.keyed);
+         r.resetPixelShader();
+         r.setBlending(255);
+         r.blit(10 + 5 * f, 10, *s.panel);
      }},
     {"a shader draws, and the back buffer is read and drawn from",
      [](Rasterizer& r, Scene& s, int f) {
