@@ -16,6 +16,7 @@
 
 #include "platform/Random.h"
 #include "platform/headless/RecordingSoundKit.h"
+#include "tests/soak/XorShift.h"
 #include "tools/replay/Autoplay.h"
 #include "tools/replay/Replay.h"
 
@@ -44,13 +45,7 @@ std::vector<std::uint64_t> play(bool keep, const std::filesystem::path& dir) {
     Autoplay autoplay(replay, 20261219);
 
     std::vector<std::uint64_t> frames;
-    std::uint32_t rng = 0x2545F491u;
-    auto next = [&rng] {
-        rng ^= rng << 13;
-        rng ^= rng >> 17;
-        rng ^= rng << 5;
-        return rng;
-    };
+    XorShift next(0x2545F491u);
     bool pressed = false;
     for (int i = 0; i < 9000 && !replay.finished(); ++i) {
         // Stretches of play, stretches of nothing (long enough for the hint), stray presses.

@@ -21,6 +21,7 @@
 #include "board/PointsDisplay.h"
 #include "platform/Keys.h"
 #include "platform/headless/RecordingSoundKit.h"
+#include "tests/soak/XorShift.h"
 #include "tools/replay/Autoplay.h"
 #include "tools/replay/Replay.h"
 
@@ -93,13 +94,7 @@ TEST(Soak, AutoplayWithRandomPressesKeepsTheBoardWhole) {
     Replay replay(options, sound, out);
     Autoplay autoplay(replay, 20261218);
 
-    std::uint32_t rng = 0x9E3779B9u;
-    auto next = [&rng] {
-        rng ^= rng << 13;
-        rng ^= rng >> 17;
-        rng ^= rng << 5;
-        return rng;
-    };
+    XorShift next(0x9E3779B9u);
     bool pressed = false;
     long long boardFrames = 0;
     long long frontEndFrames = 0;
