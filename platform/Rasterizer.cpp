@@ -468,7 +468,7 @@ void Rasterizer::shadeNow(Draw& draw) {
     }
     draw.kind = Draw::kShadedBlit;
     draw.from.right = static_cast<int>(shadedUsed_++);
-    draw.from.bottom = slot.stamp;
+    draw.from.bottom = static_cast<int>(slot.stamp);
 }
 
 void Rasterizer::breakFrame() {

@@ -163,11 +163,11 @@ class Rasterizer : private SurfaceWatch {
     struct Shaded {
         static constexpr std::uint32_t kSkip = 0x10000;
         std::vector<std::uint32_t> pixels;
-        std::int32_t stamp = 0;
+        std::uint32_t stamp = 0;
     };
     std::vector<Shaded> shaded_;
     std::size_t shadedUsed_ = 0;
-    std::int32_t nextStamp_ = 0;
+    std::uint32_t nextStamp_ = 0;  // wraps, which only needs to differ from the last frame
     std::vector<std::uint32_t> shading_;
 };
 
