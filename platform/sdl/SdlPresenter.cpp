@@ -220,11 +220,10 @@ void Presenter::show(const Surface& buffer, bool repaint, const std::vector<Rect
     changed_.assign(1, whole);
     if (!repaint && shownValid_ && shown_.size() == count) {
         changed_.clear();
-        if (parts == nullptr) {
-            parts = &wholeOnly_;
-            wholeOnly_.assign(1, whole);
-        }
-        for (const Rect& part : *parts) {
+        const Rect all[] = {whole};
+        const std::span<const Rect> asked =
+            parts != nullptr ? std::span<const Rect>(*parts) : std::span<const Rect>(all);
+        for (const Rect& part : asked) {
             const Rect c = takeChanges(shown_.data(), buffer, part);
             if (!c.empty()) {
                 changed_.push_back(c);

@@ -61,7 +61,6 @@ class Presenter {
   private:
     std::vector<Pixel> shown_;
     std::vector<Rect> changed_;
-    std::vector<Rect> wholeOnly_;
     bool shownValid_ = false;
     int presents_ = 0;
 };
