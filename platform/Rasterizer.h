@@ -114,7 +114,8 @@ class Rasterizer : private SurfaceWatch {
 
     bool holdingBack() const { return keep_ && !replaying_ && !broken_ && target_ == &backBuffer_; }
     // Holds the draw back, or draws what waits and lets the rest of the frame draw at once when
-    // the draw cannot wait (a shader, a picture watched by another, the back buffer as source).
+    // the draw cannot wait (shading anything but a blit, a picture watched by another, the back
+    // buffer as source).
     bool holdBack(Draw draw);
     void breakFrame();
     // Shades a blit's pixels now and makes it a shaded blit.
@@ -167,7 +168,7 @@ class Rasterizer : private SurfaceWatch {
     };
     std::vector<Shaded> shaded_;
     std::size_t shadedUsed_ = 0;
-    std::uint32_t nextStamp_ = 0;  // wraps, which only needs to differ from the last frame
+    std::uint32_t nextStamp_ = 0;  // may wrap: a stamp only has to differ from the last one
     std::vector<std::uint32_t> shading_;
 };
 
