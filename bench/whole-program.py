@@ -281,23 +281,13 @@ def wakeups(pid, field="voluntary_ctxt_switches"):
     return counts
 
 
-def names_by_tid(pid):
-    names = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/comm") as f:
-                names[tid] = f"{f.read().strip()}/{tid}"
-        except OSError:
-            pass
-    return names
-
-
 def thread_names(pid):
-    names = []
+    """Each thread's name, by thread id, in the order of the ids."""
+    names = {}
     for tid in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
         try:
             with open(f"/proc/{pid}/task/{tid}/comm") as f:
-                names.append(f.read().strip())
+                names[tid] = f.read().strip()
         except OSError:
             pass
     return names
@@ -413,7 +403,8 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
         cpu1, server1, wake1 = cpu_seconds(pid), cpu_seconds(xvfb.pid), wakeups(pid)
         preempted1 = wakeups(pid, "nonvoluntary_ctxt_switches")
         elapsed = time.monotonic() - m0
-        names = thread_names(pid)
+        by_tid = thread_names(pid)
+        names = list(by_tid.values())
         figures = {
             "cpu": 100 * (cpu1 - cpu0) / elapsed,
             "wakeups": sum(n - wake0.get(tid, 0) for tid, n in wake1.items()) / elapsed,
@@ -426,7 +417,7 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
             "picture": 1000 * (t_picture - t0),
             "server": 100 * (server1 - server0) / elapsed,
             "names": names,
-            "per_thread": {names_by_tid(pid).get(t, t): round((n - wake0.get(t, 0)) / elapsed, 1)
+            "per_thread": {f"{by_tid.get(t, '?')}/{t}": round((n - wake0.get(t, 0)) / elapsed, 1)
                            for t, n in wake1.items()},
         }
         if shots:

@@ -43,6 +43,18 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr Rect unite(const Rect& a, const Rect& b) {
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 constexpr Rect intersect(const Rect& a, const Rect& b) {
     Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};

@@ -307,17 +307,6 @@ bool uses(const Draws& draws, const Surface& surface) {
                        [&surface](const auto& d) { return d.source == &surface; });
 }
 
-Rect unite(const Rect& a, const Rect& b) {
-    if (a.empty()) {
-        return b;
-    }
-    if (b.empty()) {
-        return a;
-    }
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 bool touches(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }

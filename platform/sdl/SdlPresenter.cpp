@@ -302,21 +302,16 @@ bool SurfacePresenter::draw(const Surface& buffer, const std::vector<Rect>& chan
         return true;
     }
     constexpr std::size_t kMostRects = 16;
+    // More parts than ever come: one rectangle around the rest.
+    Rect rest;
+    for (std::size_t i = kMostRects - 1; i < written_.size(); ++i) {
+        rest = unite(rest, written_[i]);
+    }
     SDL_Rect rects[kMostRects];
     std::size_t n = 0;
-    for (const Rect& w : written_) {
-        if (n == kMostRects) {
-            // More parts than ever come: one rectangle around the rest.
-            SDL_Rect& last = rects[kMostRects - 1];
-            const int right = std::max(last.x + last.w, w.right);
-            const int bottom = std::max(last.y + last.h, w.bottom);
-            last.x = std::min(last.x, w.left);
-            last.y = std::min(last.y, w.top);
-            last.w = right - last.x;
-            last.h = bottom - last.y;
-        } else {
-            rects[n++] = SDL_Rect{w.left, w.top, w.width(), w.height()};
-        }
+    for (std::size_t i = 0; i < written_.size() && n < kMostRects; ++i) {
+        const Rect& w = n == kMostRects - 1 ? rest : written_[i];
+        rects[n++] = SDL_Rect{w.left, w.top, w.width(), w.height()};
     }
     return SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(n)) == 0;
 }
