@@ -198,6 +198,10 @@ const char* SdlFrame::presentPath() const {
     return presenter_ ? presenter_->name() : nullptr;
 }
 
+const char* SdlFrame::presentImage() const {
+    return presenter_ ? presenter_->imageName() : nullptr;
+}
+
 int SdlFrame::presentCount() const {
     return presenter_ ? presenter_->presents() : 0;
 }

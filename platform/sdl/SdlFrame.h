@@ -89,6 +89,8 @@ class SdlFrame : public Host {
     SDL_Window* window() { return window_; }
     // "surface" or "texture" while the window is open (see SdlPresenter.h), else null.
     const char* presentPath() const;
+    // What the picture is put into on its way to the window (see SdlPresenter.h), else null.
+    const char* presentImage() const;
     // How many times the window was updated; frames equal to the last one are not presented.
     int presentCount() const;
     const Surface& backBuffer() const { return display_.backBuffer(); }

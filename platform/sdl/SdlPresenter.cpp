@@ -10,6 +10,7 @@
 #include <span>
 
 #include "platform/sdl/SdlFrame.h"
+#include "platform/sdl/X11SharedImage.h"
 
 namespace zindara {
 
@@ -244,9 +245,15 @@ void Presenter::show(const Surface& buffer, bool repaint, const std::vector<Rect
 }
 
 bool SurfacePresenter::draw(const Surface& buffer, const std::vector<Rect>& changed, bool repaint) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = image_->surface();
     if (surface == nullptr) {
-        return false;
+        // A shared image the server no longer takes (after a resize, say): SDL's surface from
+        // now on.
+        auto fallback = createSdlWindowImage(window_);
+        if (!fallback || (surface = fallback->surface()) == nullptr) {
+            return false;
+        }
+        image_ = std::move(fallback);
     }
     // A new surface (the window was resized) has no bars yet.
     const bool whole = repaint || surface != last_ || surface->w != lastW_ || surface->h != lastH_;
@@ -296,7 +303,7 @@ bool SurfacePresenter::draw(const Surface& buffer, const std::vector<Rect>& chan
         SDL_UnlockSurface(surface);
     }
     if (whole) {
-        return SDL_UpdateWindowSurface(window_) == 0;
+        return image_->show({});
     }
     if (written_.empty()) {
         return true;
@@ -313,7 +320,7 @@ bool SurfacePresenter::draw(const Surface& buffer, const std::vector<Rect>& chan
         const Rect& w = n == kMostRects - 1 ? rest : written_[i];
         rects[n++] = SDL_Rect{w.left, w.top, w.width(), w.height()};
     }
-    return SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(n)) == 0;
+    return image_->show(std::span<const SDL_Rect>(rects, n));
 }
 
 void SurfacePresenter::addRect(const Rect& written) {
@@ -443,13 +450,15 @@ std::unique_ptr<Presenter> createPresenter(SDL_Window* window, std::string& erro
             }
         }
     }
-    // The window surface must be SDL's plain one, not a texture of a renderer it makes itself.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(window) == nullptr) {
+    auto image = createX11SharedImage(window);
+    if (!image) {
+        image = createSdlWindowImage(window);
+    }
+    if (!image) {
         error = SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<SurfacePresenter>(window);
+    return std::make_unique<SurfacePresenter>(window, std::move(image));
 }
 
 }  // namespace zindara

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Surface.h"
+#include "platform/sdl/WindowImage.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -51,6 +52,8 @@ class Presenter {
     // The graphics device lost its textures; the next show repaints.
     virtual void deviceReset() {}
     virtual const char* name() const = 0;
+    // What the picture is put into on its way to the window.
+    virtual const char* imageName() const = 0;
     // How many times the window was updated.
     int presents() const { return presents_; }
 
@@ -65,12 +68,14 @@ class Presenter {
     int presents_ = 0;
 };
 
-// Scales into the window's own surface: on a machine whose only renderer runs on the
+// Scales into an image of the window's own: on a machine whose only renderer runs on the
 // processor, this costs a fraction of the renderer's start-up, threads, memory and presents.
 class SurfacePresenter : public Presenter {
   public:
-    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+    SurfacePresenter(SDL_Window* window, std::unique_ptr<WindowImage> image)
+        : window_(window), image_(std::move(image)) {}
     const char* name() const override { return "surface"; }
+    const char* imageName() const override { return image_->name(); }
 
   protected:
     bool draw(const Surface& buffer, const std::vector<Rect>& changed, bool repaint) override;
@@ -79,6 +84,7 @@ class SurfacePresenter : public Presenter {
     void addRect(const Rect& written);
 
     SDL_Window* window_;
+    std::unique_ptr<WindowImage> image_;
     std::vector<Rect> written_;
     SDL_Surface* last_ = nullptr;
     int lastW_ = 0;
@@ -98,6 +104,7 @@ class TexturePresenter : public Presenter {
     TexturePresenter& operator=(const TexturePresenter&) = delete;
 
     const char* name() const override { return "texture"; }
+    const char* imageName() const override { return "SDL's streaming texture"; }
     void deviceReset() override;
     // Whether the renderer draws on the processor after all (Mesa's llvmpipe and kin).
     bool runsOnProcessor() const;

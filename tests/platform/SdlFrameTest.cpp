@@ -13,6 +13,7 @@
 
 #include "platform/Keys.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowReadback.h"
 #include "platform/sdl/SdlFrame.h"
 #include "platform/sdl/SdlSoundKit.h"
 
@@ -683,6 +684,67 @@ TEST(SdlFrameX11, WindowTitleAndSize) {
     EXPECT_EQ(w, 240 * scale);
     EXPECT_EQ(h, 320 * scale);
     EXPECT_LE(h, std::max(usable.h, 640));
+}
+
+// On a real X display the scaler draws into memory shared with the server: every frame, whole
+// or in parts, and after a resize, is what the server shows.
+TEST(SdlFrameX11, SharedImageShowsEachFrame) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under the leak checker";  // as WindowTitleAndSize
+#endif
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv path("ZINDARA_PRESENT", "surface");
+    if (std::getenv("DISPLAY") == nullptr || !SdlFrame::displayAvailable()) {
+        GTEST_SKIP() << "no X display";
+    }
+    NoSoundKit kit;
+    SdlFrame frame("Zindara", kit);
+    ScriptedGame game(frame);
+    const Pixel red = rgb565(255, 0, 0);
+    const Pixel blue = rgb565(0, 0, 255);
+    const Pixel green = rgb565(0, 255, 0);
+    std::vector<Pixel> seen;
+    auto look = [&](std::initializer_list<std::pair<int, int>> points) {
+        for (const auto& [x, y] : points) {
+            seen.push_back(shownByX(frame.window(), x, y).value_or(0x1234));
+        }
+    };
+    auto paint = [&](std::initializer_list<Rect> greens) {
+        Rasterizer& r = frame.display().lock();
+        r.fillRect(Rect{0, 0, 240, 320}, blue);
+        r.fillRect(Rect{0, 0, 1, 1}, red);
+        r.fillRect(Rect{239, 319, 240, 320}, red);
+        for (const Rect& g : greens) {
+            r.fillRect(g, green);
+        }
+        frame.display().present();
+    };
+    std::string image;
+    game.script = {
+        [&] {
+            image = frame.presentImage();
+            SDL_SetWindowSize(frame.window(), 480, 640);
+        },
+        [&] {
+            paint({});
+            look({{0, 0}, {1, 1}, {2, 0}, {479, 639}, {477, 639}});
+            // The same frame but in two parts far apart.
+            paint({Rect{10, 10, 11, 11}, Rect{200, 300, 202, 301}});
+            look({{20, 20}, {21, 21}, {22, 22}, {400, 600}, {403, 601}, {404, 600}});
+            SDL_SetWindowSize(frame.window(), 800, 700);
+        },
+        [&] {
+            paint({});
+            // 800 x 700 holds the picture twice, centred: x from 160, y from 30.
+            look({{159, 30}, {160, 30}, {162, 30}, {639, 669}, {640, 669}});
+        },
+    };
+    EXPECT_EQ(frame.run(game), SdlFrame::kEnded) << frame.lastError();
+    EXPECT_EQ(image, "X server's shared memory");
+    const Pixel black = 0;
+    const std::vector<Pixel> expected = {red,   red,   blue, red,   blue, green, green, blue,
+                                         green, green, blue, black, red,  blue,  red,   black};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(SdlFrameNoDisplay, RunSaysSoWithoutAWindow) {
