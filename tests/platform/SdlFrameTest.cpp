@@ -15,6 +15,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/WindowReadback.h"
 #include "platform/sdl/SdlFrame.h"
+#include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlSoundKit.h"
 
 // On a real X display SDL's D-Bus connection keeps a buffer past SDL_Quit, on a thread of its own.
@@ -430,6 +431,31 @@ TEST_P(SdlFramePathTest, FullscreenKeysBelongToTheFrame) {
     const std::vector<std::string> expected = {"init", "keydown " + std::to_string(SDLK_RETURN),
                                                "shutdown"};
     EXPECT_EQ(game.log, expected);
+}
+
+// An image that can no longer be had (a shared one the server refuses after a resize).
+class RefusedImage : public WindowImage {
+  public:
+    SDL_Surface* surface() override { return nullptr; }
+    bool show(std::span<const SDL_Rect>) override { return false; }
+    const char* name() const override { return "refused"; }
+};
+
+TEST_F(SdlFrameTest, ARefusedImageGivesWayToSdlsWindowSurface) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("Zindara", 0, 0, 480, 640, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        SurfacePresenter presenter(window, std::make_unique<RefusedImage>());
+        Surface buffer(kScreenWidth, kScreenHeight);
+        buffer.fill(rgb565(0, 0, 255));
+        presenter.show(buffer, false);
+        EXPECT_STREQ(presenter.imageName(), "SDL's window surface");
+        EXPECT_EQ(presenter.presents(), 1);
+        EXPECT_EQ(shownAt(window, 479, 639), rgb565(0, 0, 255));
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(SdlFrameTest, NoFramesWhileSuspended) {
