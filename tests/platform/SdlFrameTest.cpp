@@ -680,18 +680,26 @@ TEST_F(SdlFrameTest, RaiseRequestOfASecondStartIsServed) {
     EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
 }
 
-// On a real X display (xvfb-run): the window has the title and the size the display allows.
-TEST(SdlFrameX11, WindowTitleAndSize) {
+// On a real X display (xvfb-run).
+class SdlFrameX11 : public ::testing::Test {
+  protected:
+    void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__)
-    // The X extension libraries that SDL loads and unloads again leave records behind that the
-    // leak checker cannot attribute; the frame's own logic runs under it on the dummy driver.
-    GTEST_SKIP() << "not under the leak checker";
+        // The X extension libraries that SDL loads and unloads again leave records behind that
+        // the leak checker cannot attribute; the frame's own logic runs under it on the dummy
+        // driver.
+        GTEST_SKIP() << "not under the leak checker";
 #endif
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    if (std::getenv("DISPLAY") == nullptr || !SdlFrame::displayAvailable()) {
-        GTEST_SKIP() << "no X display";
+        if (std::getenv("DISPLAY") == nullptr || !SdlFrame::displayAvailable()) {
+            GTEST_SKIP() << "no X display";
+        }
     }
+    ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
     NoSoundKit kit;
+};
+
+// The window has the title and the size the display allows.
+TEST_F(SdlFrameX11, WindowTitleAndSize) {
     SdlFrame frame("Zindara", kit);
     ScriptedGame game(frame);
     std::string title;
@@ -714,16 +722,8 @@ TEST(SdlFrameX11, WindowTitleAndSize) {
 
 // On a real X display the scaler draws into memory shared with the server: every frame, whole
 // or in parts, and after a resize, is what the server shows.
-TEST(SdlFrameX11, SharedImageShowsEachFrame) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "not under the leak checker";  // as WindowTitleAndSize
-#endif
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+TEST_F(SdlFrameX11, SharedImageShowsEachFrame) {
     ScopedEnv path("ZINDARA_PRESENT", "surface");
-    if (std::getenv("DISPLAY") == nullptr || !SdlFrame::displayAvailable()) {
-        GTEST_SKIP() << "no X display";
-    }
-    NoSoundKit kit;
     SdlFrame frame("Zindara", kit);
     ScriptedGame game(frame);
     const Pixel red = rgb565(255, 0, 0);
