@@ -256,10 +256,23 @@ def start_xvfb():
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
+def cpu_seconds(pid, tid=None):
+    """User and system CPU seconds of the whole process, or of one of its threads."""
+    path = f"/proc/{pid}/stat" if tid is None else f"/proc/{pid}/task/{tid}/stat"
+    with open(path) as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime, stime: all threads
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime, stime
+
+
+def thread_cpu(pid):
+    """CPU seconds of each thread, by thread id."""
+    seconds = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            seconds[tid] = cpu_seconds(pid, tid)
+        except OSError:
+            pass
+    return seconds
 
 
 def status_field(path, name):
@@ -391,7 +404,7 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
         time.sleep(program.settle)
         pid = game.pid
         cpu0, server0, wake0 = cpu_seconds(pid), cpu_seconds(xvfb.pid), wakeups(pid)
-        preempted0 = wakeups(pid, "nonvoluntary_ctxt_switches")
+        preempted0, threads0 = wakeups(pid, "nonvoluntary_ctxt_switches"), thread_cpu(pid)
         m0 = time.monotonic()
         if perf:
             # Samples on the CPU clock (it works in virtual machines without counters).
@@ -401,7 +414,7 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
         else:
             time.sleep(seconds)
         cpu1, server1, wake1 = cpu_seconds(pid), cpu_seconds(xvfb.pid), wakeups(pid)
-        preempted1 = wakeups(pid, "nonvoluntary_ctxt_switches")
+        preempted1, threads1 = wakeups(pid, "nonvoluntary_ctxt_switches"), thread_cpu(pid)
         elapsed = time.monotonic() - m0
         by_tid = thread_names(pid)
         names = list(by_tid.values())
@@ -419,6 +432,9 @@ def run_once(program, seconds, shots, perf=None, extra_env=()):
             "names": names,
             "per_thread": {f"{by_tid.get(t, '?')}/{t}": round((n - wake0.get(t, 0)) / elapsed, 1)
                            for t, n in wake1.items()},
+            "cpu_by_thread": {f"{by_tid.get(t, '?')}/{t}":
+                              round(100 * (c - threads0.get(t, 0)) / elapsed, 2)
+                              for t, c in threads1.items()},
         }
         if shots:
             shot = display.grab(window)
@@ -539,7 +555,8 @@ def main():
                 if args.verbose:
                     shown = " ".join(f"{k}={form.format(figures[k])}" for k, _, form in FIGURES)
                     print(f"round {r + 1} {name}: {shown} [{', '.join(figures['names'])}] "
-                          f"wake-ups by thread: {figures['per_thread']}",
+                          f"wake-ups by thread: {figures['per_thread']} "
+                          f"CPU % by thread: {figures['cpu_by_thread']}",
                           file=sys.stderr, flush=True)
     finally:
         stop_all()
