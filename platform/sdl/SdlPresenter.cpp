@@ -11,6 +11,9 @@
 
 #include "platform/sdl/SdlFrame.h"
 #include "platform/sdl/X11SharedImage.h"
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include "platform/sdl/X11Calls.h"
+#endif
 
 namespace zindara {
 
@@ -131,23 +134,19 @@ bool graphicsCardLikely(SDL_Window* window) {
         if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
             return true;  // cannot tell: let the renderer's own report decide
         }
-        using QueryExtension = int (*)(::Display*, const char*, int*, int*, int*);
-        void* x11 = SDL_LoadObject("libX11.so.6");
-        if (x11 == nullptr) {
+        XCalls x;
+        if (!x.load()) {
             return true;
         }
-        auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
-        bool direct = query == nullptr;
         for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
             int opcode = 0;
             int event = 0;
             int error = 0;
-            if (!direct && query(info.info.x11.display, extension, &opcode, &event, &error) != 0) {
-                direct = true;
+            if (x.queryExtension(info.info.x11.display, extension, &opcode, &event, &error) != 0) {
+                return true;
             }
         }
-        SDL_UnloadObject(x11);
-        return direct;
+        return false;
 #else
         (void)window;
         return true;

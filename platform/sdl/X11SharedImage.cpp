@@ -6,68 +6,17 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cstring>
 
+#include "platform/sdl/X11Calls.h"
+
 namespace zindara {
 
 namespace {
-
-// SDL loads the X libraries when it starts its X11 driver; the game asks them for the same few
-// calls rather than link them, so that it starts where there is no X at all.
-struct XCalls {
-    decltype(&::XCreateGC) createGC = nullptr;
-    decltype(&::XFreeGC) freeGC = nullptr;
-    decltype(&::XFlush) flush = nullptr;
-    decltype(&::XSync) sync = nullptr;
-    decltype(&::XEventsQueued) eventsQueued = nullptr;
-    decltype(&::XLastKnownRequestProcessed) lastProcessed = nullptr;
-    decltype(&::XGetWindowAttributes) windowAttributes = nullptr;
-    decltype(&::XSetErrorHandler) setErrorHandler = nullptr;
-    decltype(&::XShmQueryExtension) shmQuery = nullptr;
-    decltype(&::XShmCreateImage) shmCreateImage = nullptr;
-    decltype(&::XShmAttach) shmAttach = nullptr;
-    decltype(&::XShmDetach) shmDetach = nullptr;
-    decltype(&::XShmPutImage) shmPutImage = nullptr;
-    void* x11 = nullptr;
-    void* xext = nullptr;
-
-    bool load() {
-        x11 = SDL_LoadObject("libX11.so.6");
-        xext = SDL_LoadObject("libXext.so.6");
-        if (x11 == nullptr || xext == nullptr) {
-            return false;
-        }
-        auto get = [](void* library, auto& call, const char* name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(
-                SDL_LoadFunction(library, name));
-            return call != nullptr;
-        };
-        return get(x11, createGC, "XCreateGC") && get(x11, freeGC, "XFreeGC") &&
-               get(x11, flush, "XFlush") && get(x11, sync, "XSync") &&
-               get(x11, eventsQueued, "XEventsQueued") &&
-               get(x11, lastProcessed, "XLastKnownRequestProcessed") &&
-               get(x11, windowAttributes, "XGetWindowAttributes") &&
-               get(x11, setErrorHandler, "XSetErrorHandler") &&
-               get(xext, shmQuery, "XShmQueryExtension") &&
-               get(xext, shmCreateImage, "XShmCreateImage") && get(xext, shmAttach, "XShmAttach") &&
-               get(xext, shmDetach, "XShmDetach") && get(xext, shmPutImage, "XShmPutImage");
-    }
-
-    ~XCalls() {
-        if (xext != nullptr) {
-            SDL_UnloadObject(xext);
-        }
-        if (x11 != nullptr) {
-            SDL_UnloadObject(x11);
-        }
-    }
-};
 
 // The X library reports a refused request to a handler without a context: this is the one
 // place it can tell that the server would not attach the memory (a server in another IPC
@@ -213,7 +162,6 @@ class X11SharedImage final : public WindowImage {
             release();
             return false;
         }
-        pending_ = false;
         return true;
     }
 
