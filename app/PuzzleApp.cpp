@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PuzzleApp.h"
 
+#include "platform/FrameRate.h"
 #include "platform/Random.h"
 
 namespace zindara {
 
 namespace {
-
-constexpr std::uint16_t kFramesPerSecond = 30;
 
 // Picture ids and geometry every board is built with.
 constexpr int kBonusPicture = 255;
@@ -77,8 +76,8 @@ void PuzzleApp::startGame(Rasterizer& rasterizer, bool practice) {
     if (practice) {
         // A practice game never resumes a stored practice game.
         settings_->Load();
-        settings_->SetFlag("Save-Normal", "SAVED", 0);
-        settings_->SetInt("Save-Normal", "PLAYTIME", 0);
+        settings_->SetFlag(saveSection(false), kSavedKey, 0);
+        settings_->SetInt(saveSection(false), kPlayTimeKey, 0);
         settings_->Save();
     }
     // The front end goes first, so its mixer has closed the audio device before the board's

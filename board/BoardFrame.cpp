@@ -13,6 +13,7 @@
 #include "board/RingEffect.h"
 #include "board/ScreenFader.h"
 #include "board/Sea.h"
+#include "platform/FrameRate.h"
 #include "scores/HighscoreTable.h"
 #include "sound/SoundBank.h"
 
@@ -88,7 +89,7 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
             startShuffle();
         }
         if (comboBar && comboBar->isFull() && paused == 0) {
-            placeBonus(-1, true);
+            placeBonus(kAnyBonusKind, true);
         }
     }
 
@@ -117,7 +118,7 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
 
     if (!anyFalling()) {
         if (startPending != 0) {
-            playEffect(5);
+            playEffect(SoundEffect::Music);
             if (timer) {
                 timer->running = 1;
             }
@@ -196,7 +197,7 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
 
     if (quitToMenu == 0 && fadeInAlpha == 0 && BackMenuState == 0 && paused == 0 &&
         startPending == 0) {
-        if (++playTimeFrames >= 30) {
+        if (++playTimeFrames >= kFramesPerSecond) {
             playTimeFrames = 0;
             ++playTime;
         }

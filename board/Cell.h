@@ -5,6 +5,14 @@
 
 namespace zindara {
 
+// What a bonus piece does in a run. The number is the piece's item, its row of the bonus picture
+// and what a stored game holds.
+enum class BonusKind : std::int8_t {
+    SeaMine = 0,      // its whole row and column explode
+    Dynamite = 1,     // the 5 x 5 block around it
+    PoisonFlask = 2,  // every item of the run's kind, and the piece
+};
+
 // One slot's occupant. Cells move between slots; a slot always holds exactly one cell.
 struct Cell {
     explicit Cell(std::uint8_t cellSize) : size(cellSize) {}
@@ -21,7 +29,7 @@ struct Cell {
     std::int8_t markerDelay = 0;
     std::int8_t explodeStep = 0;  // 0 = not exploding, 1..13 while shrinking
     std::uint8_t size;
-    std::int8_t item = 0;       // item number, or bonus kind; -1 while a fill is under way
+    std::int8_t item = 0;       // item number, or BonusKind; -1 while a fill is under way
     std::int8_t swapState = 0;  // 0 idle, 1 moving, 2 arrived, 3 moving back
     std::int16_t x = -50;
     std::int16_t y = -50;

@@ -27,7 +27,7 @@ EndPanel::EndPanel(Rasterizer& rasterizer, Pixel colorKey, SoundBank* sounds)
       zoomX_(static_cast<std::int16_t>(screenWidth_ / 2)),
       zoomY_(static_cast<std::int16_t>(screenHeight_ / 2)) {}
 
-void EndPanel::playEffect(int effect) {
+void EndPanel::playEffect(SoundEffect effect) {
     if (sounds_) {
         sounds_->playEffect(effect);
     }
@@ -129,7 +129,7 @@ void EndPanel::drawPanel(Rasterizer& rasterizer) {
                 Rect dest{p.x - e, p.y - 6 * e, p.x + p.size + e, p.y + p.size - 4 * e};
                 rasterizer.blitStretched(dest, *panel_, &square);
                 if (e < 10) {
-                    playEffect(15);
+                    playEffect(SoundEffect::Pop);
                 }
             } else {
                 rasterizer.blit(p.x, p.y, *panel_, &square);
@@ -151,7 +151,7 @@ void EndPanel::drawPanel(Rasterizer& rasterizer) {
             if (p.falling) {
                 landingCounter_ = static_cast<std::int16_t>(landingCounter_ - 2);
                 p.burstDelay = landingCounter_;
-                playEffect(16);
+                playEffect(SoundEffect::Land);
             }
             p.y = p.homeY;
             p.falling = 0;
@@ -177,7 +177,7 @@ void EndPanel::drawPanel(Rasterizer& rasterizer) {
         }
         int frame = bannerFrame_ > 0 ? bannerFrame_ : 0;
         if (frame == 1) {
-            playEffect(23);
+            playEffect(SoundEffect::EndSound);
         }
         Rect source{bannerFrameWidth_ * frame, 0, bannerFrameWidth_ * (frame + 1), bannerHeight};
         rasterizer.blit(kBannerX, bannerY_, *banner_, &source);

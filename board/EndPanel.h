@@ -8,6 +8,7 @@
 #include "platform/Pixel.h"
 #include "platform/Rasterizer.h"
 #include "platform/Surface.h"
+#include "sound/SoundEffect.h"
 
 namespace zindara {
 
@@ -60,7 +61,7 @@ class EndPanel {
         std::int8_t size = 0;
     };
 
-    void playEffect(int effect);
+    void playEffect(SoundEffect effect);
 
     Pixel colorKey_;
     SoundBank* sounds_;

@@ -38,7 +38,7 @@ void ExplosionEngine::addFragment(int left, int top, int right, int bottom, floa
 
 void ExplosionEngine::burstItem(std::int8_t item, int col, int row, SoundBank* sounds) {
     if (sounds) {
-        sounds->playEffect(7);
+        sounds->playEffect(SoundEffect::Explosion);
     }
     int homeX = kGridX + kCellSize * col;
     int homeY = kGridY + kCellSize * row;

@@ -74,7 +74,7 @@ const char* itemSetForLevel(int level) {
 
 GameGrid::GameGrid() = default;
 
-void GameGrid::playEffect(int effect) {
+void GameGrid::playEffect(SoundEffect effect) {
     if (sounds) {
         sounds->playEffect(effect);
     }
@@ -193,7 +193,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     trace("000200 - GRIDINIT: Highscores loaded");
 
     const char* const section = saveSection(timedMode);
-    const bool restoring = settings != nullptr && settings->GetFlag(section, "SAVED", 0) != 0;
+    const bool restoring = settings != nullptr && settings->GetFlag(section, kSavedKey, 0) != 0;
     trace("000250 - GRIDINIT: Save section checked");
 
     std::int32_t allowance = static_cast<std::int32_t>(maxTime);
@@ -244,7 +244,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.hintRow = -1;
     g.playTimeFrames = 0;
     g.playTime = settings != nullptr
-                     ? static_cast<std::uint32_t>(settings->GetInt(section, "PLAYTIME", 0))
+                     ? static_cast<std::uint32_t>(settings->GetInt(section, kPlayTimeKey, 0))
                      : 0;
     g.settleDelay = 5;
     g.backMenuPicture = loadKeyedPicture(kBackMenuId, colorKey);

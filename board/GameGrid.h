@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "board/Cell.h"
+#include "board/GameStatus.h"
 #include "platform/Pixel.h"
 #include "platform/Rasterizer.h"
 #include "platform/SoundKit.h"
 #include "platform/Surface.h"
+#include "sound/SoundEffect.h"
 
 namespace zindara {
 
@@ -115,7 +117,8 @@ class GameGrid : public PixelShader {
     void drawHint(Rasterizer& rasterizer);
     void startShuffle();
     void finishShuffle();
-    // kind -1 picks one at random.
+    // A BonusKind's number, or kAnyBonusKind for one at random.
+    static constexpr int kAnyBonusKind = -1;
     void placeBonus(int kind, bool announce);
 
     // End of a level and the saved game.
@@ -132,8 +135,8 @@ class GameGrid : public PixelShader {
     std::int32_t totalPoints() const;
     bool nameEntryFinished() const;
 
-    // Every numbered effect the board plays passes here; tests and tools may listen.
-    std::function<void(int)> effectObserver;
+    // Every effect the board plays passes here; tests and tools may listen.
+    std::function<void(SoundEffect)> effectObserver;
 
     // SelectionGlow.
     std::int16_t glowLevel = 100;
@@ -215,7 +218,7 @@ class GameGrid : public PixelShader {
     std::uint8_t quitToMenu = 0;
 
   private:
-    void playEffect(int effect);
+    void playEffect(SoundEffect effect);
     void markNameEntryFinished();
     bool inGrid(int col, int row) const {
         return col >= 0 && col < gridCols && row >= 0 && row < gridRows;
@@ -244,9 +247,6 @@ class GameGrid : public PixelShader {
 
 // The item set of a timed level (practice games always play "0123456").
 const char* itemSetForLevel(int level);
-
-// The section that holds a mode's stored game and its play time.
-const char* saveSection(bool timed);
 
 std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
                                    std::uint8_t incSteps, std::uint32_t maxTime,

@@ -51,7 +51,7 @@ void GameGrid::saveGameStatus() {
                      comboBar ? static_cast<std::int16_t>(comboBar->value()) : 0);
     settings->SetInt(section, "TOTPOINTS", totalPoints());
     settings->SetInt(section, "LEVEL", level);
-    settings->SetFlag(section, "SAVED", 1);
+    settings->SetFlag(section, kSavedKey, 1);
 }
 
 void GameGrid::writeStore(bool keep) {
@@ -63,9 +63,9 @@ void GameGrid::writeStore(bool keep) {
     if (quitToMenu != 0 || keep) {
         saveGameStatus();
     } else {
-        settings->SetFlag(section, "SAVED", 0);
+        settings->SetFlag(section, kSavedKey, 0);
     }
-    settings->SetInt(section, "PLAYTIME", static_cast<std::int32_t>(playTime));
+    settings->SetInt(section, kPlayTimeKey, static_cast<std::int32_t>(playTime));
     settings->Save();
 }
 

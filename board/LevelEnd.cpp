@@ -6,6 +6,7 @@
 #include "board/GameGrid.h"
 #include "board/GameTimer.h"
 #include "board/PointsDisplay.h"
+#include "platform/FrameRate.h"
 #include "sound/SoundBank.h"
 
 namespace zindara {
@@ -23,7 +24,7 @@ constexpr int kRedStage = 3;
 void GameGrid::checkLevelEnd() {
     if (timer && timer->countdown()) {
         if (timer->frame() != lastTimerStage) {
-            playEffect(24);
+            playEffect(SoundEffect::TimerStage);
         }
         lastTimerStage = static_cast<std::uint8_t>(timer->frame());
         if (sounds) {
@@ -75,7 +76,7 @@ void GameGrid::finishWon() {
     paused = 1;
     burstEveryCellUnseen();
     if (points && timer) {
-        points->addPoints((timer->elapsedTime() / 30) * 10);
+        points->addPoints((timer->elapsedTime() / kFramesPerSecond) * 10);
     }
     if (timer) {
         timer->running = 0;
@@ -92,7 +93,7 @@ void GameGrid::finishWon() {
         sounds->stopMusic();
         sounds->playEndMusic(1);
     }
-    playEffect(6);
+    playEffect(SoundEffect::Blast);
 }
 
 void GameGrid::finishLost() {
@@ -106,7 +107,7 @@ void GameGrid::finishLost() {
         }
     }
     burstEveryCellUnseen();
-    playEffect(6);
+    playEffect(SoundEffect::Blast);
     if (timer) {
         timer->running = 0;
     }

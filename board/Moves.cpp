@@ -253,7 +253,7 @@ void GameGrid::placeBonus(int kind, bool announce) {
             rings->addRing(gridX + cellSize * chosenCol + cellSize / 2,
                            gridY + cellSize * chosenRow + cellSize / 2);
         }
-        playEffect(17);
+        playEffect(SoundEffect::Fanfare);
     }
     Cell& c = cell(chosenCol, chosenRow);
     c.bonusFrame = 0;

@@ -37,7 +37,7 @@ void advance(std::uint8_t& frame) {
 NameEntry::NameEntry(Rasterizer&, Pixel colorKey, SoundBank* sounds, HighscoreTable* highscores)
     : colorKey_(colorKey), sounds_(sounds), highscores_(highscores) {}
 
-void NameEntry::playEffect(int effect) {
+void NameEntry::playEffect(SoundEffect effect) {
     if (sounds_) {
         sounds_->playEffect(effect);
     }
@@ -149,20 +149,20 @@ bool NameEntry::open() const {
 void NameEntry::previousLetter() {
     if (open() && letter_ > 0) {
         --letter_;
-        playEffect(2);
+        playEffect(SoundEffect::SwapBack);
     }
 }
 
 void NameEntry::nextLetter() {
     if (open() && letter_ < kLetters - 1) {
         ++letter_;
-        playEffect(1);
+        playEffect(SoundEffect::Swap);
     }
 }
 
 void NameEntry::appendLetter() {
     if (open() && count_ < kMaxLetters) {
-        playEffect(10);
+        playEffect(SoundEffect::Chain1);
         entered_[count_] = static_cast<std::uint8_t>(letter_);
         ++count_;
     }
@@ -171,7 +171,7 @@ void NameEntry::appendLetter() {
 void NameEntry::deleteLetter() {
     if (open() && count_ > 0) {
         --count_;
-        playEffect(15);
+        playEffect(SoundEffect::Pop);
     }
 }
 
@@ -179,7 +179,7 @@ void NameEntry::confirm() {
     if (!open()) {
         return;
     }
-    playEffect(17);
+    playEffect(SoundEffect::Fanfare);
     if (highscores_) {
         highscores_->insert(enteredName(), points_, level_, static_cast<std::int32_t>(playTime_));
     }

@@ -9,6 +9,7 @@
 #include "platform/Pixel.h"
 #include "platform/Rasterizer.h"
 #include "platform/Surface.h"
+#include "sound/SoundEffect.h"
 
 namespace zindara {
 
@@ -67,7 +68,7 @@ class NameEntry {
     void markFinished() { finished_ = 1; }
 
   private:
-    void playEffect(int effect);
+    void playEffect(SoundEffect effect);
     bool open() const;
 
     Pixel colorKey_;

@@ -85,7 +85,7 @@ bool GameGrid::scanRuns(bool probe) {
                 Cell& c = cell(col, row);
                 if (c.swapState == 2 && c.marked == 0) {
                     c.swapState = 3;
-                    playEffect(2);
+                    playEffect(SoundEffect::SwapBack);
                 }
             }
         }
@@ -127,10 +127,10 @@ void GameGrid::burstFragments(int col, int row, int item) {
     if (explosions) {
         explosions->burstItem(static_cast<std::int8_t>(item), col, row, sounds.get());
         if (effectObserver) {
-            effectObserver(7);
+            effectObserver(SoundEffect::Explosion);
         }
     } else {
-        playEffect(7);
+        playEffect(SoundEffect::Explosion);
     }
 }
 
@@ -164,7 +164,7 @@ void GameGrid::fallStep(Cell& c, int col, int row, int speed) {
         return;
     }
     if (c.falling != 0) {
-        playEffect(4);
+        playEffect(SoundEffect::Knock);
     }
     c.y = static_cast<std::int16_t>(target);
     // A cell whose exchange an explosion cut short stops where it was pulled to; it settles
@@ -181,7 +181,7 @@ void GameGrid::shuffleCountdown(Cell& c, int /*col*/, int /*row*/) {
         --c.shuffleDelay;
         if (c.shuffleDelay == 0) {
             c.visible = 0;
-            playEffect(3);
+            playEffect(SoundEffect::Vanish);
         }
     }
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kSparksPerCell = 40;
 
 struct ChainLook {
-    int effect;
+    SoundEffect effect;
     int coinRow;
     int popupStyle;
 };
@@ -21,17 +21,17 @@ struct ChainLook {
 ChainLook lookFor(std::int32_t chain) {
     switch (chain) {
         case 1:
-            return {10, 4, 0};
+            return {SoundEffect::Chain1, 4, 0};
         case 2:
-            return {11, 3, 1};
+            return {SoundEffect::Chain2, 3, 1};
         case 3:
-            return {12, 2, 2};
+            return {SoundEffect::Chain3, 2, 2};
         case 4:
-            return {13, 1, 3};
+            return {SoundEffect::Chain4, 1, 3};
         case 5:
-            return {14, 0, 4};
+            return {SoundEffect::Chain5, 0, 4};
         default:
-            return {14, 0, 5};
+            return {SoundEffect::Chain5, 0, 5};
     }
 }
 
@@ -82,8 +82,8 @@ void GameGrid::sparkBurst(int col, int row) {
 void GameGrid::handleBonusRun(const RunRecord& record) {
     const int bc = record.bonusCol;
     const int br = record.bonusRow;
-    const int kind = cell(bc, br).item;
-    if (kind == 0) {
+    const auto kind = static_cast<BonusKind>(cell(bc, br).item);
+    if (kind == BonusKind::SeaMine) {
         for (int col = 0; col < gridCols; ++col) {
             sparkBurst(col, br);
             cell(col, br).marked = 1;
@@ -94,7 +94,7 @@ void GameGrid::handleBonusRun(const RunRecord& record) {
         }
         // The crossing cell counts twice.
         scoreRun(gridX + cellSize * bc, gridY + cellSize * br, gridCols + gridRows);
-    } else if (kind == 1) {
+    } else if (kind == BonusKind::Dynamite) {
         const int c0 = blockStart(bc, gridCols);
         const int r0 = blockStart(br, gridRows);
         int count = 0;
@@ -108,7 +108,7 @@ void GameGrid::handleBonusRun(const RunRecord& record) {
             }
         }
         scoreRun(gridX, gridY, count);
-    } else if (kind == 2) {
+    } else if (kind == BonusKind::PoisonFlask) {
         int count = 0;
         int lastCol = bc;
         int lastRow = br;
@@ -125,7 +125,7 @@ void GameGrid::handleBonusRun(const RunRecord& record) {
         }
         scoreRun(gridX + cellSize * lastCol, gridY + cellSize * lastRow, count);
     }
-    playEffect(6);
+    playEffect(SoundEffect::Blast);
 }
 
 }  // namespace zindara

@@ -104,7 +104,7 @@ void GameGrid::tapCell(int col, int row) {
             return;
         }
     }
-    playEffect(8);
+    playEffect(SoundEffect::Select);
 
     int sc = -1;
     int sr = -1;
@@ -132,7 +132,7 @@ void GameGrid::tapCell(int col, int row) {
         if (points) {
             points->chainCounter = 0;
         }
-        playEffect(1);
+        playEffect(SoundEffect::Swap);
     } else {
         cell(sc, sr).selected = 0;
         tapped.selected = 1;
@@ -223,7 +223,7 @@ bool GameGrid::toggleSound() {
     if (!speakerButton.picture || BackMenuState != 0) {
         return false;
     }
-    playEffect(4);
+    playEffect(SoundEffect::Knock);
     const bool on = soundOn == 0;
     if (settings != nullptr) {
         settings->Load();
@@ -253,7 +253,7 @@ bool GameGrid::openBackMenu() {
     if (!canOpenBackMenu()) {
         return false;
     }
-    playEffect(4);
+    playEffect(SoundEffect::Knock);
     backButton.inset = 2;
     BackMenuState = 241;
     if (sounds) {
@@ -275,7 +275,7 @@ void GameGrid::answerBackMenu(bool yes) {
         return;
     }
     if (yes) {
-        playEffect(10);
+        playEffect(SoundEffect::Chain1);
         levelComplete = 0;
         quitToMenu = 1;
         paused = 1;
@@ -290,7 +290,7 @@ void GameGrid::answerBackMenu(bool yes) {
         if (sounds) {
             sounds->setVolumes(64, 25);
         }
-        playEffect(10);
+        playEffect(SoundEffect::Chain1);
     }
 }
 

@@ -25,42 +25,46 @@ constexpr int kEndLoopTimeOut = 290;
 constexpr int kEndSoundCompleted = 212;
 constexpr int kEndSoundTimeOut = 254;
 
-// The samples of the numbered effects; 0 marks numbers the board does not use.
-int effectSample(std::int32_t effect) {
+// The samples of the numbered effects; 0 marks the effects that play no sample of their own and
+// numbers the board does not use.
+int effectSample(SoundEffect effect) {
     switch (effect) {
-        case 1:
+        case SoundEffect::Swap:
             return 137;
-        case 2:
+        case SoundEffect::SwapBack:
             return 135;
-        case 3:
+        case SoundEffect::Vanish:
             return 151;
-        case 4:
+        case SoundEffect::Knock:
             return 147;
-        case 6:
+        case SoundEffect::Blast:
             return 252;
-        case 8:
+        case SoundEffect::Select:
             return 291;
-        case 10:
+        case SoundEffect::Chain1:
             return 281;
-        case 11:
+        case SoundEffect::Chain2:
             return 283;
-        case 12:
+        case SoundEffect::Chain3:
             return 284;
-        case 13:
+        case SoundEffect::Chain4:
             return 285;
-        case 14:
+        case SoundEffect::Chain5:
             return 282;
-        case 15:
+        case SoundEffect::Pop:
             return 169;
-        case 16:
+        case SoundEffect::Land:
             return 170;
-        case 17:
+        case SoundEffect::Fanfare:
             return 249;
-        case 24:
+        case SoundEffect::TimerStage:
             return 272;
-        default:
-            return 0;
+        case SoundEffect::Music:
+        case SoundEffect::Explosion:
+        case SoundEffect::EndSound:
+            break;
     }
+    return 0;
 }
 
 }  // namespace
@@ -118,10 +122,10 @@ void SoundBank::play(Sound* sound) {
     }
 }
 
-void SoundBank::playEffect(std::int32_t effect) {
+void SoundBank::playEffect(SoundEffect effect) {
     // Logging kits show which effect the plays below stand for.
-    kit_.note("bank: effect " + std::to_string(effect));
-    if (effect == 5) {
+    kit_.note("bank: effect " + std::to_string(static_cast<std::int32_t>(effect)));
+    if (effect == SoundEffect::Music) {
         musicChannel_ = mixer_->channel(mixer_->play(*music_));
         if (enabled == 0 && musicChannel_) {
             musicChannel_->pause();
@@ -131,10 +135,10 @@ void SoundBank::playEffect(std::int32_t effect) {
     if (enabled == 0) {
         return;
     }
-    if (effect == 7) {
+    if (effect == SoundEffect::Explosion) {
         const int r = randomRange(0, static_cast<int>(kExplosions.size()));
         play(sample(kExplosions[static_cast<std::size_t>(r)]));
-    } else if (effect == 23) {
+    } else if (effect == SoundEffect::EndSound) {
         play(endSound_.get());
     } else {
         play(sample(effectSample(effect)));

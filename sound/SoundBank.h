@@ -6,11 +6,12 @@
 #include <memory>
 
 #include "platform/SoundKit.h"
+#include "sound/SoundEffect.h"
 
 namespace zindara {
 
-// The board's sounds: numbered effects, the level music, the end music and the volumes, on one
-// mixer opened for the board's lifetime.
+// The board's sounds: the numbered effects of SoundEffect, the level music, the end music and the
+// volumes, on one mixer opened for the board's lifetime.
 class SoundBank {
   public:
     explicit SoundBank(SoundKit& kit);
@@ -18,7 +19,7 @@ class SoundBank {
     SoundBank(const SoundBank&) = delete;
     SoundBank& operator=(const SoundBank&) = delete;
 
-    void playEffect(std::int32_t effect);
+    void playEffect(SoundEffect effect);
     void playCoinSound();
     void stopMusic();
     void pauseMusic();

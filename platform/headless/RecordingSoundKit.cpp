@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/FrameRate.h"
 #include "platform/ResourceTable.h"
 #include "platform/audio/SampleData.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kMaxModulePlayers = 3;
 constexpr int kMaxEffectChannels = 16;
-constexpr std::uint64_t kFramesPerSecond = 30;
 
 int clampVolume(int volume) {
     return std::clamp(volume, 0, kMaxVolume);
@@ -340,7 +340,8 @@ std::uint64_t RecordingSoundKit::waveLength(int id) {
     std::uint64_t frames = 0;
     if (const auto bytes = findResource(ResourceType::Wave, id)) {
         if (const auto sample = decodeWave(*bytes)) {
-            frames = (sample->frames() * kFramesPerSecond + kSampleRate - 1) / kSampleRate;
+            frames = (sample->frames() * std::uint64_t{kFramesPerSecond} + kSampleRate - 1) /
+                     kSampleRate;
         }
     }
     waveLengths_.emplace_back(id, frames);

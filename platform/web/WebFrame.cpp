@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/FrameRate.h"
 #include "platform/Keys.h"
 
 // The page's side of the frame, in web/zindara.js: the canvas, the storage and the sound.
@@ -19,7 +20,6 @@ namespace zindara {
 
 namespace {
 
-constexpr std::uint32_t kFrameMs = 33;
 // How early an animation frame may start a game frame; the pacer spins out the rest. The
 // browser's frames arrive every 16.7 ms with some jitter, so a frame due in a moment runs now
 // rather than 17 ms late.
@@ -151,7 +151,7 @@ void WebFrame::run(Game& game, std::string settingsPath) {
         setHidden(true);
     }
     // The first frame is due at once, as the pacer has it.
-    lastFrame_ = clock_.millis() - kFrameMs;
+    lastFrame_ = clock_.millis() - kFrameIntervalMs;
     emscripten_request_animation_frame_loop(onAnimationFrame, this);
 }
 
@@ -159,7 +159,8 @@ bool WebFrame::animationFrame(double) {
     if (game_ == nullptr || shutDown_) {
         return false;
     }
-    if (hidden_ || static_cast<std::uint32_t>(clock_.millis() - lastFrame_) < kFrameMs - kEarlyMs) {
+    if (hidden_ ||
+        static_cast<std::uint32_t>(clock_.millis() - lastFrame_) < kFrameIntervalMs - kEarlyMs) {
         return true;
     }
     game_->onFrame();

@@ -88,7 +88,7 @@ class BoardTest : public ::testing::Test {
         grid.reset();
         grid = GRIDINIT(display_.lock(), sounds_, p.incSteps, p.maxTime, p.comboMax, p.totalPoints,
                         p.level, 0xF81F, 255, 140, 172, 222, 196, 28, 8, 8, 9, 10, settings);
-        grid->effectObserver = [this](int e) { effects.push_back(e); };
+        grid->effectObserver = [this](SoundEffect e) { effects.push_back(static_cast<int>(e)); };
     }
 
     void frame(int n = 1) {

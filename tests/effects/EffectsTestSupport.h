@@ -106,7 +106,7 @@ struct SoundRig {
     // Whether the bank plays anything at all (it may still be a silent stand-in).
     bool live() {
         clear();
-        bank->playEffect(16);
+        bank->playEffect(SoundEffect::Land);
         bool any = !played().empty();
         clear();
         return any;

@@ -28,7 +28,7 @@ struct SoundBankOnSdlTest : ::testing::Test {
 TEST_F(SoundBankOnSdlTest, LevelMusicPlaysAndFollowsTheSoundSwitch) {
     SoundBank bank(kit);
     bank.setVolumes(64, 25);
-    bank.playEffect(5);
+    bank.playEffect(SoundEffect::Music);
     Channel* music = bank.musicChannel();
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->isPlaying());
@@ -47,7 +47,7 @@ TEST_F(SoundBankOnSdlTest, LevelMusicPlaysAndFollowsTheSoundSwitch) {
 TEST_F(SoundBankOnSdlTest, SoundOffAtSetUpStartsTheMusicPaused) {
     SoundBank bank(kit);
     bank.enabled = 0;
-    bank.playEffect(5);
+    bank.playEffect(SoundEffect::Music);
     ASSERT_NE(bank.musicChannel(), nullptr);
     EXPECT_FALSE(bank.musicChannel()->isPlaying());
     bank.enabled = 1;
@@ -58,12 +58,12 @@ TEST_F(SoundBankOnSdlTest, SoundOffAtSetUpStartsTheMusicPaused) {
 TEST_F(SoundBankOnSdlTest, EndLoopReplacesTheMusicOnAnEffectChannel) {
     for (int kind : {1, 2}) {
         SoundBank bank(kit);
-        bank.playEffect(5);
+        bank.playEffect(SoundEffect::Music);
         bank.stopMusic();
         bank.playEndMusic(kind);
         ASSERT_NE(bank.musicChannel(), nullptr) << kind;
         EXPECT_TRUE(bank.musicChannel()->isPlaying()) << kind;
-        bank.playEffect(23);
+        bank.playEffect(SoundEffect::EndSound);
         bank.fadeVolumes(2);
     }
 }

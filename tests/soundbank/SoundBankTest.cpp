@@ -123,14 +123,14 @@ TEST_F(SoundBankTest, EachNumberedEffectPlaysItsSample) {
     SoundBank bank(kit);
     for (const EffectCase& c : table) {
         takeCalls();
-        bank.playEffect(c.effect);
+        bank.playEffect(static_cast<SoundEffect>(c.effect));
         EXPECT_EQ(takePlayedWaves(), std::vector<int>{c.wave}) << "effect " << c.effect;
         // A one-shot effect: the channel is not kept and does not loop.
         EXPECT_EQ(bank.musicChannel(), nullptr);
     }
     for (int unused : {0, 9, 18, 22, 25, -1}) {
         takeCalls();
-        bank.playEffect(unused);
+        bank.playEffect(static_cast<SoundEffect>(unused));
         EXPECT_TRUE(takeCalls().empty()) << "effect " << unused;
     }
 }
@@ -138,7 +138,7 @@ TEST_F(SoundBankTest, EachNumberedEffectPlaysItsSample) {
 TEST_F(SoundBankTest, LogsNameTheEffectBeforeItsPlays) {
     SoundBank bank(kit);
     kit.clearCalls();
-    bank.playEffect(10);
+    bank.playEffect(SoundEffect::Chain1);
     bank.playCoinSound();
     bank.playEndMusic(2);
     const std::vector<std::string> texts = kit.texts();
@@ -155,7 +155,7 @@ TEST_F(SoundBankTest, ExplosionsVaryOverAllFiveSamples) {
     std::set<int> seen;
     for (int i = 0; i < 60; ++i) {
         clock.advance(33);
-        bank.playEffect(7);
+        bank.playEffect(SoundEffect::Explosion);
         for (int wave : takePlayedWaves()) {
             seen.insert(wave);
         }
@@ -171,11 +171,11 @@ TEST_F(SoundBankTest, SoundOffAtSetUpStartsTheMusicPausedAndResumesItLater) {
     SoundBank bank(kit);
     bank.enabled = 0;
     takeCalls();
-    bank.playEffect(1);
+    bank.playEffect(SoundEffect::Swap);
     bank.playCoinSound();
     EXPECT_TRUE(takeCalls().empty());
 
-    bank.playEffect(5);
+    bank.playEffect(SoundEffect::Music);
     const std::vector<std::string> calls = takeCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NE(calls[0].find("play module"), std::string::npos);
@@ -203,7 +203,7 @@ TEST_F(SoundBankTest, MusicControlWithoutAChannelDoesNothing) {
 
 TEST_F(SoundBankTest, MusicSpeedIsSetOnlyWhenItDiffers) {
     SoundBank bank(kit);
-    bank.playEffect(5);
+    bank.playEffect(SoundEffect::Music);
     takeCalls();
     bank.setMusicSpeed(128);
     bank.setMusicSpeed(150);
@@ -218,7 +218,7 @@ TEST_F(SoundBankTest, MusicSpeedIsSetOnlyWhenItDiffers) {
 TEST_F(SoundBankTest, EndSoundPlaysNothingBeforeTheEndMusic) {
     SoundBank bank(kit);
     takeCalls();
-    bank.playEffect(23);
+    bank.playEffect(SoundEffect::EndSound);
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"mixer 1: play sound empty -> -1"}));
     EXPECT_EQ(mixer().busyEffectChannels(), 0);
 }
@@ -239,7 +239,7 @@ TEST_F(SoundBankTest, EndMusicReplacesTheLevelMusic) {
     for (const EndMusicCase& c : table) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.enabled ? " on" : " off"));
         SoundBank bank(kit);
-        bank.playEffect(5);
+        bank.playEffect(SoundEffect::Music);
         bank.enabled = c.enabled ? 1 : 0;
         bank.stopMusic();
         takeCalls();
@@ -269,7 +269,7 @@ TEST_F(SoundBankTest, EndMusicReplacesTheLevelMusic) {
         bank.enabled = 1;
         bank.resumeMusic();
         EXPECT_TRUE(bank.musicChannel()->isPlaying());
-        bank.playEffect(23);
+        bank.playEffect(SoundEffect::EndSound);
         EXPECT_EQ(takePlayedWaves().back(), c.endWave);
     }
 }
@@ -343,10 +343,10 @@ TEST_F(SoundBankTest, VolumesUseTheLowEightBits) {
 TEST_F(SoundBankTest, SeventeenthEffectIsDropped) {
     SoundBank bank(kit);
     for (int i = 0; i < 16; ++i) {
-        bank.playEffect(1);
+        bank.playEffect(SoundEffect::Swap);
     }
     takeCalls();
-    bank.playEffect(1);
+    bank.playEffect(SoundEffect::Swap);
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"mixer 1: play sound 137 -> -1"}));
 }
 
@@ -354,16 +354,16 @@ TEST_F(SoundBankTest, WithoutADeviceEverythingIsSilent) {
     kit.setNoDevice(true);
     SoundBank bank(kit);
     bank.setVolumes(64, 25);
-    bank.playEffect(5);
+    bank.playEffect(SoundEffect::Music);
     EXPECT_EQ(bank.musicChannel(), nullptr);
-    bank.playEffect(7);
+    bank.playEffect(SoundEffect::Explosion);
     bank.playCoinSound();
     bank.setMusicSpeed(150);
     bank.fadeVolumes(2);
     bank.stopMusic();
     bank.playEndMusic(2);
     EXPECT_EQ(bank.musicChannel(), nullptr);
-    bank.playEffect(23);
+    bank.playEffect(SoundEffect::EndSound);
     EXPECT_EQ(mixer().busyEffectChannels(), 0);
 }
 
@@ -374,8 +374,8 @@ TEST_F(SoundBankTest, MissingSamplesStayEmptyAndPlayNothing) {
     kit.setMissingModule(298);
     SoundBank bank(kit);
     takeCalls();
-    bank.playEffect(1);
-    bank.playEffect(5);
+    bank.playEffect(SoundEffect::Swap);
+    bank.playEffect(SoundEffect::Music);
     EXPECT_EQ(bank.musicChannel(), nullptr);
     EXPECT_EQ(mixer().busyEffectChannels() + mixer().busyModulePlayers(), 0);
 }
