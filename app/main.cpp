@@ -27,6 +27,14 @@ int main(int argc, char** argv) {
     SettingsFile settings(kSettingsFileName, true);
     settings.SetKey(kSettingsKey);
     frame.setPlacement(loadWindowPlacement(settings));
+    frame.whenDisplayLost([&](const char* why) {
+        // The game has kept what a close keeps; the window's size goes after it, as on a close.
+        storeWindowPlacement(settings, frame.placement());
+        std::fprintf(stderr,
+                     "Zindara lost its display (%s) and ends; a NORMAL MODE game in play is kept "
+                     "for LOAD.\n",
+                     why);
+    });
     PuzzleApp app(frame);
     const int result = frame.run(app);
     if (result == SdlFrame::kEnded) {

@@ -29,12 +29,17 @@ QuitSignals::QuitSignals() {
     for (int i = 0; i < kCount; ++i) {
         sigaction(kSignals[i], &action, &previous_[i]);
     }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previousPipe_);
 }
 
 QuitSignals::~QuitSignals() {
     for (int i = 0; i < kCount; ++i) {
         sigaction(kSignals[i], &previous_[i], nullptr);
     }
+    sigaction(SIGPIPE, &previousPipe_, nullptr);
 }
 
 bool QuitSignals::arrived() {

@@ -7,7 +7,9 @@ namespace zindara {
 
 // SIGTERM (a desktop logging out), SIGINT and SIGHUP become the window's close message: while
 // an object of this class lives, they only raise a flag that the message loop reads, so the game
-// shuts down on its own thread and keeps what it would keep on a close.
+// shuts down on its own thread and keeps what it would keep on a close. SIGPIPE is ignored
+// meanwhile: a display connection that breaks under a write then fails that write, and the
+// display watch hears of it, instead of the signal ending the game unkept.
 class QuitSignals {
   public:
     QuitSignals();
@@ -21,6 +23,7 @@ class QuitSignals {
   private:
     static constexpr int kCount = 3;
     struct sigaction previous_[kCount];
+    struct sigaction previousPipe_;
 };
 
 }  // namespace zindara

@@ -4,12 +4,15 @@
 #include <SDL.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Keys.h"
 #include "platform/SingleInstance.h"
+#include "platform/sdl/DisplayWatch.h"
 #include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/SdlPresenter.h"
 
@@ -189,6 +192,7 @@ bool SdlFrame::openWindow() {
         lastError_ = SDL_GetError();
         return false;
     }
+    watch_ = watchDisplay(window_, [this](const char* why) { displayLost(why); });
     SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
     presenter_ = createPresenter(window_, lastError_);
     return presenter_ != nullptr;
@@ -218,6 +222,8 @@ void SdlFrame::closeWindow() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted_ = false;
     }
+    // Last: a server that goes while the window closes still ends the program our way.
+    watch_.reset();
 }
 
 int SdlFrame::run(Game& game) {
@@ -241,9 +247,13 @@ int SdlFrame::run(Game& game) {
         closeWindow();
         return kInitFailed;
     }
+    gameStarted_ = true;
     running_ = !shutDown_;
     bool padsStarted = false;
     while (running_) {
+        if (displayGone()) {
+            displayLost(watch_->why());
+        }
         if (QuitSignals::arrived()) {
             shutdown();
             break;
@@ -278,8 +288,30 @@ int SdlFrame::run(Game& game) {
         suspended_ = false;
     }
     game_ = nullptr;
+    gameStarted_ = false;
     closeWindow();
     return kEnded;
+}
+
+bool SdlFrame::displayGone() {
+    return watch_ && watch_->gone();
+}
+
+void SdlFrame::displayLost(const char* why) {
+    // SDL's own record of the window: asks the display nothing.
+    rememberPlacement();
+    if (gameStarted_ && !shutDown_) {
+        shutDown_ = true;
+        running_ = false;
+        game_->onShutdown();
+    }
+    if (sayLost_) {
+        sayLost_(why);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Nothing more may touch the display, SDL's ending included.
+    _exit(kDisplayLostStatus);
 }
 
 void SdlFrame::shutdown() {
@@ -309,6 +341,10 @@ void SdlFrame::handle(const SDL_Event& event) {
     }
     switch (event.type) {
         case SDL_QUIT:
+            // A Wayland compositor that goes away ends SDL's event loop this way.
+            if (displayGone()) {
+                displayLost(watch_->why());
+            }
             shutdown();
             break;
         case SDL_WINDOWEVENT:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ union SDL_Event;
 
 namespace zindara {
 
+class DisplayWatch;
 class Presenter;
 class SingleInstance;
 
@@ -52,6 +54,9 @@ class SdlFrame : public Host {
     static constexpr int kNoDisplay = 2;   // SDL could not open a display: nothing was shown
     static constexpr int kNoWindow = 3;    // the window or its renderer could not be made
     static constexpr int kInitFailed = 4;  // the game's onInit returned false
+    // The process's exit status when the display went away under a running window. The frame
+    // does not return then: it ends the game as a close does and the process with it.
+    static constexpr int kDisplayLostStatus = 1;
 
     // The sound kit is not owned; it must outlive the frame.
     SdlFrame(std::string title, SoundKit& soundKit);
@@ -67,6 +72,10 @@ class SdlFrame : public Host {
 
     // Second starts that ask for the window are served from this lock; not owned, may be null.
     void watchInstance(SingleInstance* instance) { instance_ = instance; }
+
+    // Called when the display has gone away, after the game's onShutdown (which keeps what a close
+    // keeps); `why` says how. Only what is safe without a display belongs there (files, stderr).
+    void whenDisplayLost(std::function<void(const char* why)> say) { sayLost_ = std::move(say); }
 
     // The size and fullscreen state to open with (kept when it fits the display), and after run
     // the ones the window had at its end.
@@ -127,6 +136,8 @@ class SdlFrame : public Host {
     void rememberPlacement();
     void keepScreenAwake(bool awake);
     void raise();
+    bool displayGone();
+    [[noreturn]] void displayLost(const char* why);
 
     std::string title_;
     SoundKit& soundKit_;
@@ -137,10 +148,13 @@ class SdlFrame : public Host {
     Game* game_ = nullptr;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<DisplayWatch> watch_;
+    std::function<void(const char*)> sayLost_;
     std::string lastError_;
     WindowPlacement placement_;
     bool videoStarted_ = false;
     bool running_ = false;
+    bool gameStarted_ = false;  // onInit has returned true and onShutdown may be called
     bool shutDown_ = false;
     bool suspended_ = false;
     bool screenAwake_ = false;

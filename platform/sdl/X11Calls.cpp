@@ -27,6 +27,7 @@ bool XCalls::load() {
            get(x11_, lastProcessed, "XLastKnownRequestProcessed") &&
            get(x11_, windowAttributes, "XGetWindowAttributes") &&
            get(x11_, setErrorHandler, "XSetErrorHandler") &&
+           get(x11_, setIOErrorHandler, "XSetIOErrorHandler") &&
            get(xext_, shmQuery, "XShmQueryExtension") &&
            get(xext_, shmCreateImage, "XShmCreateImage") && get(xext_, shmAttach, "XShmAttach") &&
            get(xext_, shmDetach, "XShmDetach") && get(xext_, shmPutImage, "XShmPutImage");

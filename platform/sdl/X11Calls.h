@@ -28,6 +28,7 @@ struct XCalls {
     decltype(&::XLastKnownRequestProcessed) lastProcessed = nullptr;
     decltype(&::XGetWindowAttributes) windowAttributes = nullptr;
     decltype(&::XSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&::XSetIOErrorHandler) setIOErrorHandler = nullptr;
     decltype(&::XShmQueryExtension) shmQuery = nullptr;
     decltype(&::XShmCreateImage) shmCreateImage = nullptr;
     decltype(&::XShmAttach) shmAttach = nullptr;
