@@ -240,8 +240,14 @@
     }
   }
 
-  // Browsers start sound only from a tap or a key.
+  // Browsers start sound only within an event that activates the page: a key, a mouse button
+  // pressed, or a finger or pen lifted (a touch only counts when it ends, not when it begins, so
+  // a phone's first tap starts the sound on its way up). Earlier, the context would be made
+  // suspended, with a warning in the console.
   function startAudio() {
+    if (navigator.userActivation && !navigator.userActivation.isActive) {
+      return;
+    }
     if (!audio && audioRate && !audioRefused) {
       makeAudio();
     }
@@ -249,7 +255,9 @@
       audio.resume().catch(() => {});
     }
   }
-  window.addEventListener('keydown', startAudio, true);
+  for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend', 'click']) {
+    window.addEventListener(type, startAudio, true);
+  }
 
   // The pointer (mouse, finger or pen) is the stylus, in the 480 x 640 space of the game.
   let stylus = null;
@@ -265,7 +273,6 @@
   canvas.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     canvas.focus();
-    startAudio();
     if (stylus !== null || (event.pointerType === 'mouse' && event.button !== 0)) {
       return;
     }

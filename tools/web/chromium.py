@@ -17,6 +17,8 @@ def browser(profile, size=(600, 800), before_load=None, flags=()):
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
                  '--window-size=%d,%d' % size, '--user-data-dir=' + profile, *flags):
         options.add_argument(flag)
+    # What the page's console said, for driver.get_log('browser').
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
     # Chromium refuses to start as root with its sandbox; players are not root.
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')
