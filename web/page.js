@@ -6,44 +6,153 @@
 (function () {
   const canvas = document.getElementById('screen');
   const note = document.getElementById('note');
+  const noteText = document.getElementById('note-text');
+  const full = document.getElementById('full');
   const params = new URLSearchParams(location.search);
   const testMode = params.has('test');
   const LOGICAL_W = 480; // the stylus space the game is told about, as on the desktop
   const LOGICAL_H = 640;
 
-  const say = (text) => { note.textContent = text; };
+  // Every sentence the page itself shows a player, in one place for translation.
+  const TEXT = {
+    fullScreen: 'Full screen',
+    dismiss: 'Dismiss',
+    noWebAssembly: 'Zindara needs a browser that runs WebAssembly, and this one does not.',
+    cannotSave: 'Your progress cannot be saved in this browser window.',
+    couldNotSave: 'Your progress could not be saved in this browser window.',
+    stopped: 'Zindara has stopped because of an error. Reload the page to play again.',
+    cannotStart: 'Zindara could not start in this browser; a newer browser may run it.',
+    ended: 'Zindara has ended. Reload the page to play again.',
+    cannotLoad: 'Zindara could not be loaded; check the connection and reload.',
+    otherTab: 'Zindara is already open in another tab. It starts here when that tab is closed.',
+  };
+
+  // The room the page keeps around the picture, in CSS pixels.
+  const MARGIN = 8;
+  const BUTTON_ROOM = 36 + 2 * MARGIN; // the full-screen button and its margins
+  const SIDE_NOTE_WIDTH = 180; // a side bar at least this wide takes the notes
+  const NOTE_MS = 6000; // a note over a running game fades after this long
+  const NOTE_FADE_MS = 800; // as page.css's transition
+  const BUTTON_IDLE_MS = 3000; // a button over the picture fades after this long without input
+
   const zindara = { ready: false, testMode, notes: [] };
   window.zindara = zindara;
-  const tell = (text) => { zindara.notes.push(text); say(text); };
+  full.title = TEXT.fullScreen;
+  full.setAttribute('aria-label', TEXT.fullScreen);
+  document.getElementById('note-close').setAttribute('aria-label', TEXT.dismiss);
+
+  // A note sits in the room around the picture, never over it; over a running game it fades
+  // after a while, and a tap on it puts it away at once. Without a game it stays: it is then
+  // all the page has to say.
+  let noteTimer = 0;
+  function hideNote() {
+    clearTimeout(noteTimer);
+    note.hidden = true;
+    note.classList.remove('fading');
+    layout();
+  }
+  const say = (text, lasting) => {
+    clearTimeout(noteTimer);
+    noteText.textContent = text;
+    note.classList.remove('fading');
+    note.hidden = false;
+    layout();
+    if (!lasting) {
+      noteTimer = setTimeout(() => {
+        note.classList.add('fading');
+        noteTimer = setTimeout(hideNote, NOTE_FADE_MS);
+      }, NOTE_MS);
+    }
+  };
+  note.addEventListener('click', hideNote);
+  zindara.noteShown = () => !note.hidden;
+  const tell = (text, lasting) => { zindara.notes.push(text); say(text, lasting); };
 
   // The largest whole scale of 240 x 320 that fits, in device pixels; on a touch screen, or
-  // where a whole scale does not fit at all, the largest that fits.
-  function fit() {
+  // where a whole scale does not fit at all, the largest that fits. Returns CSS pixels.
+  const touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  function fitted(width, height) {
     const dpr = window.devicePixelRatio || 1;
-    const w = window.innerWidth * dpr;
-    const h = window.innerHeight * dpr;
-    let scale = Math.min(w / 240, h / 320);
-    const touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    let scale = Math.min(width * dpr / 240, height * dpr / 320);
     if (scale >= 1 && !touch) {
       scale = Math.floor(scale);
     }
-    canvas.style.width = (240 * scale / dpr) + 'px';
-    canvas.style.height = (320 * scale / dpr) + 'px';
+    return [240 * scale / dpr, 320 * scale / dpr];
   }
-  window.addEventListener('resize', fit);
-  fit();
+
+  // The picture as large as it fits, with the button and a note in the black bars around it.
+  // Where the bars have no room for them, a touch screen gives up a little of the picture's
+  // size for a strip (its scale is not whole anyway); on a desktop the button sits over the
+  // corner and fades while the mouse rests, and a note takes a strip while it shows.
+  let buttonOver = false;
+  function layout() {
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    let [w, h] = fitted(width, height);
+    let top = 0;
+    let bottom = 0;
+    const room = () => [(width - w) / 2, (height - top - bottom - h) / 2];
+    let [side, bar] = room();
+    buttonOver = false;
+    if (!full.hidden && Math.max(side, bar) < BUTTON_ROOM) {
+      if (touch) {
+        top = BUTTON_ROOM;
+      } else {
+        buttonOver = true;
+      }
+    }
+    if (top) {
+      [w, h] = fitted(width, height - top);
+      [side, bar] = room();
+    }
+    if (!note.hidden) {
+      [side, bar] = room();
+      if (side >= SIDE_NOTE_WIDTH) {
+        note.style.left = (width - side + MARGIN) + 'px';
+      } else {
+        note.style.left = MARGIN + 'px';
+        const need = note.offsetHeight + 2 * MARGIN;
+        if (bar < need) { // a strip below the picture (the button's is above it)
+          bottom = need;
+          [w, h] = fitted(width, height - top - bottom);
+        }
+      }
+    }
+    document.body.style.paddingTop = top + 'px';
+    document.body.style.paddingBottom = bottom + 'px';
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    showButton();
+  }
+
+  let buttonTimer = 0;
+  function showButton() {
+    clearTimeout(buttonTimer);
+    full.classList.remove('faded');
+    if (buttonOver) {
+      buttonTimer = setTimeout(() => full.classList.add('faded'), BUTTON_IDLE_MS);
+    }
+  }
+  window.addEventListener('pointermove', (event) => {
+    if (buttonOver && event.pointerType === 'mouse') {
+      showButton();
+    }
+  });
+  full.hidden = !document.documentElement.requestFullscreen;
+  window.addEventListener('resize', layout);
+  layout();
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  document.getElementById('full').addEventListener('click', () => {
+  full.addEventListener('click', () => {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (document.documentElement.requestFullscreen) {
+    } else {
       document.documentElement.requestFullscreen().catch(() => {});
     }
     canvas.focus();
   });
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    tell('Zindara needs a browser that runs WebAssembly, and this one does not.');
+    tell(TEXT.noWebAssembly, true);
     return;
   }
 
@@ -77,20 +186,20 @@
         store = null; // some private windows refuse even the look
       }
       if (!store) {
-        tell('Your progress cannot be saved in this browser window.');
+        tell(TEXT.cannotSave);
         return;
       }
       try {
         FS.mount(IDBFS, {}, '/zindara');
       } catch (e) {
-        tell('Your progress cannot be saved in this browser window.');
+        tell(TEXT.cannotSave);
         return;
       }
       addRunDependency('zindara-store');
       FS.syncfs(true, (error) => {
         storageWorks = !error;
         if (error) {
-          tell('Your progress cannot be saved in this browser window.');
+          tell(TEXT.cannotSave);
         }
         removeRunDependency('zindara-store');
       });
@@ -129,7 +238,7 @@
         zindara.saves = (zindara.saves || 0) + 1;
         if (error && !zindara.saveFailed) {
           zindara.saveFailed = true;
-          tell('Your progress could not be saved in this browser window.');
+          tell(TEXT.couldNotSave);
         }
         if (syncAgain) {
           syncAgain = false;
@@ -138,15 +247,15 @@
       });
     },
     zindaraEnded() {
-      say('Zindara has ended. Reload the page to play again.');
+      say(TEXT.ended, true);
     },
     // The program could not be compiled (an older browser, for example one without WebAssembly
     // SIMD) or stopped on an error: a sentence instead of a blank or frozen screen.
     onAbort() {
       if (zindara.ready) {
-        tell('Zindara has stopped because of an error. Reload the page to play again.');
+        tell(TEXT.stopped, true);
       } else {
-        tell('Zindara could not start in this browser; a newer browser may run it.');
+        tell(TEXT.cannotStart, true);
       }
     },
     // The output itself is made by the first tap or key (makeAudio): browsers start sound only
@@ -195,7 +304,7 @@
         transaction.onerror = () => {
           if (!zindara.saveFailed) {
             zindara.saveFailed = true;
-            tell('Your progress could not be saved in this browser window.');
+            tell(TEXT.couldNotSave);
           }
         };
         if (transaction.commit) {
@@ -324,7 +433,7 @@
   function start() {
     const script = document.createElement('script');
     script.src = 'zindara.js';
-    script.onerror = () => tell('Zindara could not be loaded; check the connection and reload.');
+    script.onerror = () => tell(TEXT.cannotLoad, true);
     document.body.appendChild(script);
   }
 
@@ -339,7 +448,7 @@
     navigator.locks.request('zindara-game', { ifAvailable: true }, (lock) => {
       if (!lock) {
         zindara.secondTab = true;
-        tell('Zindara is already open in another tab.');
+        tell(TEXT.otherTab, true);
         return undefined;
       }
       start();

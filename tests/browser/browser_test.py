@@ -39,10 +39,12 @@ LOAD = (148, 106)
 
 
 class Server:
-    """The site on 127.0.0.1 at a free port; stop() takes it away as a lost connection would."""
+    """The site on 127.0.0.1 at a free port, with the given headers on every response; stop()
+    takes it away as a lost connection would."""
 
-    def __init__(self, root):
-        handler = functools.partial(QuietHandler, directory=root)
+    def __init__(self, root, headers=None):
+        handler = functools.partial(type('Handler', (QuietHandler,), {'added': dict(headers or {})}),
+                                    directory=root)
         self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -56,6 +58,13 @@ class Server:
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{'.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'})
+
+    added = {}
+
+    def end_headers(self):
+        for name, value in self.added.items():
+            self.send_header(name, value)
+        super().end_headers()
 
     def log_message(self, *args):
         pass
@@ -266,9 +275,109 @@ class PageTest(unittest.TestCase):
         wait_for('the second tab to decide', lambda: first.execute_script(
             'return window.zindara && window.zindara.secondTab'))
         self.assertEqual(first.execute_script('return window.zindara.notes'),
-                         ['Zindara is already open in another tab.'])
+                         ['Zindara is already open in another tab. It starts here when that tab is closed.'])
         self.assertFalse(first.execute_script('return window.zindara.ready'))
         self.assertEqual(first.execute_script('return typeof window.FS'), 'undefined')
+
+    # Screens of every shape: (name, width, height, device pixels per CSS pixel, touch).
+    SCREENS = [
+        ('a desktop window', 600, 800, 1, False),
+        ('a desktop window the picture fills', 480, 640, 1, False),
+        ('a wide desktop window', 1280, 720, 1, False),
+        ('a 3:4 tablet', 768, 1024, 2, True),
+        ('a phone upright', 360, 740, 3, True),
+        ('a landscape phone', 844, 390, 3, True),
+    ]
+
+    def screen(self, width, height, dpr, touch, query='', before_load=None):
+        driver = browser(self.profile, before_load=before_load)
+        self.drivers.append(driver)
+        driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                               {'width': width, 'height': height, 'deviceScaleFactor': dpr, 'mobile': touch})
+        if touch:
+            driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        driver.get(self.server.url + query)
+        return driver
+
+    @staticmethod
+    def boxes(driver):
+        """The canvas's, the full-screen button's and the note's rectangles (left, top, right,
+        bottom), with the button's opacity and whether it takes the pointer."""
+        return driver.execute_script(
+            'const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();'
+            '  return [r.left, r.top, r.right, r.bottom]; };'
+            'const full = getComputedStyle(document.getElementById("full"));'
+            'return {canvas: box("screen"), full: box("full"), note: box("note"),'
+            '  fullShown: full.opacity !== "0" && full.pointerEvents !== "none",'
+            '  noteShown: window.zindara.noteShown(), window: [innerWidth, innerHeight]};')
+
+    @staticmethod
+    def apart(box, canvas):
+        return box[2] <= canvas[0] or box[0] >= canvas[2] or box[3] <= canvas[1] or box[1] >= canvas[3]
+
+    def assert_apart(self, what, box, canvas):
+        self.assertTrue(self.apart(box, canvas), '%s %s covers the picture %s' % (what, box, canvas))
+
+    def assert_button_off_the_picture(self, driver, touch):
+        seen = self.boxes(driver)
+        if seen['fullShown'] and not self.apart(seen['full'], seen['canvas']):
+            # Only a mouse that moves brings it over the picture, and it fades when it rests.
+            self.assertFalse(touch, 'the full-screen button %s covers the picture %s' % (seen['full'], seen['canvas']))
+            wait_for('the button to fade', lambda: not self.boxes(driver)['fullShown'], timeout=10)
+
+    def test_the_button_and_a_note_never_cover_the_picture(self):
+        for name, width, height, dpr, touch in self.SCREENS:
+            with self.subTest(name):
+                # Without storage the page says so in a note over the running game.
+                self.profile = tempfile.mkdtemp(prefix='zindara-browser-', dir=self.profile)
+                driver = self.screen(width, height, dpr, touch, before_load='delete window.indexedDB;')
+                self.ready(driver)
+                seen = self.boxes(driver)
+                self.assertTrue(seen['noteShown'])
+                canvas = seen['canvas']
+                # The whole picture in the window, in its proportions, no smaller than half the
+                # largest that would fit.
+                self.assertTrue(canvas[0] >= 0 and canvas[1] >= 0 and canvas[2] <= width and canvas[3] <= height,
+                                canvas)
+                self.assertAlmostEqual((canvas[2] - canvas[0]) * 4, (canvas[3] - canvas[1]) * 3, delta=4)
+                self.assertGreater(canvas[3] - canvas[1], min(height, width * 4 / 3) / 2 - 1)
+                self.assert_apart('the note', seen['note'], canvas)
+                self.assert_button_off_the_picture(driver, touch)
+                # When the note has gone the picture has its room back, and the button still
+                # keeps off it.
+                wait_for('the note to fade', lambda: not self.boxes(driver)['noteShown'], timeout=15)
+                self.assertGreaterEqual(self.boxes(driver)['canvas'][3] - self.boxes(driver)['canvas'][1],
+                                        canvas[3] - canvas[1])
+                self.assert_button_off_the_picture(driver, touch)
+                driver.quit()
+
+    def test_a_note_goes_away_when_tapped(self):
+        driver = self.open(before_load='delete window.indexedDB;')
+        self.ready(driver)
+        self.assertTrue(driver.execute_script('return window.zindara.noteShown()'))
+        driver.find_element(By.ID, 'note').click()
+        self.assertFalse(driver.execute_script('return window.zindara.noteShown()'))
+
+    def test_runs_under_a_strict_content_security_policy(self):
+        self.server.stop()
+        self.server = Server(SITE, {'Content-Security-Policy':
+                                    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"})
+        watch = ('window.violations = [];'
+                 'document.addEventListener("securitypolicyviolation",'
+                 '  (e) => window.violations.push(e.violatedDirective + " " + e.blockedURI));')
+        driver = self.open(before_load=watch)
+        self.ready(driver)
+        # The style sheet applies: the picture centred at its whole scale, the button in a bar.
+        seen = self.boxes(driver)
+        width, height = seen['window']
+        self.assertEqual(seen['canvas'], [(width - 480) / 2, (height - 640) / 2, (width + 480) / 2, (height + 640) / 2])
+        self.assertEqual(driver.execute_script(
+            'return getComputedStyle(document.getElementById("full")).position'), 'fixed')
+        self.assert_apart('the full-screen button', seen['full'], seen['canvas'])
+        self.assertEqual(self.to_board(driver)['level'], 1)
+        wait_for('the service worker', lambda: driver.execute_script(
+            'return !!navigator.serviceWorker.controller'))
+        self.assertEqual(driver.execute_script('return window.violations'), [])
 
     def test_plays_offline_after_one_load(self):
         driver = self.open()
@@ -306,7 +415,7 @@ class PageTest(unittest.TestCase):
         driver = self.open(before_load='delete window.WebAssembly;')
         wait_for('the sentence', lambda: driver.execute_script(
             'return window.zindara && window.zindara.notes.length > 0'))
-        self.assertEqual(driver.find_element(By.ID, 'note').text,
+        self.assertEqual(driver.find_element(By.ID, 'note-text').text,
                          'Zindara needs a browser that runs WebAssembly, and this one does not.')
 
 
