@@ -3,16 +3,9 @@
 
 #include <cstdint>
 
-namespace zindara {
+#include "board/GridParams.h"
 
-// The difficulty values a board is built with; they pass from level to level only through here.
-struct LevelParams {
-    std::uint8_t incSteps;
-    std::uint32_t maxTime;
-    std::uint16_t comboMax;
-    std::uint32_t totalPoints;
-    std::uint16_t level;
-};
+namespace zindara {
 
 // First level of a new game.
 LevelParams firstLevel(bool practice);

@@ -6,21 +6,6 @@
 
 namespace zindara {
 
-namespace {
-
-// Picture ids and geometry every board is built with.
-constexpr int kBonusPicture = 255;
-constexpr int kMarkerPicture = 140;
-constexpr int kHintPicture = 172;
-constexpr int kBackgroundPicture = 222;
-constexpr int kCoinPicture = 196;
-constexpr std::int8_t kCellSize = 28;
-constexpr std::int16_t kGridCells = 8;
-constexpr std::int16_t kGridX = 9;
-constexpr std::int16_t kGridY = 10;
-
-}  // namespace
-
 PuzzleApp::PuzzleApp(Host& host, AppOptions options) : Game(host), options_(std::move(options)) {}
 
 PuzzleApp::~PuzzleApp() = default;
@@ -88,10 +73,9 @@ void PuzzleApp::startGame(Rasterizer& rasterizer, bool practice) {
 }
 
 void PuzzleApp::buildBoard(Rasterizer& rasterizer, const LevelParams& p) {
-    board_ =
-        GRIDINIT(rasterizer, host().soundKit(), p.incSteps, p.maxTime, p.comboMax, p.totalPoints,
-                 p.level, kMagenta, kBonusPicture, kMarkerPicture, kHintPicture, kBackgroundPicture,
-                 kCoinPicture, kCellSize, kGridCells, kGridCells, kGridX, kGridY, settings_.get());
+    GridParams params;
+    params.difficulty = p;
+    board_ = GRIDINIT(rasterizer, host().soundKit(), params, settings_.get());
 }
 
 void PuzzleApp::endBoard(Rasterizer& rasterizer) {

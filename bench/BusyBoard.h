@@ -75,8 +75,9 @@ struct BusyBoard {
     BusyBoard() {
         setRandomClock(&clock);
         gameSrand(4711);
-        grid = GRIDINIT(display.lock(), sounds, 60, 3000, 50, 0, 1, 0xF81F, 255, 140, 172, 222, 196,
-                        28, 8, 8, 9, 10, nullptr);
+        GridParams params;
+        params.difficulty = LevelParams{60, 3000, 50, 0, 1};
+        grid = GRIDINIT(display.lock(), sounds, params, nullptr);
         ensurePictures(*grid);
     }
     ~BusyBoard() {

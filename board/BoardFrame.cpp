@@ -40,6 +40,31 @@ void GameGrid::markNameEntryFinished() {
     }
 }
 
+void GameGrid::decideNameEntry() {
+    if (levelComplete == 1) {
+        markNameEntryFinished();  // a won level never asks for a name
+        return;
+    }
+    if (levelComplete != 0 || (nameEntry && nameEntry->started()) || nameEntryFinished()) {
+        return;
+    }
+    // A lost game: a score among the five best asks for a name, and the coins give way to it.
+    const std::int32_t total = totalPoints();
+    if (total == 0 || !highscores ||
+        highscores->positionFor(static_cast<std::uint32_t>(total)) >= kHighscorePlaces) {
+        markNameEntryFinished();
+        return;
+    }
+    coins.reset();
+    if (nameEntry) {
+        nameEntry->startNameEntry(kNameSheetId, kBigLettersId, kNameButtonsId, kSmallLettersId,
+                                  static_cast<std::uint32_t>(total),
+                                  levelBoard ? levelBoard->level() : level, playTime);
+    } else {
+        markNameEntryFinished();
+    }
+}
+
 void GameGrid::updateAndDraw(Rasterizer& r) {
     if (backgroundPicture) {
         r.blit(0, 0, *backgroundPicture);
@@ -49,7 +74,7 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
     if (sea) {
         sea->drawSea(r, floor.get());
     }
-    updateGlow();
+    glow.update();
     if (floor) {
         floor->drawFloor(r);
     }
@@ -128,37 +153,15 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
 
     if (endPanel) {
         endPanel->drawPanel(r);
-        const bool nameStarted = nameEntry && nameEntry->started();
-        if (levelComplete == 0 && endPanel->done()) {
-            if (!nameStarted && !nameEntryFinished()) {
-                const std::int32_t total = totalPoints();
-                if (total == 0) {
-                    markNameEntryFinished();
-                } else if (highscores &&
-                           highscores->positionFor(static_cast<std::uint32_t>(total)) < 5) {
-                    coins.reset();
-                    if (nameEntry) {
-                        nameEntry->startNameEntry(
-                            kNameSheetId, kBigLettersId, kNameButtonsId, kSmallLettersId,
-                            static_cast<std::uint32_t>(total),
-                            levelBoard ? levelBoard->level() : level, playTime);
-                    } else {
-                        markNameEntryFinished();
-                    }
-                } else {
-                    markNameEntryFinished();
+        if (endPanel->done()) {
+            decideNameEntry();
+            if (paused != 0 && nameEntryFinished()) {
+                if (fader) {
+                    fader->startFade(40);
                 }
-            }
-        }
-        if (levelComplete == 1 && endPanel->done()) {
-            markNameEntryFinished();
-        }
-        if (paused != 0 && endPanel->done() && nameEntryFinished()) {
-            if (fader) {
-                fader->startFade(40);
-            }
-            if (sounds) {
-                sounds->fadeVolumes(2);
+                if (sounds) {
+                    sounds->fadeVolumes(2);
+                }
             }
         }
     }

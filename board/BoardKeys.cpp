@@ -6,22 +6,13 @@
 #include "board/NameEntry.h"
 #include "platform/FocusFrame.h"
 #include "platform/Keys.h"
-#include "sound/SoundBank.h"
 
 namespace zindara {
 
-namespace {
-constexpr int kCornerLength = 9;
-}  // namespace
-
 void GameGrid::keyDown(int key) {
     // The same order as a tap: the open back menu, then the name entry, then the rest.
-    if (paused == 0 && BackMenuState == 1) {
-        if (key == kKeyReturn || key == 'y') {
-            answerBackMenu(true);
-        } else if (key == kKeyEscape || key == 'n' || key == kKeyMenu) {
-            answerBackMenu(false);
-        }
+    if (backMenuOpen()) {
+        backMenuKey(key);
         return;
     }
     if (nameEntry && nameEntry->active()) {
@@ -79,26 +70,7 @@ void GameGrid::drawCursor(Rasterizer& r) {
     }
     const int left = gridX + cellSize * cursorCol;
     const int top = gridY + cellSize * cursorRow;
-    drawFocusFrame(r, Rect{left, top, left + cellSize, top + cellSize}, kCornerLength);
-}
-
-void GameGrid::coverForPause(Rasterizer& r) {
-    if (!inPlay()) {
-        return;  // an ended board shows nothing to study
-    }
-    if (canOpenBackMenu() || (BackMenuState != 0 && backMenuPicture)) {
-        // Open at once, without the button's sound: no frame runs to lower the veil.
-        BackMenuState = 1;
-        if (sounds) {
-            sounds->setVolumes(20, 10);
-        }
-    }
-    if (BackMenuState == 1) {
-        drawBackMenu(r);
-    } else {
-        // No sign to show: a plain cover, and the board comes back with the next frame.
-        r.fillRect(Rect{0, 0, screenWidth, screenHeight}, kBlack);
-    }
+    drawFocusFrame(r, Rect{left, top, left + cellSize, top + cellSize}, kFocusCornerLength);
 }
 
 void GameGrid::keepForLater() {

@@ -156,19 +156,15 @@ void GameGrid::fillGrid() {
 }
 
 std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
-                                   std::uint8_t incSteps, std::uint32_t maxTime,
-                                   std::uint16_t comboMax, std::uint32_t totalPoints,
-                                   std::uint16_t level, Pixel colorKey, int bonusPictureId,
-                                   int markerPictureId, int hintPictureId, int backgroundPictureId,
-                                   int coinPictureId, std::int8_t cellSize, std::int16_t gridCols,
-                                   std::int16_t gridRows, std::int16_t gridX, std::int16_t gridY,
-                                   SettingsFile* settings) {
+                                   const GridParams& params, SettingsFile* settings) {
     auto grid = std::make_unique<GameGrid>();
     GameGrid& g = *grid;
     g.settings = settings;
     g.screenWidth = rasterizer.backBuffer().width();
     g.screenHeight = rasterizer.backBuffer().height();
-    const bool timedMode = maxTime != 0;
+    const Pixel colorKey = params.colorKey;
+    const std::int8_t cellSize = params.cellSize;
+    const bool timedMode = params.difficulty.maxTime != 0;
 
     if (settings != nullptr) {
         settings->Load();
@@ -196,7 +192,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     const bool restoring = settings != nullptr && settings->GetFlag(section, kSavedKey, 0) != 0;
     trace("000250 - GRIDINIT: Save section checked");
 
-    std::int32_t allowance = static_cast<std::int32_t>(maxTime);
+    std::int32_t allowance = static_cast<std::int32_t>(params.difficulty.maxTime);
     if (restoring) {
         allowance = settings->GetInt(section, "MAXTIME", 120);
     }
@@ -229,9 +225,9 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
         g.incSteps = static_cast<std::uint8_t>(settings->GetInt(section, "INCSTEPS", 30));
         g.level = static_cast<std::uint16_t>(settings->GetInt(section, "LEVEL", 1) & 0xFF);
     } else {
-        g.comboMax = comboMax;
-        g.incSteps = incSteps;
-        g.level = level;
+        g.comboMax = params.difficulty.comboMax;
+        g.incSteps = params.difficulty.incSteps;
+        g.level = params.difficulty.level;
     }
     g.timed = timedMode ? 1 : 0;
     g.maxTime = static_cast<std::uint32_t>(g.timer->timerMax());
@@ -252,14 +248,14 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.lastTimerStage = 0;
     g.idleFrames = 0;
     g.shuffling = 0;
-    g.glowLevel = 100;
-    g.rising = 1;
+    g.glow.glowLevel = 100;
+    g.glow.rising = 1;
     trace("000550 - GRIDINIT: Back menu loaded");
 
-    g.gridX = gridX;
-    g.gridCols = gridCols > 0 ? gridCols : 0;
-    g.gridY = gridY;
-    g.gridRows = gridRows > 0 ? gridRows : 0;
+    g.gridX = params.gridX;
+    g.gridCols = params.gridCols > 0 ? params.gridCols : 0;
+    g.gridY = params.gridY;
+    g.gridRows = params.gridRows > 0 ? params.gridRows : 0;
     g.cellSize = cellSize;
     g.cellCount = static_cast<std::int16_t>(g.gridCols * g.gridRows);
     g.paused = 0;
@@ -273,7 +269,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.rings = std::make_unique<RingEffect>(rasterizer);
     trace("000700 - GRIDINIT: Ring effect created");
 
-    g.hintPicture = loadKeyedPicture(hintPictureId, colorKey);
+    g.hintPicture = loadKeyedPicture(params.hintPictureId, colorKey);
     g.hintDelay = 0;
     if (g.hintPicture && cellSize > 0) {
         g.hintFrames = static_cast<std::int8_t>(g.hintPicture->width() / cellSize);
@@ -281,7 +277,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.hintFrame = 0;
     trace("000750 - GRIDINIT: Hint loaded");
 
-    g.markerPicture = loadKeyedPicture(markerPictureId, colorKey);
+    g.markerPicture = loadKeyedPicture(params.markerPictureId, colorKey);
     trace("000800 - GRIDINIT: Marker loaded");
 
     g.savedBonusKind = -1;
@@ -329,7 +325,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     }
     trace("000950 - GRIDINIT: Combo bar created");
 
-    g.bonusPicture = loadKeyedPicture(bonusPictureId, colorKey);
+    g.bonusPicture = loadKeyedPicture(params.bonusPictureId, colorKey);
     if (g.bonusPicture && cellSize > 0) {
         g.bonusKinds = static_cast<std::int8_t>(g.bonusPicture->height() / cellSize);
     }
@@ -341,7 +337,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
 
     g.points = std::make_unique<PointsDisplay>(rasterizer, kPopupFontId, 27, colorKey);
     g.points->addPoints(restoring ? settings->GetInt(section, "TOTPOINTS", 0)
-                                  : static_cast<std::int32_t>(totalPoints));
+                                  : static_cast<std::int32_t>(params.difficulty.totalPoints));
     trace("001200 - GRIDINIT: Points created");
 
     g.explosions = std::make_unique<ExplosionEngine>(g.itemStrip.get());
@@ -356,8 +352,8 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
         std::make_unique<NameEntry>(rasterizer, colorKey, g.sounds.get(), g.highscores.get());
     trace("001500 - GRIDINIT: Name entry created");
 
-    g.coins = std::make_unique<Coins>(rasterizer, coinPictureId, cellSize, colorKey, 200, 280,
-                                      g.sounds.get());
+    g.coins = std::make_unique<Coins>(rasterizer, params.coinPictureId, cellSize, colorKey, 200,
+                                      280, g.sounds.get());
     trace("001600 - GRIDINIT: Coins created");
 
     g.endPanel = std::make_unique<EndPanel>(rasterizer, colorKey, g.sounds.get());
@@ -366,7 +362,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.particles = std::make_unique<ParticleFire>();
     trace("001750 - GRIDINIT: Particle fire created");
 
-    g.backgroundPicture = loadPicture(backgroundPictureId);
+    g.backgroundPicture = loadPicture(params.backgroundPictureId);
     trace("001800 - GRIDINIT: Background loaded");
 
     g.fillGrid();

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "board/BackMenu.h"
+#include "board/BoardButtons.h"
 #include "board/Cell.h"
 #include "board/GameStatus.h"
+#include "board/GridParams.h"
+#include "board/SelectionGlow.h"
+#include "board/StylusDispatch.h"
 #include "platform/Pixel.h"
 #include "platform/Rasterizer.h"
 #include "platform/SoundKit.h"
@@ -42,29 +47,13 @@ struct RunRecord {
     std::int8_t item = 0;  // the item of the first ordinary cell
 };
 
-// A picture button of the bottom panel.
-struct BoardButton {
-    std::unique_ptr<Surface> picture;
-    int x = 0;
-    int y = 0;
-    int frameWidth = 0;
-    int inset = 0;  // a pressed button is drawn this much smaller on each side
-    int frame = 1;
-    int lastFrame = 4;
-    int frameDelay = 2;
-    int delayCounter = 1;
-};
-
-// The board of one level. It is its own pixel shader: selected cells pulse toward white.
-class GameGrid : public PixelShader {
+// The board of one level.
+class GameGrid {
   public:
     GameGrid();
-    ~GameGrid() override;
+    ~GameGrid();
     GameGrid(const GameGrid&) = delete;
     GameGrid& operator=(const GameGrid&) = delete;
-
-    // SelectionGlow: blends the source toward colour by (amount >> 3) / 32.
-    Pixel shade(Pixel source) override;
 
     void updateAndDraw(Rasterizer& rasterizer);
     void stylusDown(int x, int y);
@@ -90,7 +79,6 @@ class GameGrid : public PixelShader {
 
     // Selection and exchange.
     void swapStep(Cell& cell, int col, int row, int speed);
-    void updateGlow();
     void drawSpeakerButton(Rasterizer& rasterizer);
     void drawBackButton(Rasterizer& rasterizer);
     void drawBackMenu(Rasterizer& rasterizer);
@@ -138,11 +126,8 @@ class GameGrid : public PixelShader {
     // Every effect the board plays passes here; tests and tools may listen.
     std::function<void(SoundEffect)> effectObserver;
 
-    // SelectionGlow.
-    std::int16_t glowLevel = 100;
-    std::uint8_t rising = 1;
-    Pixel colour = 0xFFFF;
-    int amount = 0;
+    // Selected cells pulse toward white.
+    SelectionGlow glow;
 
     std::uint8_t startPending = 1;
     std::unique_ptr<Surface> itemStrip;
@@ -218,16 +203,25 @@ class GameGrid : public PixelShader {
     std::uint8_t quitToMenu = 0;
 
   private:
+    // The keyboard's corner brackets on the board: its cursor and the sign's answers.
+    static constexpr int kFocusCornerLength = 9;
+
     void playEffect(SoundEffect effect);
+    // Once the end panel is done: whether a lost game's score asks for a name.
+    void decideNameEntry();
     void markNameEntryFinished();
     bool inGrid(int col, int row) const {
         return col >= 0 && col < gridCols && row >= 0 && row < gridRows;
     }
     bool slotOf(const Cell& target, int& col, int& row) const;
+    GridArea gridArea() const;
     void press(int x, int y);
     void tapCell(int col, int row);
+    // Open and not yet answered: the sign takes every tap and key.
+    bool backMenuOpen() const;
     void tapBackMenu(int x, int y);
-    void answerBackMenu(bool yes);
+    void backMenuKey(int key);
+    void answerBackMenu(BackMenuAnswer answer);
     bool tapSpeakerButton(int x, int y);
     bool toggleSound();
     bool tapBackButton(int x, int y);
@@ -235,7 +229,6 @@ class GameGrid : public PixelShader {
     bool openBackMenu();
     void moveCursor(int dCol, int dRow);
     void drawCursor(Rasterizer& rasterizer);
-    void drawButton(Rasterizer& rasterizer, const BoardButton& button, int frame);
     void burstFragments(int col, int row, int item);
     void sparkBurst(int col, int row);
     void burstEveryCellUnseen();
@@ -248,13 +241,8 @@ class GameGrid : public PixelShader {
 // The item set of a timed level (practice games always play "0123456").
 const char* itemSetForLevel(int level);
 
+// Builds the board of one level. The rasterizer serves the set-up only; the store may be null.
 std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
-                                   std::uint8_t incSteps, std::uint32_t maxTime,
-                                   std::uint16_t comboMax, std::uint32_t totalPoints,
-                                   std::uint16_t level, Pixel colorKey, int bonusPictureId,
-                                   int markerPictureId, int hintPictureId, int backgroundPictureId,
-                                   int coinPictureId, std::int8_t cellSize, std::int16_t gridCols,
-                                   std::int16_t gridRows, std::int16_t gridX, std::int16_t gridY,
-                                   SettingsFile* settings);
+                                   const GridParams& params, SettingsFile* settings);
 
 }  // namespace zindara

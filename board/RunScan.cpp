@@ -192,7 +192,7 @@ void GameGrid::drawCell(Rasterizer& r, int col, int row) {
         return;
     }
     if (c.selected != 0) {
-        r.setPixelShader(this);
+        r.setPixelShader(&glow);
     }
     const Surface* picture = c.isBonus != 0 ? bonusPicture.get() : itemStrip.get();
     if (c.isBonus != 0) {

@@ -86,8 +86,9 @@ class BoardTest : public ::testing::Test {
 
     void build(const BoardParams& p = {}, SettingsFile* settings = nullptr) {
         grid.reset();
-        grid = GRIDINIT(display_.lock(), sounds_, p.incSteps, p.maxTime, p.comboMax, p.totalPoints,
-                        p.level, 0xF81F, 255, 140, 172, 222, 196, 28, 8, 8, 9, 10, settings);
+        GridParams params;
+        params.difficulty = LevelParams{p.incSteps, p.maxTime, p.comboMax, p.totalPoints, p.level};
+        grid = GRIDINIT(display_.lock(), sounds_, params, settings);
         grid->effectObserver = [this](SoundEffect e) { effects.push_back(static_cast<int>(e)); };
     }
 

@@ -197,10 +197,9 @@ void applyOverrides(const std::string& path, Bytes& in, bool practiceToo) {
 std::unique_ptr<GameGrid> build(Rasterizer& rasterizer, SoundKit& kit, bool practice,
                                 SettingsFile& store) {
     // The first level's values, as the shell passes them.
-    return practice ? GRIDINIT(rasterizer, kit, 30, 0, 50, 0, 1, kMagenta, 255, 140, 172, 222, 196,
-                               28, 8, 8, 9, 10, &store)
-                    : GRIDINIT(rasterizer, kit, 60, 3000, 50, 0, 1, kMagenta, 255, 140, 172, 222,
-                               196, 28, 8, 8, 9, 10, &store);
+    GridParams params;
+    params.difficulty = practice ? LevelParams{30, 0, 50, 0, 1} : LevelParams{60, 3000, 50, 0, 1};
+    return GRIDINIT(rasterizer, kit, params, &store);
 }
 
 // Every slot holds exactly one cell of the board's own, each piece within its pictures.
