@@ -54,14 +54,18 @@ run)
 test)
     tools/install-deps.sh test
     # The resource makers are built too, so the tests can check that they redraw the committed
-    # files byte for byte. Their fonts and artwork come from npm; without it those checks skip.
-    if command -v npm >/dev/null 2>&1; then
-        tools/pictures/setup.sh >/dev/null ||
-            echo "warning: the picture tool's ingredients could not be installed; its redraw test will skip" >&2
+    # files byte for byte. The picture tool's fonts and artwork come from the npm registry,
+    # pinned by version and hash, into the build folder; without them the test command fails.
+    pictures_ingredients="$PWD/build/pictures-ingredients"
+    if ! tools/pictures/setup.sh "$pictures_ingredients" >/dev/null; then
+        echo "error: the picture tool's fonts and artwork could not be installed (above), so" \
+            "its redraw test cannot run" >&2
+        exit 1
     fi
     # The browser edition first, so the normal build's tests include the browser tests.
     build_web
-    configure build -DBUILD_TESTING=ON -DZINDARA_TOOLS=ON -DZINDARA_WERROR=ON -DZINDARA_BENCH=ON
+    configure build -DBUILD_TESTING=ON -DZINDARA_TOOLS=ON -DZINDARA_WERROR=ON -DZINDARA_BENCH=ON \
+        -DZINDARA_PICTURES_INGREDIENTS="$pictures_ingredients" -DZINDARA_PICTURES_REQUIRED=ON
     ninja -C build -j "$jobs"
     with_display ctest --test-dir build --output-on-failure -j "$jobs"
     # The Debian package, built by dpkg-buildpackage from a copy of the tree and linted.

@@ -484,26 +484,39 @@ TEST(PictureTitle, TitleShapeGivesTheFlameBandAWidth) {
 // ---- the tool reproduces the committed files
 // ----------------------------------------------------------
 
+// The test command builds the tool and installs its ingredients, and fails when it cannot; a
+// developer's build without them skips, saying why.
+#ifdef ZINDARA_PICTURES_REQUIRED
+#define SKIP_UNLESS_REQUIRED() FAIL()
+#else
+#define SKIP_UNLESS_REQUIRED() GTEST_SKIP()
+#endif
+
 TEST(PictureTool, RedrawsTheSameBytes) {
     const fs::path tool = fs::path(ZINDARA_BINARY_DIR) / "tools" / "pictures" / "zindara-pictures";
     if (!fs::exists(tool)) {
-        GTEST_SKIP() << "zindara-pictures not built (configure with -DZINDARA_TOOLS=ON)";
+        SKIP_UNLESS_REQUIRED() << "zindara-pictures not built (configure with -DZINDARA_TOOLS=ON)";
     }
     const fs::path out =
         fs::temp_directory_path() / ("zindara-pictures-test-" + std::to_string(::getpid()));
     fs::remove_all(out);
     // std::string("\""): a literal on the left of a temporary string trips a false -Wrestrict of
     // GCC 12.
-    const std::string command =
-        std::string("\"") + tool.string() + "\" --out \"" + out.string() + "\" >/dev/null 2>&1";
+    const fs::path log = out.string() + ".log";
+    const std::string command = std::string("\"") + tool.string() + "\" --out \"" + out.string() +
+                                "\" >\"" + log.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
+    const auto said = readBytes(log);
+    const std::string message(said.begin(), said.end());
+    fs::remove(log);
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 3) {
         fs::remove_all(out);
-        GTEST_SKIP() << "the tool's ingredients are not installed (tools/pictures/setup.sh)";
+        SKIP_UNLESS_REQUIRED() << "the tool's ingredients are not installed (tools/pictures/setup.sh): "
+                               << message;
     }
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << message;
     std::set<std::string> drawn;
     for (const auto& entry : fs::directory_iterator(out)) {
         drawn.insert(entry.path().filename().string());
