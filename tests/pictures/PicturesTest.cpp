@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the committed pictures (resources/bitmap/ID.png) against what the game expects of them:
 // sizes, font markers and glyph tables, key colour hygiene, the hit areas drawn on the dialogs, the
-// menu strip's hit rectangles, and that the drawing tool reproduces the files byte for byte.
+// menu captions at every place they are shown, and that the drawing tool reproduces the files
+// byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/MenuButtonSet.h"
 #include "platform/Picture.h"
 
 namespace {
@@ -427,38 +429,103 @@ TEST(PictureBoard, SeaFramesDiffer) {
 // ---- menu strip
 // ----------------------------------------------------------------------------------------
 
-TEST(PictureMenu, CaptionsGiveUsableHitRectangles) {
+// Every button of the strip at every place it is shown: row, top-left corner, and whether the
+// caption stands centred on the screen there.
+struct ShownButton {
+    const char* where;
+    int row;
+    int x;
+    int y;
+    bool centred;
+};
+const ShownButton kShownButtons[] = {
+    {"title MENU", 6, 25, 250, false},
+    {"NORMAL MODE", 8, 15, 10, true},
+    {"PRACTICE MODE", 10, 10, 50, true},
+    {"HIGHSCORES", 2, 34, 115, true},
+    {"HOW TO PLAY", 4, 25, 161, true},
+    {"CREDITS", 0, 60, 235, true},
+    {"QUIT", 12, 75, 275, true},
+    {"highscores MENU", 6, 150, 280, false},
+    {"highscores MORE", 14, 0, 280, false},
+    {"help MENU", 6, 75, 280, true},
+};
+constexpr int kRowHeight = 40;
+constexpr int kFrameWidth = 230;
+constexpr int kFrames = 5;
+constexpr int kScreenW = 240;
+constexpr int kScreenH = 320;
+constexpr int kHitBandTop = 20;
+// The keyboard's highlight: corner brackets 3 pixels outside the hit rectangle with a dark edge
+// of 1 more.
+constexpr int kHighlightMargin = 4;
+
+// The letters have a dark outline; the flames never come near it (their red stays above 170).
+bool letterInk(Pixel p) {
+    return p != kKey && ((p >> 11) & 31) < 15;
+}
+
+TEST(PictureMenu, CaptionsTakeTheTapWhereTheyShowAndStayOnTheScreen) {
+    auto strip = zindara::loadPicture(273);
+    ASSERT_NE(strip, nullptr);
+    strip->setColorKey(kKey);
+    for (const ShownButton& b : kShownButtons) {
+        SCOPED_TRACE(b.where);
+        const zindara::HitRect hit =
+            zindara::buttonHitRect(*strip, b.row, kRowHeight, kFrameWidth, kKey, b.x, b.y);
+        ASSERT_LE(hit.left, hit.right);
+        EXPECT_GE(hit.left - kHighlightMargin, 0) << "highlight leaves the screen on the left";
+        EXPECT_LT(hit.right + kHighlightMargin, kScreenW) << "highlight leaves on the right";
+        EXPECT_LT(hit.bottom + kHighlightMargin, kScreenH) << "highlight leaves at the bottom";
+        int minCol = 999, maxCol = -1;
+        for (int look = 0; look < 2; ++look) {  // normal, pressed
+            const int band = (b.row + look) * kRowHeight;
+            for (int f = 0; f < kFrames; ++f) {
+                int letters = 0, offScreen = 0, outsideHit = 0, aboveBand = 0;
+                for (int off = 0; off < kRowHeight; ++off) {
+                    for (int col = 0; col < kFrameWidth; ++col) {
+                        const Pixel p = strip->pixel(kFrameWidth * f + col, band + off);
+                        if (p == kKey) {
+                            continue;
+                        }
+                        const int sx = b.x + col, sy = b.y + off;
+                        offScreen += sx < 0 || sx >= kScreenW || sy < 0 || sy >= kScreenH;
+                        if (!letterInk(p)) {
+                            continue;
+                        }
+                        ++letters;
+                        aboveBand += off < kHitBandTop;
+                        if (look == 0) {
+                            outsideHit +=
+                                sx < hit.left || sx > hit.right || sy < hit.top || sy > hit.bottom;
+                            minCol = std::min(minCol, col);
+                            maxCol = std::max(maxCol, col);
+                        }
+                    }
+                }
+                SCOPED_TRACE(testing::Message() << (look ? "pressed" : "normal") << " frame " << f);
+                EXPECT_GT(letters, 100) << "the letters are drawn";
+                EXPECT_EQ(offScreen, 0) << "pixels off the screen";
+                EXPECT_EQ(aboveBand, 0) << "letter pixels above the hit band";
+                EXPECT_EQ(outsideHit, 0) << "letter pixels outside the hit rectangle";
+            }
+        }
+        if (b.centred) {
+            EXPECT_NEAR(b.x + (minCol + maxCol) / 2.0, kScreenW / 2.0, 3.0);
+        }
+    }
+}
+
+TEST(PictureMenu, EveryFrameIsDrawn) {
     auto strip = picture(273);
     ASSERT_NE(strip, nullptr);
-    struct Button {
-        int row, x;
-    };
-    // main-menu buttons and their positions: the caption should stand centred on screen
-    const Button centred[] = {{8, 15}, {10, 10}, {2, 34}, {4, 25}, {0, 60}, {12, 75}, {6, 75}};
     for (int row = 0; row < 16; ++row) {
-        int minCol = 999, maxCol = 0, maxOff = 0;
-        for (int off = 0; off < 40; ++off) {
-            for (int x = 0; x < 230; ++x) {
-                if (strip->pixel(x, 40 * row + off) != kKey) {
-                    minCol = std::min(minCol, x);
-                    maxCol = std::max(maxCol, x);
-                    maxOff = std::max(maxOff, off);
-                }
-            }
-        }
         SCOPED_TRACE(row);
-        EXPECT_LT(minCol, maxCol);
-        EXPECT_GE(maxOff, 32) << "letters reach well below the 20th row";
-        for (const Button& b : centred) {
-            if (b.row == row || b.row + 1 == row) {
-                const double centre = b.x + (minCol + maxCol) / 2.0;
-                EXPECT_NEAR(centre, 120.0, 12.0);
-                EXPECT_LE(b.x + maxCol, 239) << "caption fits on the screen";
-            }
-        }
-        // every frame of the row is drawn
-        for (int f = 0; f < 5; ++f) {
-            EXPECT_GT(opaqueIn(*strip, 230 * f, 40 * row + 20, 230 * f + 229, 40 * row + 39), 200);
+        for (int f = 0; f < kFrames; ++f) {
+            EXPECT_GT(opaqueIn(*strip, kFrameWidth * f, kRowHeight * row + kHitBandTop,
+                               kFrameWidth * f + kFrameWidth - 1, kRowHeight * row + 39),
+                      200)
+                << "frame " << f;
         }
     }
 }
@@ -513,8 +580,8 @@ TEST(PictureTool, RedrawsTheSameBytes) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 3) {
         fs::remove_all(out);
-        SKIP_UNLESS_REQUIRED() << "the tool's ingredients are not installed (tools/pictures/setup.sh): "
-                               << message;
+        SKIP_UNLESS_REQUIRED()
+            << "the tool's ingredients are not installed (tools/pictures/setup.sh): " << message;
     }
     ASSERT_EQ(WEXITSTATUS(status), 0) << message;
     std::set<std::string> drawn;

@@ -285,28 +285,42 @@ void seagull(cairo_t* cr, double x, double y, int frame, bool left) {
     cairo_restore(cr);
 }
 
+// Where a caption's letters go in its 230 x 40 frame: centred on `centre`, at most `halfWidth`
+// to either side, from the 20th row (the top of the button's hit band) down to above row
+// `bottom`, the outline included. The flames rise above them.
+struct CaptionBox {
+    double centre;
+    double halfWidth;
+    double bottom;
+};
+
+constexpr double kCaptionOutline = 3.2;
+constexpr double kHitBandTop = 20;
+
 // A caption for the menu strip: flames licking up from the letters.
-void caption(Canvas& c, double x0, double y0, const std::string& text, double width, int frame,
-             bool pressed) {
+void caption(Canvas& c, double x0, double y0, const std::string& text, const CaptionBox& box,
+             int frame, bool pressed) {
     const int W = 230, H = 40;
     Canvas mask(W, H);
     cairo_t* m = mask.cr();
     const Face fontFace = Face::CinzelBlack;
     useFont(m, fontFace, 30);
     TextBox b = measure(m, text);
-    const double capBottom = 35;
-    // as tall as the letters can be without squeezing them by more than 15 %
-    double capH = 21;
-    const double natural = (width - 4) / b.w * b.h;  // the height at which no squeeze is needed
-    capH = std::clamp(natural / 0.85, 15.0, 21.0);
-    const double capTop = capBottom - capH;
+    // the glyphs' box, the outline's half width (and a little) inside the letters' place
+    const double inset = kCaptionOutline / 2 + 0.2;
+    const double capTop = kHitBandTop + inset;
+    const double capH = box.bottom - inset - capTop;
     const double sy = capH / b.h;
-    const double sx = (width - 4) / b.w;
+    // as wide as the letters are at that height, squeezed where the place is narrower
+    const double capW = std::min(b.w * sy, 2 * (box.halfWidth - inset));
+    const double sx = capW / b.w;
+    const double capLeft = box.centre - capW / 2;
+    const double capBottom = capTop + capH;
     auto path = [&](cairo_t* cr, double dx, double dy) {
         cairo_new_path(cr);
         useFont(cr, fontFace, 30);
         cairo_save(cr);
-        cairo_translate(cr, dx + 2, dy + capTop);
+        cairo_translate(cr, dx + capLeft, dy + capTop);
         cairo_scale(cr, sx, sy);
         cairo_move_to(cr, -b.x, -b.y);
         cairo_text_path(cr, text.c_str());
@@ -345,7 +359,7 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, double wi
             continue;
         }
         const double n = fbm(x / 5.0, frame * 1.7, 404, 3);
-        const double h = (5 + 16 * n * n * 1.5) * strength;
+        const double h = (8 + 18 * n * n * 1.5) * strength;
         for (int y = 0; y < H; ++y) {
             const double above = t + 3 - y;
             if (above < 0 || above > h) {
@@ -364,7 +378,7 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, double wi
     cairo_t* cr = c.cr();
     path(cr, x0, y0 + press);
     setColor(cr, pressed ? rgb(60, 10, 4) : pal::outline);
-    cairo_set_line_width(cr, 3.2);
+    cairo_set_line_width(cr, kCaptionOutline);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
     if (pressed) {
@@ -688,16 +702,21 @@ void drawFrontEndPictures(Studio& s) {
         auto c = canvas(1150, 640);
         struct Cap {
             const char* text;
-            double width;
+            CaptionBox box;
         };
-        // widths that centre each caption on the screen at the button's position
-        const Cap caps[8] = {{"CREDITS", 120}, {"HIGHSCORES", 172},  {"HOW TO PLAY", 190},
-                             {"MENU", 90},     {"NORMAL MODE", 210}, {"PRACTICE MODE", 220},
-                             {"QUIT", 90},     {"MORE", 80}};
+        // Each caption centred on the screen at its main position (MORE and MENU side by side on
+        // the highscores), and at every position wholly on the screen with the keyboard's
+        // highlight, which stands 4 pixels around the hit rectangle: MENU is also shown at x
+        // 150 and MORE at x 0, both at y 280, so their letters end 3 rows higher.
+        constexpr double kLow = 39, kHigh = 36;
+        const Cap caps[8] = {{"CREDITS", {60, 57, kLow}},       {"HIGHSCORES", {86, 83, kLow}},
+                             {"HOW TO PLAY", {95, 92, kLow}},   {"MENU", {45, 37, kHigh}},
+                             {"NORMAL MODE", {105, 102, kLow}}, {"PRACTICE MODE", {110, 107, kLow}},
+                             {"QUIT", {45, 42, kLow}},          {"MORE", {45, 37, kHigh}}};
         for (int i = 0; i < 8; ++i) {
             for (int pressed = 0; pressed < 2; ++pressed) {
                 for (int f = 0; f < 5; ++f) {
-                    caption(*c, 230 * f, 40 * (2 * i + pressed), caps[i].text, caps[i].width,
+                    caption(*c, 230 * f, 40 * (2 * i + pressed), caps[i].text, caps[i].box,
                             f + 7 * i, pressed == 1);
                 }
             }
