@@ -333,6 +333,37 @@ TEST(PictureDialogs, ChestPanelSlotsAndCorners) {
     EXPECT_EQ(opaqueIn(*s, 20, 60, 159, 115), 140 * 56);
 }
 
+TEST(PictureChests, CornersHoldNoBrightGoldThatReadsAsTheHighlight) {
+    // The keyboard's highlight is yellow corner brackets; a chest's corners are dark iron.
+    const auto brightGold = [](Pixel p) {
+        return p != kKey && ((p >> 11) & 31) > 24 && ((p >> 5) & 63) > 42;
+    };
+    struct Chest {
+        int id;
+        int frames;
+        int frameWidth;
+        int left, top, right, bottom;  // the chest's box in a frame
+    };
+    const Chest chests[] = {{198, 13, 50, 2, 8, 47, 60}, {311, 1, 46, 3, 1, 42, 33}};
+    constexpr int kCorner = 9;
+    for (const Chest& c : chests) {
+        auto s = picture(c.id);
+        ASSERT_NE(s, nullptr);
+        for (int f = 0; f < c.frames; ++f) {
+            SCOPED_TRACE(testing::Message() << c.id << " frame " << f);
+            const int dx = c.frameWidth * f;
+            int bright = 0;
+            for (int y = c.bottom - kCorner; y <= c.bottom; ++y) {
+                for (int x = 0; x < kCorner; ++x) {
+                    bright += brightGold(s->pixel(dx + c.left + x, y));
+                    bright += brightGold(s->pixel(dx + c.right - x, y));
+                }
+            }
+            EXPECT_EQ(bright, 0);
+        }
+    }
+}
+
 // ---- floor, marker and widgets
 // ------------------------------------------------------------------------
 

@@ -369,18 +369,25 @@ void drawChest(cairo_t* cr, double x, double y, double w, double h, double lidOp
         cairo_set_line_width(cr, 0.8);
         cairo_stroke(cr);
     }
-    // gold corner brackets
+    // iron corner plates, each held by a rivet: dark, solid and rounded, so that nothing at a
+    // chest's corners looks like the keyboard's yellow corner brackets
+    const double plate = std::min(8.0, w * 0.18);
     for (int side = 0; side < 2; ++side) {
         const double cx = side ? x + w - 1 : x + 1, dir = side ? -1 : 1;
-        cairo_move_to(cr, cx, y + h - 8);
-        cairo_line_to(cr, cx, y + h - 1);
-        cairo_line_to(cr, cx + dir * 7, y + h - 1);
-        cairo_line_to(cr, cx + dir * 7, y + h - 3);
-        cairo_line_to(cr, cx + dir * 2, y + h - 3);
-        cairo_line_to(cr, cx + dir * 2, y + h - 8);
+        const double bottom = y + h - 1;
+        cairo_move_to(cr, cx, bottom - plate);
+        cairo_line_to(cr, cx, bottom);
+        cairo_line_to(cr, cx + dir * plate, bottom);
+        cairo_curve_to(cr, cx + dir * plate, bottom - plate * 0.55, cx + dir * plate * 0.55,
+                       bottom - plate, cx, bottom - plate);
         cairo_close_path(cr);
-        setColor(cr, pal::goldLight);
-        cairo_fill(cr);
+        fillWith(cr, linear(0, bottom - plate, 0, bottom,
+                            {{0, rgb(104, 100, 100)}, {1, rgb(46, 44, 46)}}));
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + dir * plate * 0.36, bottom - plate * 0.36, std::max(0.9, plate * 0.14),
+                  0, 2 * kPi);
+        fillWith(cr, radial(cx + dir * plate * 0.36, bottom - plate * 0.36, 0, plate * 0.16,
+                            {{0, rgb(190, 188, 184)}, {1, rgb(70, 68, 68)}}));
     }
     cairo_rectangle(cr, x + w / 2 - 4, bodyTop - 1, 8, 9);
     setColor(cr, pal::goldLight);
