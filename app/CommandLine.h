@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace zindara {
 
@@ -9,10 +10,14 @@ namespace zindara {
 struct CommandLine {
     bool run = true;
     int exitCode = 0;
+    // --language: the language to show for this run, one of availableLanguages(); empty when
+    // the environment chooses.
+    std::string language;
 };
 
-// Reads the options. --help and --version print to `out` and leave with 0; an unknown option or
-// any argument prints the reason and the usage to `err` and leaves with 2.
+// Reads the options. --help and --version print to `out` and leave with 0; an unknown option, a
+// language the game does not have, or any argument prints the reason and the usage to `err` and
+// leaves with 2.
 CommandLine readCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 }  // namespace zindara

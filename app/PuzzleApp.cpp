@@ -26,7 +26,9 @@ bool PuzzleApp::onInit() {
     board_.reset();
     mode = 0;
     Rasterizer& rasterizer = host().display().lock();
+    translation_ = Translation::load(options_.language);
     frontEnd_ = std::make_unique<FrontEnd>(rasterizer, 0, *settings_, host().soundKit());
+    frontEnd_->setTranslation(&translation_);
     pacer_ = std::make_unique<FramePacer>(host().clock(), kFramesPerSecond);
     return true;
 }
@@ -82,6 +84,7 @@ void PuzzleApp::endBoard(Rasterizer& rasterizer) {
     if (board_->quitToMenu || !board_->levelComplete) {
         board_.reset();  // the teardown stores the game status first
         frontEnd_ = std::make_unique<FrontEnd>(rasterizer, 1, *settings_, host().soundKit());
+        frontEnd_->setTranslation(&translation_);
         mode = 0;
         return;
     }

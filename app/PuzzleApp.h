@@ -5,11 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/FramePacer.h"
 #include "app/LevelParams.h"
 #include "board/GameGrid.h"
 #include "frontend/FrontEnd.h"
+#include "lang/Catalogue.h"
 #include "platform/Game.h"
 #include "settings/SettingsFile.h"
 
@@ -21,8 +23,14 @@ constexpr const char* kSettingsFileName = "zindara.dat";
 constexpr const char* kWindowTitle = "Zindara";
 
 struct AppOptions {
+    AppOptions() = default;
+    explicit AppOptions(std::string settings, std::string language = {})
+        : settingsPath(std::move(settings)), language(std::move(language)) {}
+
     // Empty: "zindara.dat" in the game's data folder. Otherwise the settings file's own path.
     std::string settingsPath;
+    // The language of the text screens ("de", "pt_BR"); empty or unknown: English.
+    std::string language;
 };
 
 // The application: owns the settings store and exactly one screen, the front end or the board,
@@ -53,6 +61,7 @@ class PuzzleApp : public Game {
 
     const GameGrid* board() const { return board_.get(); }
     const FrontEnd* frontEnd() const { return frontEnd_.get(); }
+    const Translation& translation() const { return translation_; }
     SettingsFile* settings() { return settings_.get(); }
 
   private:
@@ -61,6 +70,7 @@ class PuzzleApp : public Game {
     void buildBoard(Rasterizer& rasterizer, const LevelParams& params);
 
     AppOptions options_;
+    Translation translation_;  // outlives every front end, which reads it
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<GameGrid> board_;
     std::unique_ptr<FrontEnd> frontEnd_;

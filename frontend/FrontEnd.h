@@ -9,6 +9,7 @@
 
 #include "frontend/MenuButtonSet.h"
 #include "frontend/TextScroller.h"
+#include "lang/Catalogue.h"
 #include "platform/Rasterizer.h"
 #include "platform/SoundKit.h"
 #include "platform/Surface.h"
@@ -105,6 +106,9 @@ class FrontEnd {
     bool helpArrowsLoaded() const { return arrows_ != nullptr; }
     int effectsVolume() const { return mixer_ ? mixer_->effectsVolume() : 0; }
 
+    // The language of the text screens, kept by the caller; null (or English) is English.
+    void setTranslation(const Translation* translation) { translation_ = translation; }
+
   private:
     enum SoundIndex {
         kOpeningMusic1,
@@ -187,6 +191,8 @@ class FrontEnd {
     std::unique_ptr<TextScroller> credits_;
     std::unique_ptr<TextScroller> highscores_;
     std::unique_ptr<TextScroller> help_;
+    const Translation* translation_ = nullptr;
+    int helpBottom_ = 0;  // the help offset that shows its last line at the bottom
 
     std::unique_ptr<Mixer> mixer_;
     std::array<std::unique_ptr<Sound>, kSoundCount> sounds_;

@@ -27,7 +27,6 @@ constexpr int kArrowHeight = 42;
 constexpr int kCreditsWrap = 1015;
 constexpr int kHighscoreRest = 340;  // the practice table's offset
 constexpr int kHelpTop = 380;
-constexpr int kHelpBottom = 1980;
 
 constexpr int kChestBase = 312;
 constexpr int kChestIcons = 310;
@@ -79,7 +78,7 @@ void FrontEnd::buildCredits() {
     credits_.reset();
     credits_ = std::make_unique<TextScroller>(picture(kCreditsFont, false), kLineHeight, 0, 0, 240,
                                               320, creditsCharset(), kKeyColour, kMarkerColour);
-    for (const char* line : creditsLines()) {
+    for (const std::string& line : creditsPage(translation_, credits_->glyphs())) {
         credits_->addLine(line);
     }
     credits_->scrollOffset = 0;
@@ -93,10 +92,11 @@ void FrontEnd::buildHelp() {
     scrollDownHeld = 0;
     help_ = std::make_unique<TextScroller>(picture(kHelpFont, false), kLineHeight, 0, 0, 240, 280,
                                            helpCharset(), kKeyColour, kMarkerColour);
-    for (const char* line : helpLines()) {
+    for (const std::string& line : helpPage(translation_, help_->glyphs())) {
         help_->addLine(line);
     }
     help_->scrollOffset = kHelpTop;
+    helpBottom_ = helpScrollLimit(help_->lineCount());
 }
 
 void FrontEnd::buildHighscoreList() {
@@ -106,12 +106,13 @@ void FrontEnd::buildHighscoreList() {
         std::make_unique<TextScroller>(picture(kHighscoreFont, false), kLineHeight, 0, 0, 240, 320,
                                        highscoreCharset(), kKeyColour, kMarkerColour);
     struct Table {
-        const char* title;
+        std::string title;
         HighscoreSections sections;
     };
+    const HighscoreWords words = highscoreWords(translation_, highscores_->glyphs());
     const std::array<Table, 2> tables = {{
-        {"  NORMAL MODE SCORES", highscoreSections(true)},
-        {"  PRACTICE MODE SCORES", highscoreSections(false)},
+        {words.normalTitle, highscoreSections(true)},
+        {words.practiceTitle, highscoreSections(false)},
     }};
     static constexpr std::array<const char*, 5> kTrophies = {" a", " b", " c", " d", " e"};
     char text[640];
@@ -128,7 +129,8 @@ void FrontEnd::buildHighscoreList() {
                 highscores_->addLine("");
                 highscores_->addLine("");
             } else {
-                std::snprintf(text, sizeof text, "     %s (LV.%ld)", name.c_str(),
+                std::snprintf(text, sizeof text, "     %s (%s%ld)", name.c_str(),
+                              words.level.c_str(),
                               static_cast<long>(settings_.GetInt(table.level, key, 0)));
                 highscores_->addLine(text);
                 const long points = settings_.GetInt(table.points, key, 0);
@@ -200,7 +202,7 @@ void FrontEnd::helpStep(Rasterizer& r) {
                 r.blit(212, 15, *arrows_, &up);
                 r.blit(212, 266, *arrows_, &down);
             }
-            if (scrollDownHeld && help_->scrollOffset < kHelpBottom) {
+            if (scrollDownHeld && help_->scrollOffset < helpBottom_) {
                 help_->scrollOffset += 10;
             }
             if (scrollUpHeld && help_->scrollOffset > kHelpTop) {

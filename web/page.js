@@ -172,6 +172,9 @@
   const Module = {
     canvas,
     zindaraTestMode: testMode,
+    // The languages to show the game in, best first: ?lang=xx, then the browser's own.
+    zindaraLanguages: [params.get('lang') || ''].concat(navigator.languages || [navigator.language])
+      .filter((l) => l).join(':'),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     preRun: [() => {

@@ -2,12 +2,14 @@
 // Zindara in a web page: program entry and the functions the page calls.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/PuzzleApp.h"
+#include "lang/Language.h"
 #include "platform/headless/RecordingSoundKit.h"
 #include "platform/web/WebFrame.h"
 #include "platform/web/WebSoundKit.h"
@@ -17,6 +19,8 @@
 // In web/zindara.js: whether the page was opened for tests (?test), and the edition's address.
 EM_JS(int, zindara_js_test_mode, (), { return Module.zindaraTestMode ? 1 : 0; });
 EM_JS(void, zindara_js_started, (void* edition), { Module.zindaraStarted(edition); });
+// The page's languages, best first, separated by colons (?lang=xx, then navigator.languages).
+EM_JS(char*, zindara_js_languages, (), { return allocateUTF8(Module.zindaraLanguages || ""); });
 
 namespace zindara {
 
@@ -44,6 +48,20 @@ struct WebEdition {
 };
 
 namespace {
+
+// The first of the page's languages that the game has; English when none is.
+std::string pageLanguage() {
+    char* listed = zindara_js_languages();
+    std::vector<std::string> preferences;
+    std::string_view rest = listed ? listed : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        preferences.emplace_back(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    }
+    std::free(listed);
+    return chooseListedLanguage(preferences, availableLanguages());
+}
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
@@ -137,7 +155,8 @@ int main() {
         return 0;
     }
     edition->frame = std::make_unique<WebFrame>(*edition->soundKit);
-    edition->app = std::make_unique<PuzzleApp>(*edition->frame, AppOptions{kStoredSettings});
+    edition->app =
+        std::make_unique<PuzzleApp>(*edition->frame, AppOptions{kStoredSettings, pageLanguage()});
     WebEdition* e = edition.release();  // the page owns it from here on
     zindara_js_started(e);
     e->frame->run(*e->app, kStoredSettings);

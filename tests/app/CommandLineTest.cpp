@@ -30,6 +30,7 @@ TEST(CommandLine, HelpVersionAndBadUsage) {
         int exitCode;
         const char* out;  // a part of standard output; empty: nothing at all
         const char* err;  // a part of standard error; empty: nothing at all
+        const char* language = "";
     };
     const std::string version = std::string("zindara ") + kVersionString + "\n";
     const Case cases[] = {
@@ -43,6 +44,17 @@ TEST(CommandLine, HelpVersionAndBadUsage) {
         {{"-x"}, false, 2, "", "unknown option '-x'"},
         {{"-xV"}, false, 2, "", "unknown option '-x'"},
         {{"level3"}, false, 2, "", "unexpected argument 'level3'\nUsage: zindara"},
+        {{"-h"}, false, 0, "Languages: en de", ""},
+        {{"--language", "de"}, true, 0, "", "", "de"},
+        {{"--language=pt_BR"}, true, 0, "", "", "pt_BR"},
+        {{"-l", "de_AT.UTF-8"}, true, 0, "", "", "de"},
+        {{"--language", "pt"}, true, 0, "", "", "pt_BR"},
+        {{"--language", "en_GB"}, true, 0, "", "", "en"},
+        {{"--language", "C"}, true, 0, "", "", "en"},
+        {{"--language", "xx"}, false, 2, "", "no language 'xx'\nUsage: zindara"},
+        {{"--language"}, false, 2, "", "option '--language' needs a value"},
+        {{"-l"}, false, 2, "", "option '-l' needs a value"},
+        {{"--language", "de", "more"}, false, 2, "", "unexpected argument 'more'"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"zindara"};
@@ -61,6 +73,7 @@ TEST(CommandLine, HelpVersionAndBadUsage) {
         const std::string what = args.size() > 1 ? args[1] : "(none)";
         EXPECT_EQ(result.run, c.run) << what;
         EXPECT_EQ(result.exitCode, c.exitCode) << what;
+        EXPECT_EQ(result.language, c.language) << what;
         const std::string said = contents(out);
         const std::string complained = contents(err);
         if (c.out[0] == '\0') {

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the translations' template po/zindara.pot from the sources named in po/POTFILES.
+#   po/make-pot.sh            rewrites po/zindara.pot and brings every po/LANG.po up to it
+#   po/make-pot.sh --check    only says whether the committed template is current and every
+#                             catalogue passes msgfmt's checks and holds every message (exit 1)
+# The template has no creation date and names files without line numbers, so it changes only
+# when a message or its translator comment does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t sources < <(grep -v '^#' po/POTFILES | grep .)
+fresh=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$fresh" "$errors"' EXIT
+# The template's header names no address for reports, and xgettext's warning about it is dropped.
+xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=N_ \
+    --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
+    --package-name=zindara --copyright-holder="the Zindara developers" \
+    --msgid-bugs-address="" \
+    -o - "${sources[@]}" 2>"$errors" |
+    sed -e '/^"POT-Creation-Date:/d' -e "1s/.*/# The words that Zindara's players read./" \
+        -e '2s/YEAR/2026/' >"$fresh"
+grep -v -e "msgid-bugs-address" -e "Makevars" -e "MSGID_BUGS_ADDRESS" -e "command line option" \
+    "$errors" >&2 || true
+
+if [[ "${1:-}" == --check ]]; then
+    status=0
+    if ! cmp -s "$fresh" po/zindara.pot; then
+        echo "po/zindara.pot is not what the sources give: run po/make-pot.sh" >&2
+        diff -u po/zindara.pot "$fresh" >&2 || true
+        status=1
+    fi
+    while read -r language; do
+        [[ "$language" =~ ^[A-Za-z] ]] || continue
+        if ! msgfmt --check --statistics -o /dev/null "po/$language.po" 2>/tmp/msgfmt.$$; then
+            cat /tmp/msgfmt.$$ >&2
+            status=1
+        # Every message translated, none fuzzy, none left over from an older template.
+        elif ! grep -q "^[0-9]* translated messages\.$" /tmp/msgfmt.$$; then
+            echo "po/$language.po: $(cat /tmp/msgfmt.$$)" >&2
+            status=1
+        elif ! msgcmp --use-untranslated "po/$language.po" po/zindara.pot; then
+            status=1
+        fi
+        rm -f /tmp/msgfmt.$$
+    done <po/LINGUAS
+    exit $status
+fi
+
+mv "$fresh" po/zindara.pot
+trap 'rm -f "$errors"' EXIT
+while read -r language; do
+    [[ "$language" =~ ^[A-Za-z] ]] || continue
+    msgmerge --quiet --update --backup=none --no-fuzzy-matching --add-location=file \
+        "po/$language.po" po/zindara.pot
+done <po/LINGUAS
