@@ -163,7 +163,16 @@
   let audioRate = 0;
   let audioRefused = false;
   let audioPaused = false;
+  let audioResting = false; // suspended by us while nothing plays
+  let output = null; // the worklet's node, once it runs
+  let outputWritten = 0; // the game frame up to which the output has its samples
+  let quietSince = 0;
+  let audioGaps = 0; // game frames the output reached before their samples (for the tests)
   let analyser = null;
+  // How far ahead of the output the game mixes: three game frames, so a main thread held up
+  // for a frame still finds sound queued. And how long nothing plays before the output rests.
+  const AUDIO_LEAD_SECONDS = 0.1;
+  const AUDIO_REST_MS = 2000;
   let storageWorks = false;
   let syncing = false;
   let syncAgain = false;
@@ -280,9 +289,46 @@
       }
       if (paused) {
         audio.suspend().catch(() => {});
-      } else {
+      } else if (!audioResting) {
         audio.resume().catch(() => {});
       }
+    },
+    // After a game frame: the game's mix up to a lead ahead of what the output plays, posted to
+    // the worklet (`sounding`: anything plays at all; silence is not posted, the output plays
+    // its gaps as silence). False when the output rests or there is none: the game calls again
+    // only once something plays.
+    zindaraAudioFeed(sounding) {
+      if (!output || audioPaused) {
+        return false;
+      }
+      if (sounding) {
+        quietSince = 0;
+        if (audioResting) {
+          audioResting = false;
+          audio.resume().catch(() => {});
+        }
+      } else if (!quietSince) {
+        quietSince = performance.now();
+      } else if (performance.now() - quietSince > AUDIO_REST_MS) {
+        audioResting = true;
+        audio.suspend().catch(() => {});
+        return false;
+      }
+      const now = Math.floor(audio.currentTime * audioRate);
+      if (outputWritten < now) {
+        audioGaps += now - outputWritten;
+        outputWritten = now;
+      }
+      const frames = now + Math.ceil(audioRate * AUDIO_LEAD_SECONDS) - outputWritten;
+      if (frames > 0) {
+        if (sounding) {
+          const at = Module._zindara_audio_render(edition, frames) >> 1;
+          const samples = Module.HEAP16.slice(at, at + 2 * frames);
+          output.port.postMessage({ at: outputWritten, samples }, [samples.buffer]);
+        }
+        outputWritten += frames;
+      }
+      return true;
     },
   };
   window.Module = Module;
@@ -321,23 +367,23 @@
     return stored;
   }
 
-  // The game's output at the rate it asked for; refused or failing, the game plays silently.
+  // The game's output. The context is asked for the game's rate (22050 Hz), which Chromium and
+  // Firefox grant and resample to the device themselves; a browser that will not gets its own
+  // rate, and the worklet resamples. Refused or failing, the game plays silently.
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     try {
-      audio = new Context({ sampleRate: audioRate, latencyHint: 'interactive' });
-      const frames = 1024;
-      const node = audio.createScriptProcessor(frames, 0, 2);
-      node.onaudioprocess = (event) => {
-        const left = event.outputBuffer.getChannelData(0);
-        const right = event.outputBuffer.getChannelData(1);
-        const at = Module._zindara_audio_render(edition, left.length) >> 1;
-        const samples = Module.HEAP16;
-        for (let i = 0; i < left.length; i++) {
-          left[i] = samples[at + 2 * i] / 32768;
-          right[i] = samples[at + 2 * i + 1] / 32768;
-        }
-      };
+      try {
+        audio = new Context({ sampleRate: audioRate, latencyHint: 'interactive' });
+      } catch (e) {
+        audio = new Context({ latencyHint: 'interactive' });
+      }
+    } catch (e) {
+      audio = null;
+      audioRefused = true;
+      return;
+    }
+    const connect = (node) => {
       if (testMode || params.has('probe')) {
         analyser = audio.createAnalyser();
         analyser.fftSize = 2048;
@@ -346,10 +392,36 @@
       } else {
         node.connect(audio.destination);
       }
-    } catch (e) {
-      audio = null;
-      audioRefused = true;
+    };
+    if (!audio.audioWorklet) {
+      // Worklets are for secure pages only (https:// or this computer); over plain http:// from
+      // another device the old script node plays instead, pulling the mix when it needs it.
+      connect(pullingOutput());
+      return;
     }
+    audio.audioWorklet.addModule('sound.js').then(() => {
+      const node = new AudioWorkletNode(audio, 'zindara-output', {
+        numberOfInputs: 0, outputChannelCount: [2], processorOptions: { rate: audioRate },
+      });
+      connect(node);
+      output = node;
+      outputWritten = Math.floor(audio.currentTime * audioRate);
+    }).catch(() => { audioRefused = true; });
+  }
+
+  function pullingOutput() {
+    const node = audio.createScriptProcessor(1024, 0, 2);
+    node.onaudioprocess = (event) => {
+      const left = event.outputBuffer.getChannelData(0);
+      const right = event.outputBuffer.getChannelData(1);
+      const at = Module._zindara_audio_render(edition, left.length) >> 1;
+      const samples = Module.HEAP16;
+      for (let i = 0; i < left.length; i++) {
+        left[i] = samples[at + 2 * i] / 32768;
+        right[i] = samples[at + 2 * i + 1] / 32768;
+      }
+    };
+    return node;
   }
 
   // Browsers start sound only within an event that activates the page: a key, a mouse button
@@ -363,7 +435,7 @@
     if (!audio && audioRate && !audioRefused) {
       makeAudio();
     }
-    if (audio && audio.state !== 'running' && !audioPaused) {
+    if (audio && audio.state !== 'running' && !audioPaused && !audioResting) {
       audio.resume().catch(() => {});
     }
   }
@@ -413,6 +485,7 @@
     return Array.from(Module.HEAPU8.subarray(at, at + 240 * 320 * 2));
   };
   zindara.audioState = () => (audio ? audio.state : 'none');
+  zindara.audioGaps = () => audioGaps;
   zindara.audioLevel = () => {
     if (!analyser) {
       return 0;

@@ -27,6 +27,17 @@ void OutputDevice::detach(AudioMixer* mixer) {
     mixers_.erase(std::remove(mixers_.begin(), mixers_.end(), mixer), mixers_.end());
 }
 
+bool OutputDevice::sounding() const {
+    for (const AudioMixer* mixer : mixers_) {
+        for (int c = 0; c < mixer->channelCount(); ++c) {
+            if (mixer->state(c) == VoiceState::Playing) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void OutputDevice::mix(std::int16_t* out, std::size_t frames) {
     const std::size_t channels = stereo_ ? 2 : 1;
     if (mixers_.empty()) {

@@ -28,6 +28,9 @@ class OutputDevice {
     // Call with the lock held.
     void attach(AudioMixer* mixer);
     void detach(AudioMixer* mixer);
+    // Whether a channel of an attached mixer is playing: otherwise mix gives silence, and an
+    // output that can rest may skip it.
+    bool sounding() const;
 
   protected:
     // Fills `frames` frames of `out` with the attached mixers' sum (silence without mixers).

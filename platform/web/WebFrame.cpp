@@ -129,7 +129,7 @@ void WebFrame::CanvasDisplay::present() {
     showOnCanvas(backBuffer_, rgba_);
 }
 
-WebFrame::WebFrame(SoundKit& soundKit) : soundKit_(soundKit) {}
+WebFrame::WebFrame(WebSoundKit& soundKit) : soundKit_(soundKit) {}
 
 void WebFrame::run(Game& game, std::string settingsPath) {
     game_ = &game;
@@ -165,6 +165,7 @@ bool WebFrame::animationFrame(double) {
     }
     game_->onFrame();
     lastFrame_ = clock_.millis();
+    soundKit_.feed();
     persistIfWritten();
     return !shutDown_;
 }

@@ -8,6 +8,7 @@
 #include "platform/Game.h"
 #include "platform/Rasterizer.h"
 #include "platform/Surface.h"
+#include "platform/web/WebSoundKit.h"
 
 namespace zindara {
 
@@ -28,7 +29,7 @@ void showOnCanvas(const Surface& picture, std::vector<std::uint8_t>& rgba);
 class WebFrame : public Host {
   public:
     // The sound kit is not owned; it must outlive the frame.
-    explicit WebFrame(SoundKit& soundKit);
+    explicit WebFrame(WebSoundKit& soundKit);
 
     // Calls onInit and runs the game on the page's animation frames. The settings file is handed
     // to the page's storage after every frame that wrote it.
@@ -68,7 +69,7 @@ class WebFrame : public Host {
 
     void persistIfWritten();
 
-    SoundKit& soundKit_;
+    WebSoundKit& soundKit_;
     WebClock clock_;
     CanvasDisplay display_;
     Game* game_ = nullptr;

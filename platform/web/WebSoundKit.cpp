@@ -5,9 +5,12 @@
 
 #include <algorithm>
 
-// In web/zindara.js: makes the page's audio output at that rate (1) or finds none (0).
+// In web/page.js: makes the page's audio output at that rate (1) or finds none (0); pauses it;
+// tops it up (and says whether it is awake: 0 once it rests with nothing to play).
 EM_JS(int, zindara_js_audio_open, (int rate), { return Module.zindaraAudioOpen(rate) ? 1 : 0; });
 EM_JS(void, zindara_js_audio_pause, (int paused), { Module.zindaraAudioPause(!!paused); });
+EM_JS(int, zindara_js_audio_feed, (int sounding),
+      { return Module.zindaraAudioFeed(!!sounding) ? 1 : 0; });
 
 namespace zindara {
 
@@ -15,7 +18,7 @@ namespace zindara {
 class WebOutputDevice : public OutputDevice {
   public:
     WebOutputDevice(int rate, bool stereo) : OutputDevice(rate, stereo) {}
-    // One thread: the page's audio callback never runs inside a game frame.
+    // One thread: the page renders between game frames, never inside one.
     void lock() override {}
     void unlock() override {}
     void render(std::int16_t* out, std::size_t frames) { mix(out, frames); }
@@ -38,7 +41,20 @@ std::shared_ptr<OutputDevice> WebSoundKit::openDevice(int rate, bool stereo) {
 }
 
 void WebSoundKit::setOutputPaused(bool paused) {
+    paused_ = paused;
+    outputAwake_ = true;
     zindara_js_audio_pause(paused ? 1 : 0);
+}
+
+void WebSoundKit::feed() {
+    const auto device = device_.lock();
+    if (!device || paused_) {
+        return;
+    }
+    const bool sounding = device->sounding();
+    if (sounding || outputAwake_) {
+        outputAwake_ = zindara_js_audio_feed(sounding ? 1 : 0) != 0;
+    }
 }
 
 const std::int16_t* WebSoundKit::render(int frames) {

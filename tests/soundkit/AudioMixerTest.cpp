@@ -8,6 +8,7 @@
 #include "TestAudio.h"
 #include "platform/ResourceTable.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/MixerKit.h"
 #include "platform/audio/ModuleSong.h"
 #include "platform/audio/PhaseTable.h"
 #include "platform/audio/SampleData.h"
@@ -206,6 +207,33 @@ TEST_F(MixerTest, StopAllHandsBackEverything) {
     EXPECT_EQ(all.size(), 2u);
     EXPECT_EQ(mixer.state(0), VoiceState::Stopped);
     EXPECT_EQ(render(mixer, 2), std::vector<std::int16_t>(4, 0));
+}
+
+struct QuietDevice : OutputDevice {
+    QuietDevice() : OutputDevice(kSampleRate, true) {}
+    void lock() override {}
+    void unlock() override {}
+};
+
+TEST_F(MixerTest, ADeviceSoundsWhileAChannelOfAnAttachedMixerPlays) {
+    QuietDevice device;
+    EXPECT_FALSE(device.sounding());
+    device.attach(&mixer);
+    EXPECT_FALSE(device.sounding());
+    ASSERT_EQ(mixer.playSample(constant(10, 1), false, released), 0);
+    EXPECT_TRUE(device.sounding());
+    mixer.pause(0);
+    EXPECT_FALSE(device.sounding());
+    mixer.resume(0);
+    render(mixer, 20);  // ran out
+    EXPECT_FALSE(device.sounding());
+    // A second mixer's channel counts as much as the first's.
+    AudioMixer other{kSampleRate, true, 1, 1};
+    device.attach(&other);
+    ASSERT_EQ(other.playSample(constant(10, 1), true, released), 0);
+    EXPECT_TRUE(device.sounding());
+    device.detach(&other);
+    EXPECT_FALSE(device.sounding());
 }
 
 // A plain model of the mixer, one frame at a time: the mixer's runs, fast paths and vector
