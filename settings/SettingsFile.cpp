@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/Paths.h"
 
@@ -56,6 +60,7 @@ struct Target {
     enum Kind { Missing, Usable, Refused } kind = Missing;
     std::string file;         // Usable: the ordinary file to read and replace
     struct stat status {};    // Usable: that file's status
+    bool readOnly = false;    // Usable: the player took away its write permission; never replaced
     const char* reason = "";  // Refused: what it is, for the message
 };
 
@@ -106,18 +111,24 @@ Target inspect(const std::string& path) {
     if (::lstat(path.c_str(), &own) != 0) {
         return t;  // missing, or not reachable: the defaults, and a save says what goes wrong
     }
-    if (S_ISREG(own.st_mode)) {
+    const uid_t me = ::geteuid();
+    if (S_ISREG(own.st_mode) && own.st_uid == me) {
         t.kind = Target::Usable;
         t.file = path;
         t.status = own;
+        t.readOnly = (own.st_mode & S_IWUSR) == 0;
         return t;
     }
     t.kind = Target::Refused;
+    if (S_ISREG(own.st_mode)) {
+        // Reading it would hand another player's game to this one; replacing it would take it.
+        t.reason = "a file of another user";
+        return t;
+    }
     if (!S_ISLNK(own.st_mode)) {
         t.reason = kindOf(own.st_mode);
         return t;
     }
-    const uid_t me = ::geteuid();
     struct stat to {};
     if (own.st_uid != me) {
         t.reason = "a link of another user";
@@ -131,6 +142,7 @@ Target inspect(const std::string& path) {
         t.kind = Target::Usable;
         t.file = resolved;
         t.status = to;
+        t.readOnly = (to.st_mode & S_IWUSR) == 0;
         std::free(resolved);
     } else {
         t.reason = "a link that leads nowhere";
@@ -139,15 +151,19 @@ Target inspect(const std::string& path) {
 }
 
 // Reads at most kReadLimit bytes of the file inspect() found, and only if it is still that
-// ordinary file; a longer file is cut after its last whole line below the limit.
-bool readBounded(const Target& target, std::string& text) {
+// ordinary file of the player's; a longer file is cut after its last whole line below the limit.
+// On failure error says why: 0 when the file was not the one looked at any more.
+bool readBounded(const Target& target, std::string& text, int& error) {
+    error = 0;
     const int fd = ::open(target.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        // Gone, or a link now: replaced since it was looked at.
+        error = errno == ENOENT || errno == ELOOP ? 0 : errno;
         return false;
     }
     struct stat now {};
     if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != target.status.st_dev ||
-        now.st_ino != target.status.st_ino) {
+        now.st_ino != target.status.st_ino || now.st_uid != ::geteuid()) {
         ::close(fd);
         return false;
     }
@@ -166,7 +182,13 @@ bool readBounded(const Target& target, std::string& text) {
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
+        if (n < 0) {
+            // Half a file read as the whole would lose the rest at the next save.
+            error = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
             break;
         }
         got += static_cast<std::size_t>(n);
@@ -186,7 +208,9 @@ bool readBounded(const Target& target, std::string& text) {
 SettingsFile::SettingsFile(const std::string& fileName, bool besideProgram)
     : path_(besideProgram ? dataFilePath(fileName) : fileName) {}
 
-SettingsFile::~SettingsFile() = default;
+SettingsFile::~SettingsFile() {
+    unlock();
+}
 
 void SettingsFile::SetKey(std::uint8_t key) {
     scrambleKey_ = key;
@@ -194,19 +218,23 @@ void SettingsFile::SetKey(std::uint8_t key) {
 
 void SettingsFile::Load() {
     held_ = true;
-    readFile();
+    readFile(true);
 }
 
 void SettingsFile::Save() {
     held_ = false;
-    writeFile();
+    if (!untrusted_) {
+        writeFile();
+    }
+    untrusted_ = false;
     clear();
+    unlock();
 }
 
 std::string SettingsFile::GetString(const char* section, const char* key, const char* defaultValue,
                                     std::size_t capacity) {
     if (!held_) {
-        readFile();
+        readFile(false);
     }
     std::string result = defaultValue != nullptr ? defaultValue : "";
     if (const std::string* stored = find(section, key)) {
@@ -223,13 +251,17 @@ std::string SettingsFile::GetString(const char* section, const char* key, const 
 
 void SettingsFile::SetString(const char* section, const char* key, const char* value) {
     if (!held_) {
-        readFile();
+        readFile(true);
     }
     put(section != nullptr ? section : "", key != nullptr ? key : "",
         value != nullptr ? value : "");
     if (!held_) {
-        writeFile();
+        if (!untrusted_) {
+            writeFile();
+        }
+        untrusted_ = false;
         clear();
+        unlock();
     }
 }
 
@@ -341,21 +373,57 @@ bool SettingsFile::decode(std::string_view text, std::string& out) const {
     return true;
 }
 
-void SettingsFile::readFile() {
+void SettingsFile::readFile(bool group) {
     if (!sections_.empty()) {
         return;
     }
-    const Target target = inspect(path_);
+    untrusted_ = false;
+    Target target = inspect(path_);
     if (target.kind == Target::Refused) {
         refuse(target.reason);
         return;
     }
-    if (target.kind == Target::Missing) {
-        return;
+    // Nothing is written over a read-only file, so it needs no lock; a missing one does, since
+    // the group's save creates it.
+    if (group && !target.readOnly && lock()) {
+        target = inspect(path_);  // whoever held the lock may have replaced the file meanwhile
     }
     std::string text;
-    if (!readBounded(target, text)) {
-        return;  // unreadable, or changed since it was looked at: the defaults
+    int error = 0;
+    bool read = false;
+    // Once more if the file changed between the look and the read: another program, or a
+    // writer that went on without the lock, replaced it.
+    for (int attempt = 0; attempt < 2 && !read; ++attempt) {
+        if (attempt > 0) {
+            target = inspect(path_);
+        }
+        if (target.kind == Target::Refused) {
+            refuse(target.reason);
+            return;
+        }
+        if (target.kind == Target::Missing) {
+            return;
+        }
+        read = readBounded(target, text, error);
+    }
+    if (!read) {
+        // The defaults saved over the file would lose everything in it.
+        untrusted_ = group;
+        if (group && !untrustedReported_) {
+            untrustedReported_ = true;
+            if (error != 0) {
+                std::fprintf(stderr,
+                             "zindara: settings cannot be saved to %s this time: it cannot be "
+                             "read (%s); it is left as it is\n",
+                             path_.c_str(), std::strerror(error));
+            } else {
+                std::fprintf(stderr,
+                             "zindara: settings cannot be saved to %s this time: it changed while "
+                             "it was read; it is left as it is\n",
+                             path_.c_str());
+            }
+        }
+        return;
     }
     parse(text);
     // The file lists its sections and entries front first; the vectors keep the front at their
@@ -444,6 +512,57 @@ std::string SettingsFile::render() const {
     return out;
 }
 
+namespace {
+
+bool isTempLetter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Random letters and digits for a temporary name; the clock and the process id where the
+// system has no entropy to give (the exclusive create still keeps names apart).
+std::string tempLetters() {
+    static constexpr char kLetters[] =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    unsigned char bytes[SettingsFile::kTempNameLength] = {};
+    if (::getentropy(bytes, sizeof bytes) != 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                            static_cast<std::uint64_t>(::getpid());
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(mix);
+            mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+        }
+    }
+    std::string out;
+    for (const unsigned char b : bytes) {
+        out += kLetters[b % (sizeof kLetters - 1)];
+    }
+    return out;
+}
+
+// A new file of the player's only, never one that was there (O_EXCL), never through a link.
+int createTemp(const std::string& file, std::string& temp) {
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        temp = file + SettingsFile::kTempSuffix + tempLetters();
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::string folderOf(const std::string& file) {
+    const std::string::size_type slash = file.rfind('/');
+    return slash == std::string::npos ? "." : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
 // Never truncate the only copy: the new contents go to a temporary file in the same folder,
 // which replaces the old file only once it is safely on disk.
 void SettingsFile::writeFile() {
@@ -452,18 +571,31 @@ void SettingsFile::writeFile() {
         refuse(target.reason);
         return;
     }
+    if (target.readOnly) {
+        if (!reported_) {
+            reported_ = true;
+            std::fprintf(stderr,
+                         "zindara: settings cannot be saved to %s: it is read-only; it is kept as "
+                         "it is and the game plays on without saving\n",
+                         path_.c_str());
+        }
+        return;
+    }
     if (target.kind == Target::Missing && !makeParentFolders(path_)) {
         reportWriteFailure("its folder cannot be created", 0);
         return;
     }
+    // The group's read found no folder to put the lock in; the write still takes it.
+    const bool locked = lock();
     // Behind a link of the player's the new file takes the old one's place, so the link stays.
     const std::string& file = target.kind == Target::Usable ? target.file : path_;
 
-    // One fixed name, so a run killed before its rename leaves one file that this save clears.
-    // An attacker's link in its place is removed, never followed.
-    const std::string temp = file + kTempSuffix;
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Only while no other save can be under way is a leftover surely one of a crashed save.
+    if (locked) {
+        removeLeftovers(file);
+    }
+    std::string temp;
+    const int fd = createTemp(file, temp);
     if (fd < 0) {
         reportWriteFailure("no file can be created there", errno);
         return;
@@ -486,13 +618,138 @@ void SettingsFile::writeFile() {
         return;
     }
     // Make the rename itself durable.
-    const std::string::size_type slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+// Removes what crashed saves left: the player's own files and links named as a save names its
+// temporary file (and the one fixed name of earlier versions). Another user's are left alone.
+void SettingsFile::removeLeftovers(const std::string& file) const {
+    const std::string folder = folderOf(file);
+    const std::string base = file.substr(file.rfind('/') + 1) + kTempSuffix;
+    const std::string fixed = base.substr(0, base.size() - 1);  // "zindara.dat.tmp"
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const uid_t me = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const bool ours =
+            name == fixed ||
+            (name.size() == base.size() + kTempNameLength && name.substr(0, base.size()) == base &&
+             std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()), name.end(),
+                         isTempLetter));
+        struct stat st {};
+        if (ours && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_uid == me && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+// The lock lives on a companion file that no save replaces. It is opened only as an ordinary
+// file of the player's, never through a link, so no one else can hold it or swap it; a wait is
+// bounded, so a stopped or hung holder cannot stop the game.
+bool SettingsFile::lock() {
+    if (lockFd_ >= 0) {
+        return true;
+    }
+    const std::string name = path_ + kLockSuffix;
+    const uid_t me = ::geteuid();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(lockPatient_ ? kLockWaitMs : 0);
+    long pauseNs = 100'000;
+    for (;;) {
+        struct stat seen {};
+        int fd = -1;
+        if (::lstat(name.c_str(), &seen) == 0) {
+            if (!S_ISREG(seen.st_mode) || seen.st_uid != me) {
+                reportLock(S_ISLNK(seen.st_mode)   ? "it is a link"
+                           : S_ISREG(seen.st_mode) ? "it is a file of another user"
+                                                   : "it is not an ordinary file");
+                return false;
+            }
+            fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        } else if (errno == ENOENT) {
+            fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno == EEXIST && std::chrono::steady_clock::now() < deadline) {
+                continue;  // made by another game just now: look at it again
+            }
+        }
+        if (fd < 0) {
+            // No folder yet, a read-only folder, no descriptors left: a save there fails anyway
+            // and says why, or goes on unguarded.
+            return false;
+        }
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != me) {
+            ::close(fd);
+            reportLock("it is not an ordinary file of yours");
+            return false;
+        }
+        bool got = false;
+        int error = 0;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                got = true;
+                break;
+            }
+            error = errno;
+            if (error == EINTR) {
+                continue;
+            }
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
+            // Short pauses, growing to 5 ms: the holder of a game's group is done in a few.
+            const timespec pause{0, pauseNs};
+            ::nanosleep(&pause, nullptr);
+            pauseNs = std::min(pauseNs * 2, 5'000'000L);
+        }
+        if (!got) {
+            ::close(fd);
+            if (error == EWOULDBLOCK) {
+                lockPatient_ = false;
+                reportLock("another program has held it for too long");
+            }
+            return false;
+        }
+        // Removed or replaced while this one waited: the lock must be on what the name is now.
+        struct stat now {};
+        if (::lstat(name.c_str(), &now) == 0 && now.st_dev == held.st_dev &&
+            now.st_ino == held.st_ino) {
+            lockFd_ = fd;
+            lockPatient_ = true;
+            return true;
+        }
+        ::close(fd);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+    }
+}
+
+void SettingsFile::unlock() {
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);  // closing the last descriptor releases the lock
+        lockFd_ = -1;
+    }
+}
+
+void SettingsFile::reportLock(const char* what) {
+    if (lockReported_) {
+        return;
+    }
+    lockReported_ = true;
+    std::fprintf(stderr,
+                 "zindara: the settings lock %s%s cannot be used: %s; settings are saved "
+                 "without waiting for other games\n",
+                 path_.c_str(), kLockSuffix, what);
 }
 
 void SettingsFile::refuse(const char* reason) {

@@ -15,9 +15,15 @@ namespace zindara {
 // value scrambled with a one-byte key. Groups of accesses are bracketed by Load ... Save so the
 // file is read and written once per group.
 //
-// Only an ordinary file of the player's is read or replaced: a pipe, a device, a folder, or a
-// link that is not the player's own to a file of the player's own reads as the defaults, is never
-// written, and is reported once. At most kReadLimit bytes are read.
+// Only an ordinary file of the player's is read or replaced: a pipe, a device, a folder, a file
+// of another user, or a link that is not the player's own to a file of the player's own reads as
+// the defaults, is never written, and is reported once; a file the player made read-only is read
+// and kept as it is. At most kReadLimit bytes are read.
+//
+// A Load ... Save group, and every access outside one that writes, holds an advisory lock on a
+// companion file beside the settings file, so two processes on one file take turns. A read that
+// cannot be trusted (the file changed while it was read) is tried again; if it still fails, that
+// group does not write.
 class SettingsFile {
   public:
     // With besideProgram set the file lives in the game's data folder (beside the program, or
@@ -44,8 +50,14 @@ class SettingsFile {
 
     // About 150 times the game's own file; the rest of a longer file is ignored.
     static constexpr std::size_t kReadLimit = 1 << 20;
-    // The one temporary name a save writes before its rename, beside the file.
-    static constexpr const char* kTempSuffix = ".tmp";
+    // A save writes a new file named after the settings file, this suffix and kTempNameLength
+    // random letters or digits, beside it, and renames it over the old one.
+    static constexpr const char* kTempSuffix = ".tmp-";
+    static constexpr std::size_t kTempNameLength = 6;
+    // The companion file whose lock a group holds; it is created once and never removed.
+    static constexpr const char* kLockSuffix = ".lock";
+    // How long a group waits for the lock before it goes on without it.
+    static constexpr int kLockWaitMs = 2000;
 
   private:
     struct Entry {
@@ -69,7 +81,8 @@ class SettingsFile {
         Index index;
     };
 
-    void readFile();
+    // A group's read takes the lock first; a lone getter reads without it.
+    void readFile(bool group);
     void parse(std::string_view text);
     void writeFile();
     void clear() {
@@ -81,12 +94,21 @@ class SettingsFile {
     std::string encode(const std::string& text) const;
     bool decode(std::string_view text, std::string& out) const;
     std::string render() const;
+    bool lock();
+    void unlock();
+    void removeLeftovers(const std::string& file) const;
     void refuse(const char* reason);
     void reportWriteFailure(const char* what, int error);
+    void reportLock(const char* what);
 
     std::string path_;
     bool held_ = false;
-    bool reported_ = false;  // one message per store: the first trouble is the one that matters
+    bool reported_ = false;      // one message per store: the first trouble is the one that matters
+    bool lockReported_ = false;  // likewise for the lock, which does not stop saving
+    bool untrustedReported_ = false;
+    bool untrusted_ = false;   // this group's read failed twice: its save is left out
+    bool lockPatient_ = true;  // cleared when a wait ran out, so later groups do not wait again
+    int lockFd_ = -1;
     std::uint8_t scrambleKey_ = 0;
     std::vector<Section> sections_;
     Index sectionIndex_;

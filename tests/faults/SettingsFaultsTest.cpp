@@ -46,7 +46,8 @@ void playThroughEveryWrite(Game& game) {
 
 struct UnwritableCase {
     const char* name;
-    // Makes the settings path unusable for writing inside the folder; returns the path.
+    // Makes the settings path unusable for writing inside the folder; returns the path, or
+    // nothing where the case cannot be made here.
     std::string (*prepare)(const TempDir& dir);
 };
 
@@ -84,6 +85,21 @@ const UnwritableCase kUnwritable[] = {
          std::filesystem::create_symlink(zero, dir.file("zindara.dat"));
          return dir.file("zindara.dat");
      }},
+    // The player's own stored game, made read-only: kept as it is.
+    {"FileIsReadOnly",
+     [](const TempDir& dir) {
+         writeWholeFile(dir.file("zindara.dat"), savedGameFile(dir));
+         chmod(dir.file("zindara.dat").c_str(), 0444);
+         return dir.file("zindara.dat");
+     }},
+    // Another user's stored game in a folder both can write: neither read nor taken over.
+    {"FileOfAnotherUser",
+     [](const TempDir& dir) {
+         writeWholeFile(dir.file("zindara.dat"), savedGameFile(dir));
+         chmod(dir.file("zindara.dat").c_str(), 0666);
+         return chown(dir.file("zindara.dat").c_str(), 65534, 65534) == 0 ? dir.file("zindara.dat")
+                                                                          : std::string();
+     }},
 };
 
 class UnwritableSettings : public ::testing::TestWithParam<UnwritableCase> {};
@@ -91,9 +107,23 @@ class UnwritableSettings : public ::testing::TestWithParam<UnwritableCase> {};
 TEST_P(UnwritableSettings, GamePlaysOnAndSaysOnceWhereSettingsCannotBeSaved) {
     TempDir dir;
     const std::string path = GetParam().prepare(dir);
+    if (path.empty()) {
+        GTEST_SKIP() << "files cannot be given to another user here";
+    }
+    // Only an ordinary file is read here: a pipe's reading would block.
+    struct stat status {};
+    const bool ordinary = lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    const std::optional<std::string> before =
+        ordinary ? readWholeFile(path) : std::optional<std::string>();
     ::testing::internal::CaptureStderr();
     {
         Game game(path);
+        // A stored game that is not to be read is not offered either: a new game begins.
+        if (std::string(GetParam().name) == "FileOfAnotherUser") {
+            EXPECT_TRUE(game.playUntil([&] { return game.board() != nullptr; }, 3000));
+            EXPECT_EQ(game.board()->level, 1);
+            EXPECT_EQ(game.board()->totalPoints(), 0);
+        }
         playThroughEveryWrite(game);
         EXPECT_GE(game.autoplay->gamesStarted(), 2);
         EXPECT_GE(game.autoplay->movesMade(), 10);
@@ -101,6 +131,9 @@ TEST_P(UnwritableSettings, GamePlaysOnAndSaysOnceWhereSettingsCannotBeSaved) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(countOf(err, "settings cannot be saved"), 1) << err;
     EXPECT_NE(err.find(path), std::string::npos) << err;
+    if (ordinary) {
+        EXPECT_EQ(readWholeFile(path), before) << "the file was changed";
+    }
     // Nothing half-written is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();

@@ -465,45 +465,118 @@ TEST_F(SettingsFileTest, UnwritableFolderKeepsRunningAndSaysSoOnce) {
     EXPECT_EQ(readRaw(), "[s]\nk=v\n");
 }
 
-TEST_F(SettingsFileTest, FailedTemporaryFileKeepsTheOldFile) {
+// Lowers the limit of open files to what is open now, so the next open fails (also for root),
+// and puts it back when it goes.
+class NoFreeDescriptors {
+  public:
+    NoFreeDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &old_);
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit low = old_;
+        low.rlim_cur = static_cast<rlim_t>(lowest);
+        setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &old_); }
+
+  private:
+    rlimit old_{};
+};
+
+TEST_F(SettingsFileTest, ATemporaryFileThatCannotBeMadeKeepsTheOldFile) {
     SettingsFile store(path_, false);
     store.SetKey(kGameKey);
     store.SetInt("s", "n", 1);
     const std::string before = readRaw();
-    // Occupy the temporary name with a non-empty folder: creating the file fails even for root.
-    const fs::path temp = path_ + ".tmp";
-    fs::create_directory(temp);
-    std::ofstream(temp / "x") << "x";
     ::testing::internal::CaptureStderr();
+    store.Load();
     store.SetInt("s", "n", 2);
+    {
+        const NoFreeDescriptors none;
+        store.Save();
+    }
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(path_), std::string::npos);
+    EXPECT_NE(err.find(path_ + ": no file can be created there"), std::string::npos) << err;
     EXPECT_EQ(readRaw(), before);
     EXPECT_EQ(store.GetInt("s", "n", 0), 1);
-    fs::remove_all(temp);
 }
 
-TEST_F(SettingsFileTest, ACrashBeforeTheRenameLeavesOneTemporaryFileTheNextSaveClears) {
-    // What a run killed between its write and its rename leaves, however often that happened;
-    // a link in its place (planted, or stale) is removed, never followed.
+// A read that fails (here: no descriptor left to open the file) is tried again and then taken as
+// untrustworthy: that group writes nothing, instead of writing its defaults over the file.
+TEST_F(SettingsFileTest, AFailedReadNeverBecomesASaveOfTheDefaults) {
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    store.SetInt("Names-Normal", "Pos1", 100);
+    const std::string before = readRaw();
+    ::testing::internal::CaptureStderr();
+    for (int group = 0; group < 2; ++group) {
+        {
+            const NoFreeDescriptors none;
+            store.Load();
+        }
+        store.SetInt("s", "n", 2);
+        store.Save();
+        {
+            const NoFreeDescriptors none;
+            store.SetInt("s", "n", 3);  // a write outside a group reads first too
+        }
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(path_ + " this time: it cannot be read"), std::string::npos) << err;
+    // The next group that can read saves as usual.
+    store.SetInt("s", "n", 4);
+    EXPECT_EQ(store.GetInt("s", "n", 0), 4);
+    EXPECT_EQ(store.GetInt("Names-Normal", "Pos1", 0), 100);
+}
+
+TEST_F(SettingsFileTest, ACrashBeforeTheRenameLeavesATemporaryFileTheNextSaveClears) {
+    // What runs killed between their write and their rename leave, however often that happened:
+    // the player's own files and links of the temporary names go (a link is removed, never
+    // followed); anything else, and another user's, stays.
     const fs::path outside = dir_ / "outside";
     std::ofstream(outside) << "keep";
     SettingsFile store(path_, false);
     store.SetKey(kGameKey);
-    for (const bool link : {false, true}) {
-        if (link) {
-            fs::create_symlink(outside, path_ + ".tmp");
-        } else {
-            std::ofstream(path_ + ".tmp") << "half-written";
+    std::vector<std::string> kept = {"outside",
+                                     "zindara.dat",
+                                     "zindara.dat.lock",
+                                     "zindara.dat.tmp-1234567",
+                                     "zindara.dat.tmp-ab.cde",
+                                     "zindara.dat.tmp"};
+    std::ofstream(path_ + ".tmp-1234567") << "not one of ours: seven letters";
+    std::ofstream(path_ + ".tmp-ab.cde") << "not one of ours: a dot";
+    if (::geteuid() == 0) {
+        // What another user planted in a shared folder to stop every save.
+        for (const char* planted : {".tmp-Zz09aB", ".tmp-planted"}) {
+            std::ofstream(path_ + planted) << "theirs";
+            ASSERT_EQ(::chown((path_ + planted).c_str(), 65534, 65534), 0);
+            kept.push_back(std::string("zindara.dat") + planted);
         }
-        store.SetInt("s", "n", link ? 3 : 2);
-        EXPECT_EQ(store.GetInt("s", "n", 0), link ? 3 : 2);
-        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"outside", "zindara.dat"}));
+        fs::create_symlink(outside, path_ + ".tmp-plink0");
+        ASSERT_EQ(::lchown((path_ + ".tmp-plink0").c_str(), 65534, 65534), 0);
+        kept.push_back("zindara.dat.tmp-plink0");
+    }
+    std::sort(kept.begin(), kept.end());
+    for (int round = 0; round < 3; ++round) {
+        std::ofstream(path_ + ".tmp-a1B2c3") << "half-written";
+        std::ofstream(path_ + ".tmp-Q9q9Q9") << "half-written by another crash";
+        fs::create_symlink(outside, path_ + ".tmp-Link00");
+        if (round == 0) {
+            std::ofstream(path_ + ".tmp") << "what earlier versions left";
+        }
+        store.SetInt("s", "n", round);
+        EXPECT_EQ(store.GetInt("s", "n", -1), round);
+        if (round == 0) {
+            kept.erase(std::find(kept.begin(), kept.end(), "zindara.dat.tmp"));
+        }
+        EXPECT_EQ(folderEntries(), kept);
     }
     std::ifstream in(outside);
-    std::string kept;
-    in >> kept;
-    EXPECT_EQ(kept, "keep");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
 }
 
 TEST_F(SettingsFileTest, NewFilesArePrivateAndAChosenModeIsKept) {
@@ -547,7 +620,7 @@ TEST_F(SettingsFileTest, WriteFailingHalfwayKeepsTheOldFile) {
 
     EXPECT_NE(err.find("settings cannot be saved"), std::string::npos);
     EXPECT_EQ(readRaw(), before);
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"zindara.dat"});
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"zindara.dat", "zindara.dat.lock"}));
     EXPECT_EQ(store.GetString("Names-Normal", "Pos1", ""), "ANNE");
 }
 
@@ -565,7 +638,8 @@ TEST_F(SettingsFileTest, ReplacingKeepsTheLinkAndThePermissions) {
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(store.GetInt("s", "n", 0), 4);
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"elsewhere", "zindara.dat"}));
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{"elsewhere", "zindara.dat", "zindara.dat.lock"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()),
               1);
 }
@@ -628,18 +702,40 @@ std::string describe(const fs::path& path) {
     if (::lstat(path.c_str(), &st) != 0) {
         return "missing";
     }
-    std::string d = std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_ino);
+    std::string d = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " of " +
+                    std::to_string(st.st_uid);
     if (S_ISLNK(st.st_mode)) {
         d += " -> " + fs::read_symlink(path).string();
-        struct stat to {};
-        if (::stat(path.c_str(), &to) == 0 && S_ISREG(to.st_mode)) {
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            d += " holding '" + ss.str() + "'";
-        }
+    }
+    struct stat to {};
+    if (::stat(path.c_str(), &to) == 0 && S_ISREG(to.st_mode)) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        d += " holding '" + ss.str() + "' as " + std::to_string(to.st_mode);
     }
     return d;
+}
+
+// Files of another user can be made only where a chown is permitted (root, outside a user
+// namespace that forbids it).
+bool canGiveAway(const fs::path& dir) {
+    const fs::path probe = dir / "probe";
+    std::ofstream(probe) << "";
+    const bool can = ::chown(probe.c_str(), 65534, 65534) == 0;
+    fs::remove(probe);
+    return can;
+}
+
+// A file of settings that are not the defaults: reading it would show.
+void plantSettings(const fs::path& path) {
+    SettingsFile store(path.string(), false);
+    store.SetKey(kGameKey);
+    store.Load();
+    store.SetFlag("options", "soundenabled", 0);
+    store.SetInt("Save-Countdown", "LEVEL", 9);
+    store.Save();
+    fs::remove(path.string() + SettingsFile::kLockSuffix);
 }
 
 // A character device of the same kind as the real one: as root a fault would replace the
@@ -658,7 +754,7 @@ fs::path deviceLike(const fs::path& dir, const char* name, unsigned minor) {
 TEST_F(SettingsFileTest, HostileFilesReadAsDefaultsAreNeverReplacedAndAreReportedOnce) {
     struct Case {
         const char* what;
-        bool needsRoot;  // files of another user can be made only by root
+        bool needsRoot;  // nodes and files of another user can be made only by root
         std::function<void(const fs::path& path, const fs::path& dir)> plant;
     };
     constexpr uid_t kOther = 65534;
@@ -704,6 +800,12 @@ TEST_F(SettingsFileTest, HostileFilesReadAsDefaultsAreNeverReplacedAndAreReporte
              fs::create_symlink(d / "bashrc", p);
              ::lchown(p.c_str(), kOther, kOther);
          }},
+        {"ordinary file of another user, open to everyone", true,
+         [](const fs::path& p, const fs::path&) {
+             plantSettings(p);
+             ::chown(p.c_str(), kOther, kOther);
+             ::chmod(p.c_str(), 0666);
+         }},
         {"my link to another user's file", true,
          [](const fs::path& p, const fs::path& d) {
              std::ofstream(d / "theirs") << "theirs";
@@ -714,7 +816,8 @@ TEST_F(SettingsFileTest, HostileFilesReadAsDefaultsAreNeverReplacedAndAreReporte
     // A read that blocks on a pipe or spins on a device ends the test here instead of never.
     ::alarm(60);
     for (const Case& c : cases) {
-        if (c.needsRoot && ::geteuid() != 0) {
+        if (c.needsRoot && !(::geteuid() == 0 && canGiveAway(dir_))) {
+            std::printf("skipped where files cannot be given away: %s\n", c.what);
             continue;
         }
         const fs::path dir = dir_ / "case";
@@ -757,6 +860,59 @@ TEST_F(SettingsFileTest, HostileFilesReadAsDefaultsAreNeverReplacedAndAreReporte
         fs::remove_all(dir);
     }
     ::alarm(0);
+}
+
+// A file the player made read-only is the player's to keep as it is: read, never replaced, and
+// said once. Root could write it, but the owner's write bit is what counts.
+TEST_F(SettingsFileTest, AReadOnlyFileIsReadAndKeptAsItIs) {
+    struct Case {
+        const char* what;
+        fs::perms mode;
+        bool throughLink;
+    };
+    const std::vector<Case> cases = {
+        {"read-only for everyone",
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},
+        {"read-only and private", fs::perms::owner_read, false},
+        {"no owner write, group write", fs::perms::owner_read | fs::perms::group_write, false},
+        {"my link to my read-only file", fs::perms::owner_read, true},
+    };
+    for (const Case& c : cases) {
+        const fs::path dir = dir_ / "case";
+        fs::create_directory(dir);
+        const fs::path path = dir / "zindara.dat";
+        const fs::path file = c.throughLink ? dir / "real.dat" : path;
+        plantSettings(file);
+        fs::permissions(file, c.mode);
+        if (c.throughLink) {
+            fs::create_symlink(file, path);
+        }
+        const std::string before = describe(path);
+        const std::string fileBefore = describe(file);
+
+        ::testing::internal::CaptureStderr();
+        {
+            SettingsFile store(path.string(), false);
+            store.SetKey(kGameKey);
+            EXPECT_EQ(store.GetFlag("options", "soundenabled", 1), 0) << c.what;
+            store.SetFlag("options", "soundenabled", 1);
+            store.Load();
+            EXPECT_EQ(store.GetInt("Save-Countdown", "LEVEL", 1), 9) << c.what;
+            store.SetInt("Save-Countdown", "LEVEL", 4);
+            store.Save();
+            EXPECT_EQ(store.GetInt("Save-Countdown", "LEVEL", 1), 9) << c.what;
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(describe(path), before) << c.what;
+        EXPECT_EQ(describe(file), fileBefore) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+                  c.throughLink ? 2 : 1)
+            << c.what;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+        EXPECT_NE(err.find(path.string() + ": it is read-only"), std::string::npos)
+            << c.what << ": " << err;
+        fs::remove_all(dir);
+    }
 }
 
 // The cap on reading: a file far longer than the game's own loads its first mebibyte of whole
