@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frontend/ScreenDraw.h"
+#include "frontend/Timeline.h"
 #include "platform/Picture.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
@@ -27,25 +28,19 @@ struct ButtonPlace {
     int x;
     int y;
 };
-// Added at tick 590, after MENU on the title, so they are searched before it.
+constexpr ButtonPlace kTitleButton{kTitleMenuButton, 6, 25, 250};
+// Added as the menu arrives, after MENU on the title, so they are searched before it.
 constexpr std::array<ButtonPlace, 9> kMenuButtons = {{
-    {1, 8, 15, 10},    // NORMAL MODE
-    {2, 10, 10, 50},   // PRACTICE MODE
-    {3, 2, 34, 115},   // HIGHSCORES
-    {4, 4, 25, 161},   // HOW TO PLAY
-    {5, 0, 60, 235},   // CREDITS
-    {6, 12, 75, 275},  // QUIT
-    {7, 6, 150, 280},  // MENU on the highscores
-    {8, 14, 0, 280},   // MORE
-    {9, 6, 75, 280},   // MENU on the help page
+    {kNormalModeButton, 8, 15, 10},
+    {kPracticeModeButton, 10, 10, 50},
+    {kHighscoresButton, 2, 34, 115},
+    {kHowToPlayButton, 4, 25, 161},
+    {kCreditsButton, 0, 60, 235},
+    {kQuitButton, 12, 75, 275},
+    {kHighscoresMenuButton, 6, 150, 280},
+    {kMoreButton, 14, 0, 280},
+    {kHelpMenuButton, 6, 75, 280},
 }};
-
-constexpr int kTitleLeft = 560;  // MENU on the title moves the timeline here
-
-// Ticks that stand still until a tap moves them on: one past each hold.
-bool isHoldBreach(int tick) {
-    return tick == 542 || tick == 592 || tick == 701 || tick == 928 || tick == 2028 || tick == 4028;
-}
 
 }  // namespace
 
@@ -87,7 +82,7 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
     buttons_ = std::make_unique<MenuButtonSet>(
         display_, picture(kStripPicture, true), kStripRowHeight, kStripFrameWidth, kMagenta,
         [this](int id) { onButtonClick(id); }, [this](int id) { onButtonPress(id); });
-    buttons_->add(0, 6, 25, 250);  // MENU on the title
+    buttons_->add(kTitleButton.id, kTitleButton.row, kTitleButton.x, kTitleButton.y);
 
     mixer_ = soundKit.createMixer();
     if (mixer_) {
@@ -105,7 +100,7 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
         sounds_[kMenuMusic]->setLoop(true);
     }
 
-    // Started paused; only an opening that counts through tick 243 lets it burn.
+    // Started paused; only an opening that counts into the burn-in lets it burn.
     fireChannel_ = play(kBurning);
     if (mixer_ && fireChannel_ >= 0) {
         if (Channel* fire = mixer_->channel(fireChannel_)) {
@@ -117,7 +112,7 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
         launchSeagull();
         seagull_.flying = 1;
         seagull_.frame = 0;
-        tick = 574;
+        tick = lastTick(Phase::kTitleOut);  // the next frame swaps in the menu page
     } else {
         tick = 0;
     }
@@ -174,11 +169,11 @@ void FrontEnd::updateAndDraw(Rasterizer& r) {
 }
 
 void FrontEnd::controllerActions() {
-    switch (tick) {
-        case 1:
+    switch (entryAt(tick)) {
+        case PhaseEntry::kStartOpeningMusic:
             musicChannel_ = play(kOpeningMusic1);
             break;
-        case 243:
+        case PhaseEntry::kLightTitle:
             if (mixer_ && fireChannel_ >= 0) {
                 if (Channel* fire = mixer_->channel(fireChannel_)) {
                     fire->resume();
@@ -187,16 +182,16 @@ void FrontEnd::controllerActions() {
             burnRow_ = 0;
             flameRow_ = 0;
             break;
-        case 540:
+        case PhaseEntry::kShowTitleMenu:
             launchSeagull();
             seagull_.flying = 1;
             seagull_.frame = 0;
-            buttons_->setVisible(0, true);
+            buttons_->setVisible(kTitleMenuButton, true);
             break;
-        case 575:
+        case PhaseEntry::kLoadMenuPage:
             page_ = picture(279, true);
             break;
-        case 590:
+        case PhaseEntry::kAddMenuButtons:
             addMenuButtons();
             chestButton_ = picture(311, true);
             chestShown = 1;
@@ -210,8 +205,8 @@ void FrontEnd::addMenuButtons() {
     for (const ButtonPlace& b : kMenuButtons) {
         buttons_->add(b.id, b.row, b.x, b.y);
     }
-    for (int id = 1; id <= 9; ++id) {
-        buttons_->setVisible(id, id <= 6);
+    for (const ButtonPlace& b : kMenuButtons) {
+        buttons_->setVisible(b.id, b.id <= kQuitButton);
     }
 }
 
@@ -223,99 +218,112 @@ void FrontEnd::musicWatch() {
     if (music && music->isPlaying()) {
         return;
     }
-    if (tick >= 290) {
+    if (tick >= kOpeningMusicTurn) {
         startMenuMusic();
         // The end of the opening music finishes the opening or repeats the title; once MENU has
         // been tapped the menu is on its way and only the music changes.
-        if (tick < kTitleLeft) {
-            tick = 539;
+        if (tick < firstTick(Phase::kTitleOut)) {
+            tick = firstTick(Phase::kOpeningEnd);
         }
     } else {
         musicChannel_ = play(kOpeningMusic2);
     }
 }
 
-// From the leaving tick on, a sub-screen's list fades out over 26 frames and is destroyed on the
-// last of them; true on that frame.
-bool FrontEnd::fadeOut(Rasterizer& r, std::unique_ptr<TextScroller>& list, int leaveTick) {
-    const int since = tick - leaveTick;
-    if (since < 0 || since > 25) {
+// From the leaving phase's start, a sub-screen's list fades out and is destroyed on the fade's
+// last frame; true on that frame.
+bool FrontEnd::fadeOut(Rasterizer& r, std::unique_ptr<TextScroller>& list, Phase leave) {
+    const int frame = since(leave, tick);
+    if (frame < 0 || frame >= kListFadeFrames) {
         return false;
     }
-    r.setBlending(255 - 10 * since);
+    r.setBlending(255 - 10 * frame);
     list->draw(r);
     r.setBlending(255);
-    if (since < 25) {
+    if (frame < kListFadeFrames - 1) {
         return false;
     }
     list.reset();
     return true;
 }
 
-// Ticks base + 1 .. base + 26: the menu buttons leave from the top down, one every five frames,
-// and the screen's content is built on the last of them (by the caller).
-void FrontEnd::hideForSubScreen(int base) {
-    const int step = tick - base;
-    if (step >= 1 && step <= 21 && (step - 1) % 5 == 0) {
-        buttons_->setVisible(1 + (step - 1) / 5, false);
+// From the frame after the entering phase's start, the menu buttons leave from the top down, one
+// every kButtonSpacing frames, QUIT last together with the chest.
+void FrontEnd::hideForSubScreen(Phase enter) {
+    const int step = since(enter, tick) - 1;
+    if (step < 0 || step % kButtonSpacing != 0) {
+        return;
+    }
+    const int button = kNormalModeButton + step / kButtonSpacing;
+    if (button < kQuitButton) {
+        buttons_->setVisible(button, false);
         play(kButtonShown);
-    } else if (step == 26) {
-        buttons_->setVisible(6, false);
+    } else if (button == kQuitButton) {
+        buttons_->setVisible(kQuitButton, false);
         chestShown = 0;
         play(kButtonShown);
     }
 }
 
-// Ticks base + 76 .. base + 101: the buttons come back from the bottom up, then the menu holds.
-void FrontEnd::returnButtons(int base) {
-    const int step = tick - base;
-    if (step >= 76 && step <= 96 && (step - 76) % 5 == 0) {
-        buttons_->setVisible(6 - (step - 76) / 5, true);
+// After the list's fade, the buttons come back from the bottom up, then the menu holds.
+void FrontEnd::returnButtons(Phase leave) {
+    const int step = since(leave, tick) - kListFadeFrames;
+    if (step < 0 || step % kButtonSpacing != 0) {
+        return;
+    }
+    const int button = kQuitButton - step / kButtonSpacing;
+    if (button > kNormalModeButton) {
+        buttons_->setVisible(button, true);
         play(kButtonShown);
-    } else if (step == 101) {
-        buttons_->setVisible(1, true);
+    } else if (button == kNormalModeButton) {
+        buttons_->setVisible(kNormalModeButton, true);
         play(kButtonShown);
         chestShown = 1;
-        tick = 591;
+        tick = firstTick(Phase::kMenu);
     }
 }
 
 void FrontEnd::overlayStep(Rasterizer& r) {
-    if ((tick >= 600 && tick <= 699) || (tick >= 800 && tick <= 899)) {
-        const int since = tick >= 800 ? tick - 800 : tick - 600;
-        fillScreenBlack(r, 10 * since);
+    const bool practice = within(Phase::kPracticeStart, tick);
+    if (practice || within(Phase::kTimedStart, tick)) {
+        const int frame = since(practice ? Phase::kPracticeStart : Phase::kTimedStart, tick);
+        fillScreenBlack(r, 10 * frame);
         if (mixer_ && mixer_->effectsVolume() > 5) {
-            mixer_->setEffectsVolume(64 - 3 * since);
+            mixer_->setEffectsVolume(64 - 3 * frame);
         }
-        if (tick == 625) {
+        if (tick == lastTick(Phase::kPracticeStart)) {
             practiceModeChosen = 1;
             startGameRequested = 1;
-        } else if (tick == 825) {
+        } else if (tick == lastTick(Phase::kTimedStart)) {
             startGameRequested = 1;
         }
     }
-    if (tick >= 700 && tick <= 799) {
+    if (within(Phase::kDialog, tick)) {
         fillBlack(r, Rect{0, 18, kScreenWidth, 130}, 200);  // the dialog's height plus 20
         blitAt(r, 50, 20, dialog_.get(), 255);
     }
-    if (tick >= 899 && tick <= 926) {
-        hideForSubScreen(899);
-        if (tick == 926) {
+    if (within(Phase::kCreditsEnter, tick) || within(Phase::kCreditsBuilt, tick)) {
+        hideForSubScreen(Phase::kCreditsEnter);
+    } else if (within(Phase::kHighscoresEnter, tick) || within(Phase::kHighscoresBuilt, tick)) {
+        hideForSubScreen(Phase::kHighscoresEnter);
+    } else if (within(Phase::kHelpEnter, tick) || within(Phase::kHelpBuilt, tick)) {
+        hideForSubScreen(Phase::kHelpEnter);
+    }
+    switch (entryAt(tick)) {
+        case PhaseEntry::kBuildCredits:
             buildCredits();
-        }
-    } else if (tick >= 1999 && tick <= 2026) {
-        hideForSubScreen(1999);
-        if (tick == 2026) {
+            break;
+        case PhaseEntry::kBuildHighscores:
             buildHighscoreList();
-            buttons_->setVisible(7, true);
-            buttons_->setVisible(8, true);
-        }
-    } else if (tick >= 3999 && tick <= 4026) {
-        hideForSubScreen(3999);
-        if (tick == 4026) {
+            buttons_->setVisible(kHighscoresMenuButton, true);
+            buttons_->setVisible(kMoreButton, true);
+            break;
+        case PhaseEntry::kBuildHelp:
             buildHelp();
-            buttons_->setVisible(9, true);
-        }
+            buttons_->setVisible(kHelpMenuButton, true);
+            break;
+        default:
+            break;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "frontend/MenuButtonSet.h"
 #include "frontend/TextScroller.h"
+#include "frontend/Timeline.h"
 #include "lang/Catalogue.h"
 #include "platform/Rasterizer.h"
 #include "platform/SoundKit.h"
@@ -158,9 +159,10 @@ class FrontEnd {
     void drawFocus(Rasterizer& r);
 
     void addMenuButtons();
-    void hideForSubScreen(int base);
-    void returnButtons(int base);
-    bool fadeOut(Rasterizer& r, std::unique_ptr<TextScroller>& list, int leaveTick);
+    void setChestCovered(bool covered);
+    void hideForSubScreen(Phase enter);
+    void returnButtons(Phase leave);
+    bool fadeOut(Rasterizer& r, std::unique_ptr<TextScroller>& list, Phase leave);
 
     void titleBurnIn(Rasterizer& r);
     void pirateStep(Rasterizer& r);

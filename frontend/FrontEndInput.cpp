@@ -9,12 +9,6 @@ namespace zindara {
 
 namespace {
 
-bool inTransition(int tick) {
-    return (tick >= 899 && tick <= 925) || (tick >= 949 && tick <= 1000) ||
-           (tick >= 1999 && tick <= 2025) || (tick >= 2049 && tick <= 2100) ||
-           (tick >= 3999 && tick <= 4026) || (tick >= 4049 && tick <= 4100);
-}
-
 bool onChestButton(int x, int y) {
     return x >= 191 && x <= 234 && y >= 285 && y <= 318;
 }
@@ -40,13 +34,13 @@ void FrontEnd::tapDown(int x, int y) {
     if (inputLocked) {
         return;
     }
-    if (tick == 927) {
+    if (within(Phase::kCredits, tick)) {
         ignoreNextRelease = 0;
-        tick = 949;
+        tick = firstTick(Phase::kCreditsLeave);
         return;
     }
     ignoreNextRelease = 0;
-    if (inTransition(tick)) {
+    if (!hearsTaps(tick)) {
         return;
     }
     if (arrows_ && x >= 213 && x <= 232) {
@@ -64,9 +58,7 @@ void FrontEnd::tapDown(int x, int y) {
         chestPanelShown = 0;
         chestPanel_.reset();
         play(kPirateFrame1);
-        buttons_->setVisible(1, true);
-        buttons_->setVisible(3, true);
-        buttons_->setVisible(4, true);
+        setChestCovered(false);
         return;
     }
     if (chestShown && onChestButton(x, y)) {
@@ -74,8 +66,8 @@ void FrontEnd::tapDown(int x, int y) {
         playRandomClick();
         return;
     }
-    if (tick < 539) {
-        tick = 539;
+    if (tick < firstTick(Phase::kOpeningEnd)) {
+        tick = firstTick(Phase::kOpeningEnd);
         if (musicChannel_ >= 0) {
             if (Channel* music = mixer_ ? mixer_->channel(musicChannel_) : nullptr) {
                 music->stop();
@@ -83,7 +75,7 @@ void FrontEnd::tapDown(int x, int y) {
             startMenuMusic();
         }
     }
-    if (tick == 700) {
+    if (within(Phase::kDialog, tick)) {
         if (x >= 63 && x <= 108 && y >= 99 && y <= 112) {  // NEW
             play(kGameStart);
             settings_.Load();
@@ -91,14 +83,14 @@ void FrontEnd::tapDown(int x, int y) {
             settings_.SetFlag("Save-Countdown", "SAVED", 0);
             settings_.Save();
             inputLocked = 1;
-            tick = 800;
+            tick = firstTick(Phase::kTimedStart);
         } else if (x >= 121 && x <= 175 && y >= 99 && y <= 113) {  // LOAD
             play(kGameStart);
             inputLocked = 1;
-            tick = 800;
+            tick = firstTick(Phase::kTimedStart);
         } else {
             ignoreNextRelease = 1;
-            tick = 591;
+            tick = firstTick(Phase::kMenu);
         }
         return;
     }
@@ -120,9 +112,7 @@ void FrontEnd::tapUp(int x, int y) {
             chestPanelShown = 1;
             chestShown = 0;
             play(kPirateFrame4);
-            buttons_->setVisible(1, false);
-            buttons_->setVisible(3, false);
-            buttons_->setVisible(4, false);
+            setChestCovered(true);
         }
     }
     buttons_->release(x, y);
@@ -132,55 +122,62 @@ void FrontEnd::onButtonPress(int /*id*/) {
     playRandomClick();
 }
 
+// The chest's panel covers NORMAL MODE, HIGHSCORES and HOW TO PLAY; the others stay drawn.
+void FrontEnd::setChestCovered(bool covered) {
+    for (const int id : {kNormalModeButton, kHighscoresButton, kHowToPlayButton}) {
+        buttons_->setVisible(id, !covered);
+    }
+}
+
 void FrontEnd::onButtonClick(int id) {
     switch (id) {
-        case 0:
-            tick = 560;
-            buttons_->setVisible(0, false);
+        case kTitleMenuButton:
+            tick = firstTick(Phase::kTitleOut);
+            buttons_->setVisible(kTitleMenuButton, false);
             break;
-        case 1:
+        case kNormalModeButton:
             if (settings_.GetFlag("Save-Countdown", "SAVED", 0) == 1) {
-                tick = 700;
+                tick = firstTick(Phase::kDialog);
             } else {
-                tick = 800;
+                tick = firstTick(Phase::kTimedStart);
                 play(kGameStart);
                 inputLocked = 1;
             }
             break;
-        case 2:
-            tick = 600;
+        case kPracticeModeButton:
+            tick = firstTick(Phase::kPracticeStart);
             play(kGameStart);
             inputLocked = 1;
             break;
-        case 3:
-            tick = 1999;
+        case kHighscoresButton:
+            tick = firstTick(Phase::kHighscoresEnter);
             break;
-        case 4:
-            tick = 3999;
+        case kHowToPlayButton:
+            tick = firstTick(Phase::kHelpEnter);
             break;
-        case 5:
-            tick = 899;
+        case kCreditsButton:
+            tick = firstTick(Phase::kCreditsEnter);
             break;
-        case 6:
+        case kQuitButton:
             quitRequested = 1;
             break;
-        case 7:
-            tick = 2049;
-            buttons_->setVisible(7, false);
-            buttons_->setVisible(8, false);
+        case kHighscoresMenuButton:
+            tick = firstTick(Phase::kHighscoresLeave);
+            buttons_->setVisible(kHighscoresMenuButton, false);
+            buttons_->setVisible(kMoreButton, false);
             break;
-        case 8:
+        case kMoreButton:
             if (highscores_) {
                 highscores_->scrollDelay = 1;
                 highscores_->scrollStep = highscores_->scrollOffset != 0 ? -35 : 35;
-                buttons_->setVisible(7, false);
-                buttons_->setVisible(8, false);
+                buttons_->setVisible(kHighscoresMenuButton, false);
+                buttons_->setVisible(kMoreButton, false);
                 play(kPirateFrame4);
             }
             break;
-        case 9:
-            tick = 4049;
-            buttons_->setVisible(9, false);
+        case kHelpMenuButton:
+            tick = firstTick(Phase::kHelpLeave);
+            buttons_->setVisible(kHelpMenuButton, false);
             break;
         default:
             break;

@@ -12,13 +12,6 @@ namespace zindara {
 
 namespace {
 
-// Holds of the timeline (see FrontEnd.cpp).
-constexpr int kOpeningEnd = 539;
-constexpr int kDialogHold = 700;
-constexpr int kCreditsHold = 927;
-constexpr int kHelpShown = 4026;
-constexpr int kHelpLeaving = 4049;
-
 // The dialog's answers and a place that no target claims.
 constexpr int kNewX = 85;
 constexpr int kNewY = 105;
@@ -115,17 +108,17 @@ void FrontEnd::keyDown(int key) {
     };
     const bool answer = key == kKeyReturn || key == kKeySpace || key == kKeyMenu;
     // The opening is skipped by any key; the chest's panel and the credits close on any answer.
-    if (tick < kOpeningEnd) {
+    if (tick < firstTick(Phase::kOpeningEnd)) {
         tapAt(kNowhereX, kNowhereY);
         return;
     }
-    if (chestPanelShown || tick == kCreditsHold) {
+    if (chestPanelShown || within(Phase::kCredits, tick)) {
         if (answer || key == kKeyEscape) {
             tapAt(kNowhereX, kNowhereY);
         }
         return;
     }
-    if (tick == kDialogHold) {
+    if (within(Phase::kDialog, tick)) {
         if (key == 'n') {
             tapAt(kNewX, kNewY);
         } else if (key == 'l' || answer) {
@@ -135,7 +128,8 @@ void FrontEnd::keyDown(int key) {
         }
         return;
     }
-    const bool helpShown = help_ && arrows_ && tick >= kHelpShown && tick < kHelpLeaving;
+    const bool helpShown = help_ && arrows_ && tick >= firstTick(Phase::kHelpBuilt) &&
+                           tick < firstTick(Phase::kHelpLeave);
     if (helpShown && (key == kKeyUp || key == kKeyDown)) {
         scrollKeyHeld_ = true;
         scrollKeyX_ = kArrowX;
@@ -192,7 +186,7 @@ void FrontEnd::keyUp(int key) {
 
 void FrontEnd::drawFocus(Rasterizer& r) {
     refreshFocus();
-    if (!focusShown_ || inputLocked || tick < kOpeningEnd) {
+    if (!focusShown_ || inputLocked || tick < firstTick(Phase::kOpeningEnd)) {
         return;
     }
     for (const FocusTarget& t : focusTargets()) {

@@ -153,23 +153,23 @@ void FrontEnd::buildHighscoreList() {
 
 void FrontEnd::creditsStep(Rasterizer& r) {
     if (credits_) {
-        if (tick < 949) {
+        if (tick < firstTick(Phase::kCreditsLeave)) {
             credits_->draw(r);
             if (credits_->scrollOffset > kCreditsWrap) {
                 credits_->scrollOffset = 0;
             }
         } else {
-            fadeOut(r, credits_, 949);
+            fadeOut(r, credits_, Phase::kCreditsLeave);
         }
     }
-    if (tick >= 975 && tick <= 1000) {
-        returnButtons(899);
+    if (within(Phase::kCreditsLeave, tick)) {
+        returnButtons(Phase::kCreditsLeave);
     }
 }
 
 void FrontEnd::highscoresStep(Rasterizer& r) {
     if (highscores_) {
-        if (tick < 2049) {
+        if (tick < firstTick(Phase::kHighscoresLeave)) {
             highscores_->draw(r);
             const int offset = highscores_->scrollOffset;
             const int speed = highscores_->scrollStep;
@@ -178,21 +178,21 @@ void FrontEnd::highscoresStep(Rasterizer& r) {
             if (pastEnd || pastStart) {
                 highscores_->scrollDelay = 0;
                 highscores_->scrollOffset = pastEnd ? kHighscoreRest : 0;
-                buttons_->setVisible(7, true);
-                buttons_->setVisible(8, true);
+                buttons_->setVisible(kHighscoresMenuButton, true);
+                buttons_->setVisible(kMoreButton, true);
             }
         } else {
-            fadeOut(r, highscores_, 2049);
+            fadeOut(r, highscores_, Phase::kHighscoresLeave);
         }
     }
-    if (tick >= 2075 && tick <= 2100) {
-        returnButtons(1999);
+    if (within(Phase::kHighscoresLeave, tick)) {
+        returnButtons(Phase::kHighscoresLeave);
     }
 }
 
 void FrontEnd::helpStep(Rasterizer& r) {
     if (help_) {
-        if (tick < 4049) {
+        if (tick < firstTick(Phase::kHelpLeave)) {
             help_->draw(r);
             if (arrows_) {
                 const Rect up{0, kArrowHeight * scrollUpHeld, kArrowWidth,
@@ -208,17 +208,17 @@ void FrontEnd::helpStep(Rasterizer& r) {
             if (scrollUpHeld && help_->scrollOffset > kHelpTop) {
                 help_->scrollOffset -= 10;
             }
-        } else if (fadeOut(r, help_, 4049)) {
+        } else if (fadeOut(r, help_, Phase::kHelpLeave)) {
             arrows_.reset();
         }
     }
-    if (tick >= 4075 && tick <= 4100) {
-        returnButtons(3999);
+    if (within(Phase::kHelpLeave, tick)) {
+        returnButtons(Phase::kHelpLeave);
     }
 }
 
 void FrontEnd::chestAndSeagullStep(Rasterizer& r) {
-    if (tick <= 340) {
+    if (tick <= lastTick(Phase::kBurnIn)) {
         return;
     }
     if (chestPanelShown && chestPanel_) {

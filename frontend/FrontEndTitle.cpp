@@ -3,6 +3,7 @@
 // and the seagull that crosses every screen from the title on.
 #include "frontend/FrontEnd.h"
 #include "frontend/ScreenDraw.h"
+#include "frontend/Timeline.h"
 #include "platform/Random.h"
 
 namespace zindara {
@@ -33,43 +34,44 @@ TitleEdges computeTitleEdges(const Surface& title, int screenWidth, Pixel colorK
 }
 
 void FrontEnd::backgroundStep(Rasterizer& r) {
-    if (tick >= 2 && tick <= 49) {
+    if (within(Phase::kSplashIn, tick)) {
         blitAt(r, 0, 0, splash_.get(), 255);
-        fillScreenBlack(r, 255 - 5 * (tick - 1));
+        fillScreenBlack(r, 255 - 5 * (since(Phase::kSplashIn, tick) + 1));
         return;
     }
-    if (tick >= 50 && tick <= 90) {
+    if (within(Phase::kSplashShown, tick)) {
         return;  // the back buffer keeps the splash
     }
-    if (tick >= 91 && tick <= 141) {
+    if (within(Phase::kSplashOut, tick)) {
         blitAt(r, 0, 0, splash_.get(), 255);
-        fillScreenBlack(r, 5 * (tick - 90));
+        fillScreenBlack(r, 5 * (since(Phase::kSplashOut, tick) + 1));
         return;
     }
-    if (tick < 142) {
+    if (tick < firstTick(Phase::kSeaIn)) {
         return;
     }
     blitAt(r, 0, 0, sunset_[sunsetFrame_].get(), 255);
     if (++sunsetFrame_ >= sunset_.size()) {
         sunsetFrame_ = 0;
     }
-    if (tick <= 191) {
-        fillScreenBlack(r, 255 - 5 * (tick - 142));
-    } else if (tick >= 243 && tick <= 340) {
+    if (within(Phase::kSeaIn, tick)) {
+        fillScreenBlack(r, 255 - 5 * since(Phase::kSeaIn, tick));
+    } else if (within(Phase::kBurnIn, tick)) {
         titleBurnIn(r);
-    } else if (tick >= 341 && tick <= 559) {
+    } else if (tick >= firstTick(Phase::kPirateIn) && tick < firstTick(Phase::kTitleOut)) {
         blitAt(r, 0, 0, page_.get(), 255);
-        if (tick <= 390) {
+        if (within(Phase::kPirateIn, tick)) {
             const Rect frame0{0, 0, kPirateFrameSize, kPirateFrameSize};
-            blitAt(r, kPirateX, kPirateY, pirate_.get(), 5 * (tick - 340), &frame0);
+            blitAt(r, kPirateX, kPirateY, pirate_.get(), 5 * (since(Phase::kPirateIn, tick) + 1),
+                   &frame0);
         } else {
             pirateStep(r);
         }
-    } else if (tick >= 560 && tick <= 574) {
-        blitAt(r, 0, 0, page_.get(), 241 - 15 * (tick - 560));
-    } else if (tick >= 576 && tick <= 589) {
-        blitAt(r, 0, 0, page_.get(), 15 * (tick - 575));
-    } else if (tick >= 590) {
+    } else if (within(Phase::kTitleOut, tick)) {
+        blitAt(r, 0, 0, page_.get(), 241 - 15 * since(Phase::kTitleOut, tick));
+    } else if (within(Phase::kPageIn, tick)) {
+        blitAt(r, 0, 0, page_.get(), 15 * (since(Phase::kPageIn, tick) + 1));
+    } else if (tick >= firstTick(Phase::kMenuArrives)) {
         blitAt(r, 0, 0, page_.get(), 255);
     }
 }
