@@ -160,12 +160,13 @@ void FrontEnd::updateAndDraw(Rasterizer& r) {
     backgroundStep(r);
     musicWatch();
     buttons_->draw();
-    drawFocus(r);
+    drawFocus(r, false);
     creditsStep(r);
     highscoresStep(r);
     helpStep(r);
     chestAndSeagullStep(r);
     overlayStep(r);
+    refreshFocus();  // so focus() tells where a key would act next
 }
 
 void FrontEnd::controllerActions() {
@@ -301,6 +302,7 @@ void FrontEnd::overlayStep(Rasterizer& r) {
     if (within(Phase::kDialog, tick)) {
         fillBlack(r, Rect{0, 18, kScreenWidth, 130}, 200);  // the dialog's height plus 20
         blitAt(r, 50, 20, dialog_.get(), 255);
+        drawFocus(r, true);
     }
     if (within(Phase::kCreditsEnter, tick) || within(Phase::kCreditsBuilt, tick)) {
         hideForSubScreen(Phase::kCreditsEnter);

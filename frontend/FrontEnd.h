@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/MenuButtonSet.h"
+#include "frontend/TapTargets.h"
 #include "frontend/TextScroller.h"
 #include "frontend/Timeline.h"
 #include "lang/Catalogue.h"
@@ -53,13 +54,21 @@ class FrontEnd {
     // A tap hides the keyboard's highlight.
     void onStylusDown(int x, int y);
     void onStylusUp(int x, int y);
-    // Keys tap what they stand for: the highlighted button, the dialog's answers, the way back.
+    // Keys tap what they stand for: the highlighted target, the dialog's answers, the way back.
     void keyDown(int key);
     void keyUp(int key);
-    // The id of the highlighted button (kFocusChest for the chest), shown once a key was used.
-    static constexpr int kFocusChest = 255;
+    // The highlighted target (a ButtonId or a TargetId), shown once a key was used.
     int focus() const { return focus_; }
     bool focusShown() const { return focusShown_; }
+
+    // A place on the screen that a tap or a key acts on now.
+    struct TapTarget {
+        int id;
+        TapArea area;
+        bool walked;  // in the arrow keys' order
+    };
+    // The targets on show, in the screen's order: by rows from the top, each row from the left.
+    std::vector<TapTarget> tapTargets() const;
 
     // The button set's handlers.
     void onButtonPress(int id);
@@ -147,16 +156,18 @@ class FrontEnd {
 
     void tapDown(int x, int y);
     void tapUp(int x, int y);
-    // A press and a release on the button (or the chest): a tap on it.
+    void perform(TapAction action);
+    // A press and a release at the centre of a target on show: a tap on it.
     void tapTarget(int id);
-    struct FocusTarget {
-        int id;
-        Rect area;
-    };
-    std::vector<FocusTarget> focusTargets() const;
+    int targetAt(const std::vector<TapTarget>& targets, int x, int y) const;
+    void tapNowhere();
+    // The targets the arrow keys walk over now.
+    std::vector<TapTarget> walkedTargets() const;
     void refreshFocus();
     void moveFocus(int step);
-    void drawFocus(Rasterizer& r);
+    void pressFocus();
+    void escape();
+    void drawFocus(Rasterizer& r, bool dialogLayer);
 
     void addMenuButtons();
     void setChestCovered(bool covered);
@@ -212,6 +223,10 @@ class FrontEnd {
     Seagull seagull_;
 
     int focus_ = -1;
+    // Where the highlight goes when its targets change and this one is among them.
+    int focusWanted_ = -1;
+    // The button that led to the sub-screen shown: the highlight comes back to it.
+    int focusBack_ = -1;
     std::uint32_t focusSignature_ = 0;
     bool focusShown_ = false;
     // A scroll arrow of the help page held by a key: where its release goes.

@@ -2,6 +2,7 @@
 // Stylus handling and the button handlers. The order of the checks is the behaviour: a tap is
 // taken by the first of them that claims it.
 #include "frontend/FrontEnd.h"
+#include "frontend/TapTargets.h"
 #include "platform/Random.h"
 #include "settings/SettingsFile.h"
 
@@ -9,8 +10,8 @@ namespace zindara {
 
 namespace {
 
-bool onChestButton(int x, int y) {
-    return x >= 191 && x <= 234 && y >= 285 && y <= 318;
+bool hits(TargetId id, int x, int y) {
+    return fixedTarget(id).area.contains(x, y);
 }
 
 }  // namespace
@@ -18,10 +19,12 @@ bool onChestButton(int x, int y) {
 void FrontEnd::onStylusDown(int x, int y) {
     focusShown_ = false;
     tapDown(x, y);
+    refreshFocus();
 }
 
 void FrontEnd::onStylusUp(int x, int y) {
     tapUp(x, y);
+    refreshFocus();
 }
 
 void FrontEnd::tapDown(int x, int y) {
@@ -37,20 +40,18 @@ void FrontEnd::tapDown(int x, int y) {
     if (within(Phase::kCredits, tick)) {
         ignoreNextRelease = 0;
         tick = firstTick(Phase::kCreditsLeave);
+        focusWanted_ = focusBack_;
         return;
     }
     ignoreNextRelease = 0;
     if (!hearsTaps(tick)) {
         return;
     }
-    if (arrows_ && x >= 213 && x <= 232) {
-        if (y >= 16 && y <= 56) {
-            scrollUpHeld = 1;
-            playRandomClick();
-        }
-        if (y >= 267 && y <= 307) {
-            scrollDownHeld = 1;
-            playRandomClick();
+    if (arrows_) {
+        for (const TargetId arrow : {kScrollUpArrow, kScrollDownArrow}) {
+            if (hits(arrow, x, y)) {
+                perform(fixedTarget(arrow).action);
+            }
         }
     }
     if (chestPanelShown) {
@@ -61,9 +62,8 @@ void FrontEnd::tapDown(int x, int y) {
         setChestCovered(false);
         return;
     }
-    if (chestShown && onChestButton(x, y)) {
-        chestPressed = 1;
-        playRandomClick();
+    if (chestShown && hits(kChestTarget, x, y)) {
+        perform(TapAction::kPressChest);
         return;
     }
     if (tick < firstTick(Phase::kOpeningEnd)) {
@@ -76,21 +76,14 @@ void FrontEnd::tapDown(int x, int y) {
         }
     }
     if (within(Phase::kDialog, tick)) {
-        if (x >= 63 && x <= 108 && y >= 99 && y <= 112) {  // NEW
-            play(kGameStart);
-            settings_.Load();
-            settings_.SetInt("Save-Countdown", "PLAYTIME", 0);
-            settings_.SetFlag("Save-Countdown", "SAVED", 0);
-            settings_.Save();
-            inputLocked = 1;
-            tick = firstTick(Phase::kTimedStart);
-        } else if (x >= 121 && x <= 175 && y >= 99 && y <= 113) {  // LOAD
-            play(kGameStart);
-            inputLocked = 1;
-            tick = firstTick(Phase::kTimedStart);
+        if (hits(kNewAnswer, x, y)) {
+            perform(TapAction::kStartNewGame);
+        } else if (hits(kLoadAnswer, x, y)) {
+            perform(TapAction::kLoadGame);
         } else {
             ignoreNextRelease = 1;
             tick = firstTick(Phase::kMenu);
+            focusWanted_ = kNormalModeButton;
         }
         return;
     }
@@ -107,15 +100,47 @@ void FrontEnd::tapUp(int x, int y) {
     }
     if (chestPressed) {
         chestPressed = 0;
-        if (onChestButton(x, y)) {
+        if (hits(kChestTarget, x, y)) {
             buildChestPanel();
             chestPanelShown = 1;
             chestShown = 0;
+            focusWanted_ = kChestTarget;  // where the highlight stands when the panel closes
             play(kPirateFrame4);
             setChestCovered(true);
         }
     }
     buttons_->release(x, y);
+}
+
+void FrontEnd::perform(TapAction action) {
+    switch (action) {
+        case TapAction::kHoldScrollUp:
+            scrollUpHeld = 1;
+            playRandomClick();
+            break;
+        case TapAction::kHoldScrollDown:
+            scrollDownHeld = 1;
+            playRandomClick();
+            break;
+        case TapAction::kPressChest:
+            chestPressed = 1;
+            playRandomClick();
+            break;
+        case TapAction::kStartNewGame:
+            play(kGameStart);
+            settings_.Load();
+            settings_.SetInt("Save-Countdown", "PLAYTIME", 0);
+            settings_.SetFlag("Save-Countdown", "SAVED", 0);
+            settings_.Save();
+            inputLocked = 1;
+            tick = firstTick(Phase::kTimedStart);
+            break;
+        case TapAction::kLoadGame:
+            play(kGameStart);
+            inputLocked = 1;
+            tick = firstTick(Phase::kTimedStart);
+            break;
+    }
 }
 
 void FrontEnd::onButtonPress(int /*id*/) {
@@ -138,6 +163,7 @@ void FrontEnd::onButtonClick(int id) {
         case kNormalModeButton:
             if (settings_.GetFlag("Save-Countdown", "SAVED", 0) == 1) {
                 tick = firstTick(Phase::kDialog);
+                focusWanted_ = kLoadAnswer;  // the answer that loses nothing
             } else {
                 tick = firstTick(Phase::kTimedStart);
                 play(kGameStart);
@@ -151,18 +177,22 @@ void FrontEnd::onButtonClick(int id) {
             break;
         case kHighscoresButton:
             tick = firstTick(Phase::kHighscoresEnter);
+            focusBack_ = id;
             break;
         case kHowToPlayButton:
             tick = firstTick(Phase::kHelpEnter);
+            focusBack_ = id;
             break;
         case kCreditsButton:
             tick = firstTick(Phase::kCreditsEnter);
+            focusBack_ = id;
             break;
         case kQuitButton:
             quitRequested = 1;
             break;
         case kHighscoresMenuButton:
             tick = firstTick(Phase::kHighscoresLeave);
+            focusWanted_ = focusBack_;
             buttons_->setVisible(kHighscoresMenuButton, false);
             buttons_->setVisible(kMoreButton, false);
             break;
@@ -177,6 +207,7 @@ void FrontEnd::onButtonClick(int id) {
             break;
         case kHelpMenuButton:
             tick = firstTick(Phase::kHelpLeave);
+            focusWanted_ = focusBack_;
             buttons_->setVisible(kHelpMenuButton, false);
             break;
         default:

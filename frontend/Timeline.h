@@ -47,11 +47,11 @@ enum class Phase : std::uint8_t {
 enum class PhaseEntry : std::uint8_t {
     kNone,
     kStartOpeningMusic,
-    kLightTitle,       // the burning sound resumes, the burn-in starts from the top
-    kShowTitleMenu,    // the seagull is launched, MENU shown on the title
-    kLoadMenuPage,     // the menu page replaces the title picture
-    kAddMenuButtons,   // buttons 1 to 9 added, the chest shown
-    kBuildCredits,     // these three after the frame's drawing, so the list shows one frame later
+    kLightTitle,      // the burning sound resumes, the burn-in starts from the top
+    kShowTitleMenu,   // the seagull is launched, MENU shown on the title
+    kLoadMenuPage,    // the menu page replaces the title picture
+    kAddMenuButtons,  // buttons 1 to 9 added, the chest shown
+    kBuildCredits,    // these three after the frame's drawing, so the list shows one frame later
     kBuildHighscores,
     kBuildHelp,
 };

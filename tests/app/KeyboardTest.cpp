@@ -412,9 +412,10 @@ TEST_F(KeyboardTest, TheMenuAndItsScreensWithKeys) {
     untilTick(r, kHighscoresHold);
     press(r, "escape");
     untilTick(r, kMenuHold);
-    // The highlight is back on NORMAL MODE; up stays there, Esc quits as QUIT does.
-    press(r, "up");
-    EXPECT_EQ(r.replay->app().frontEnd()->focus(), 1);
+    // The highlight is back on HIGHSCORES; B moves it to QUIT, and a second B quits.
+    EXPECT_EQ(r.replay->app().frontEnd()->focus(), 3);
+    exec(r, "pad b\nframes 2");
+    EXPECT_EQ(r.replay->app().frontEnd()->focus(), 6);
     EXPECT_FALSE(r.replay->finished());
     exec(r, "pad b\nframes 2");
     EXPECT_TRUE(r.replay->finished());
