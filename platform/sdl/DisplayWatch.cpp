@@ -56,9 +56,7 @@ class X11Watch final : public DisplayWatch {
     const char* why() const override { return kXGone; }
 
   private:
-    [[noreturn]] static void endNow() {
-        _exit(kLostStatus);
-    }
+    [[noreturn]] static void endNow() { _exit(kLostStatus); }
 
     static int connectionLost(Display*) {
         X11Watch* watch = currentX11Watch;

@@ -177,7 +177,7 @@ Loaded loadThroughTheMenu(const std::string& settings) {
         }
         return false;
     };
-    press("space");  // skips the opening
+    press("space");               // skips the opening
     EXPECT_TRUE(untilTick(541));  // the title
     press("return");
     EXPECT_TRUE(untilTick(591));  // the menu, on NORMAL MODE
