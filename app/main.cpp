@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
         return command.exitCode;
     }
     // Held until the process ends; a second start asks this one for its window and leaves.
-    const std::unique_ptr<SingleInstance> instance =
-        SingleInstance::acquire(SingleInstance::gameLockName());
+    const std::unique_ptr<SingleInstance> instance = SingleInstance::acquireGameLock();
     if (!instance) {
         return 0;
     }

@@ -3,11 +3,13 @@
 // simply absent and the game goes on; no board ever waits for ever.
 #include <SDL.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -183,9 +185,17 @@ TEST(NoAudioDevice, SdlKitFailsEveryOpenAndTheBoardPlaysSilently) {
 
 // --- A second instance -------------------------------------------------------------------------
 
-std::string lockName(const char* what) {
-    return "ZINDARA_FAULTS_" + std::string(what) + "_" + std::to_string(getpid());
+// A private folder of the test's own for the lock.
+std::string lockFolder(const char* what) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() /
+         ("zindara-faults-lock-" + std::string(what) + "-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::remove_all(folder);
+    mkdir(folder.c_str(), 0700);
+    return folder;
 }
+constexpr const char* kLockName = "ZINDARA_FAULTS";
 
 bool raisedWithin(SingleInstance& lock, int milliseconds) {
     for (int waited = 0; waited < milliseconds; waited += 10) {
@@ -199,28 +209,30 @@ bool raisedWithin(SingleInstance& lock, int milliseconds) {
 
 // The second start is another process: it must find the lock taken, and the first must hear it.
 TEST(SecondInstance, SecondProcessLeavesAndTheFirstIsRaised) {
-    const std::string name = lockName("second");
-    auto first = SingleInstance::acquire(name);
+    const std::string folder = lockFolder("second");
+    auto first = SingleInstance::acquire(folder, kLockName);
     ASSERT_NE(first, nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        _exit(SingleInstance::acquire(name) == nullptr ? 0 : 1);
+        _exit(SingleInstance::acquire(folder, kLockName) == nullptr ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the second start took the lock";
     EXPECT_TRUE(raisedWithin(*first, 2000));
+    first.reset();
+    std::filesystem::remove_all(folder);
 }
 
 // A game that was killed leaves no stale lock behind.
 TEST(SecondInstance, KilledHolderDoesNotBlockTheNextStart) {
-    const std::string name = lockName("killed");
+    const std::string folder = lockFolder("killed");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
     if (pid == 0) {
-        auto lock = SingleInstance::acquire(name);
+        auto lock = SingleInstance::acquire(folder, kLockName);
         const char byte = lock != nullptr ? 1 : 0;
         if (write(ready[1], &byte, 1) != 1) {
             _exit(1);
@@ -231,12 +243,17 @@ TEST(SecondInstance, KilledHolderDoesNotBlockTheNextStart) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     ASSERT_EQ(byte, 1);
-    EXPECT_EQ(SingleInstance::acquire(name), nullptr) << "the holder's lock was not seen";
+    EXPECT_EQ(SingleInstance::acquire(folder, kLockName), nullptr)
+        << "the holder's lock was not seen";
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
-    EXPECT_NE(SingleInstance::acquire(name), nullptr);
+    auto next = SingleInstance::acquire(folder, kLockName);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->guards());
+    next.reset();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -668,16 +671,22 @@ TEST_F(SdlFrameTest, FailedInitClosesWithoutFramesOrShutdown) {
 }
 
 TEST_F(SdlFrameTest, RaiseRequestOfASecondStartIsServed) {
-    const std::string name = "ZINDARA_TEST_FRAME_" + std::to_string(getpid());
-    auto lock = SingleInstance::acquire(name);
+    const std::string name = "ZINDARA_TEST_FRAME";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zindara-frame-lock-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    auto lock = SingleInstance::acquire(folder.string(), name);
     ASSERT_NE(lock, nullptr);
     SdlFrame frame("Zindara", kit);
     frame.watchInstance(lock.get());
     ScriptedGame game(frame);
-    game.script = {[&] { EXPECT_EQ(SingleInstance::acquire(name), nullptr); },
+    game.script = {[&] { EXPECT_EQ(SingleInstance::acquire(folder.string(), name), nullptr); },
                    // The loop took the request before this frame, so none is left.
                    [&] { EXPECT_FALSE(lock->raiseRequested()); }};
     EXPECT_EQ(frame.run(game), SdlFrame::kEnded);
+    lock.reset();
+    std::filesystem::remove_all(folder);
 }
 
 // On a real X display (xvfb-run).
