@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
 #include "app/FramePacer.h"
 #include "app/LevelParams.h"
 #include "app/PuzzleApp.h"
+#include "platform/Random.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/RecordingSoundKit.h"
 
@@ -251,6 +254,36 @@ TEST_F(ShellTest, KeepsTheScreenAwakeOnlyWhileABoardIsInPlay) {
     ASSERT_EQ(app.mode, 1u);
     EXPECT_TRUE(app.keepsScreenAwake());
     host.shutdown();
+}
+
+TEST_F(ShellTest, TheLanguageChangesNoByteOfTheSettingsOrTheKeptGame) {
+    std::string english;
+    for (const char* language : {"en", "de", "ru", "pt_BR"}) {
+        std::filesystem::remove(settingsPath());
+        gameSrand(1);  // the random function reseeds itself from the last draw
+        HeadlessHost host(sound_);
+        PuzzleApp app(host, AppOptions{settingsPath(), language});
+        host.attach(app);
+        ASSERT_TRUE(app.onInit());
+        EXPECT_EQ(app.translation().language, language);
+        for (int i = 0; i < 300; ++i) {
+            app.onFrame();
+        }
+        app.requestStart(false);
+        for (int i = 0; i < 200; ++i) {
+            app.onFrame();
+        }
+        ASSERT_EQ(app.mode, 1u) << language;
+        host.shutdown();  // a NORMAL MODE game in play is kept for LOAD
+        std::ifstream in(settingsPath(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty()) << language;
+        if (english.empty()) {
+            english = bytes;
+        } else {
+            EXPECT_EQ(bytes, english) << language;
+        }
+    }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ REPLAY = None
 SKIP_OPENING = (120, 160)
 MENU = (70, 278)
 NORMAL_MODE = (120, 30)
+HOW_TO_PLAY = (130, 181)
 BACK = (160, 270)
 BACK_YES = (90, 151)
 LOAD = (148, 106)
@@ -417,6 +418,28 @@ class PageTest(unittest.TestCase):
             'return window.zindara && window.zindara.notes.length > 0'))
         self.assertEqual(driver.find_element(By.ID, 'note-text').text,
                          'Zindara needs a browser that runs WebAssembly, and this one does not.')
+
+
+class LanguageTest(PageTest):
+    def help_lines(self, query):
+        driver = self.open(query)
+        self.ready(driver)
+        self.tap(driver, SKIP_OPENING)
+        wait_for('the title', lambda: self.state(driver)['frontEnd']['buttons'] == [0])
+        self.tap(driver, MENU)
+        wait_for('the menu', lambda: 1 in self.state(driver)['frontEnd']['buttons'])
+        self.tap(driver, HOW_TO_PLAY)
+        lines = wait_for('the help page', lambda: (self.state(driver)['frontEnd']['help'] or {})
+                         .get('lines'))
+        # One browser on the profile at a time.
+        driver.quit()
+        self.drivers.remove(driver)
+        return lines
+
+    def test_the_address_chooses_the_language(self):
+        # English keeps its 173 lines; the German page is laid out from its own sentences.
+        self.assertEqual(self.help_lines('?lang=en'), 173)
+        self.assertNotEqual(self.help_lines('?lang=de-AT'), 173)
 
 
 class SameFramesTest(unittest.TestCase):
