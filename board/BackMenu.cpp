@@ -7,6 +7,7 @@
 #include "board/GameGrid.h"
 #include "board/GameTimer.h"
 #include "board/ScreenFader.h"
+#include "platform/FocusFrame.h"
 #include "platform/Keys.h"
 #include "sound/SoundBank.h"
 
@@ -21,10 +22,26 @@ constexpr int kOpenState = 1;
 constexpr int kOpeningState = 241;
 constexpr int kClosingState = -240;
 constexpr int kStateStep = 40;
+// The highlight stands this far outside an answer's plate.
+constexpr int kHighlightMargin = 3;
+}  // namespace
+
+namespace {
+struct AnswerPlace {
+    Rect tap;    // where the answer takes a tap
+    Rect plate;  // its plate in the sign's picture, on the screen
+};
+constexpr AnswerPlace kAnswerPlaces[] = {
+    {Rect{77, 145, 105, 159}, Rect{73, 141, 109, 162}},    // YES
+    {Rect{145, 146, 171, 159}, Rect{141, 141, 175, 162}},  // NO
+};
+const AnswerPlace& placeOf(BackMenuAnswer answer) {
+    return kAnswerPlaces[answer == BackMenuAnswer::Yes ? 0 : 1];
+}
 }  // namespace
 
 Rect backMenuAnswerArea(BackMenuAnswer answer) {
-    return answer == BackMenuAnswer::Yes ? Rect{77, 145, 105, 159} : Rect{145, 146, 171, 159};
+    return placeOf(answer).tap;
 }
 
 std::optional<BackMenuAnswer> backMenuAnswerAt(int x, int y) {
@@ -42,13 +59,14 @@ bool GameGrid::canOpenBackMenu() const {
     return backButton.picture && backMenuPicture && paused == 0 && BackMenuState == 0;
 }
 
-bool GameGrid::openBackMenu() {
+bool GameGrid::openBackMenu(bool byKey) {
     if (!canOpenBackMenu()) {
         return false;
     }
     playEffect(SoundEffect::Knock);
     backButton.inset = 2;
     BackMenuState = kOpeningState;
+    backMenuHighlight = BackMenuHighlight{BackMenuAnswer::Yes, static_cast<std::uint8_t>(byKey)};
     if (sounds) {
         sounds->setVolumes(20, 10);
     }
@@ -66,10 +84,30 @@ void GameGrid::tapBackMenu(int x, int y) {
 }
 
 void GameGrid::backMenuKey(int key) {
-    if (key == kKeyReturn || key == 'y') {
-        answerBackMenu(BackMenuAnswer::Yes);
-    } else if (key == kKeyEscape || key == 'n' || key == kKeyMenu) {
-        answerBackMenu(BackMenuAnswer::No);
+    // The answers stand side by side, so either pair of arrows moves between them.
+    switch (key) {
+        case kKeyLeft:
+        case kKeyUp:
+            backMenuHighlight = BackMenuHighlight{BackMenuAnswer::Yes, 1};
+            break;
+        case kKeyRight:
+        case kKeyDown:
+            backMenuHighlight = BackMenuHighlight{BackMenuAnswer::No, 1};
+            break;
+        case kKeyReturn:
+        case kKeySpace:
+            answerBackMenu(backMenuHighlight.answer);
+            break;
+        case 'y':
+            answerBackMenu(BackMenuAnswer::Yes);
+            break;
+        case kKeyEscape:
+        case kKeyMenu:
+        case 'n':
+            answerBackMenu(BackMenuAnswer::No);
+            break;
+        default:
+            break;
     }
 }
 
@@ -112,6 +150,14 @@ void GameGrid::drawBackMenu(Rasterizer& r) {
             BackMenuState = static_cast<std::int16_t>(BackMenuState - kStateStep);
         }
         r.blit(kSignX, kSignY, *backMenuPicture);
+        // Once answered, the sign stays while the screen fades, without the mark.
+        if (backMenuHighlight.shown != 0 && paused == 0) {
+            const Rect a = placeOf(backMenuHighlight.answer).plate;
+            drawFocusFrame(r,
+                           Rect{a.left - kHighlightMargin, a.top - kHighlightMargin,
+                                a.right + kHighlightMargin, a.bottom + kHighlightMargin},
+                           kFocusCornerLength);
+        }
     } else if (BackMenuState < -1) {
         BackMenuState = static_cast<std::int16_t>(BackMenuState + kStateStep);
     } else {
@@ -122,6 +168,10 @@ void GameGrid::drawBackMenu(Rasterizer& r) {
 void GameGrid::coverForPause(Rasterizer& r) {
     if (!inPlay()) {
         return;  // an ended board shows nothing to study
+    }
+    if (canOpenBackMenu()) {
+        // Whoever was playing by keys finds the highlight on the sign, as a key would show it.
+        backMenuHighlight = BackMenuHighlight{BackMenuAnswer::Yes, cursorShown};
     }
     if (canOpenBackMenu() || (BackMenuState != 0 && backMenuPicture)) {
         // Open at once, without the button's sound: no frame runs to lower the veil.

@@ -18,4 +18,11 @@ Rect backMenuAnswerArea(BackMenuAnswer answer);
 // The answer under a tap, if any.
 std::optional<BackMenuAnswer> backMenuAnswerAt(int x, int y);
 
+// The keyboard's highlight on the sign: shown when a key or button opened it or an arrow moved
+// it, hidden by a tap. It starts on YES, so Return means what it always meant there.
+struct BackMenuHighlight {
+    BackMenuAnswer answer = BackMenuAnswer::Yes;
+    std::uint8_t shown = 0;
+};
+
 }  // namespace zindara

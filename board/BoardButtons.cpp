@@ -54,7 +54,7 @@ bool GameGrid::toggleSound() {
 }
 
 bool GameGrid::tapBackButton(int x, int y) {
-    return backButton.hit(x, y) && openBackMenu();
+    return backButton.hit(x, y) && openBackMenu(false);
 }
 
 void GameGrid::drawSpeakerButton(Rasterizer& r) {

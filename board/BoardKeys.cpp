@@ -40,7 +40,7 @@ void GameGrid::keyDown(int key) {
             break;
         case kKeyEscape:
         case kKeyMenu:
-            openBackMenu();
+            openBackMenu(true);
             break;
         case 's':
         case 'm':

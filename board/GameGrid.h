@@ -155,6 +155,7 @@ class GameGrid {
     std::int16_t cursorCol = 3;
     std::int16_t cursorRow = 3;
     std::uint8_t cursorShown = 0;
+    BackMenuHighlight backMenuHighlight;
     std::int32_t hintCol = -1;
     std::int32_t hintRow = -1;
     std::unique_ptr<ScreenFader> fader;
@@ -226,7 +227,8 @@ class GameGrid {
     bool toggleSound();
     bool tapBackButton(int x, int y);
     bool canOpenBackMenu() const;
-    bool openBackMenu();
+    // A key or button opens it with its highlight shown, a tap without.
+    bool openBackMenu(bool byKey);
     void moveCursor(int dCol, int dRow);
     void drawCursor(Rasterizer& rasterizer);
     void burstFragments(int col, int row, int item);

@@ -26,8 +26,9 @@ GridArea GameGrid::gridArea() const {
 }
 
 void GameGrid::stylusDown(int x, int y) {
-    // A tap hides the keyboard cursor; the next key shows it where the tap was.
+    // A tap hides the keyboard's marks; the next key shows the cursor where the tap was.
     cursorShown = 0;
+    backMenuHighlight.shown = 0;
     if (const auto slot = slotUnderTap(gridArea(), x, y)) {
         cursorCol = static_cast<std::int16_t>(slot->col);
         cursorRow = static_cast<std::int16_t>(slot->row);
