@@ -229,6 +229,9 @@ class FrontEnd {
     int focusBack_ = -1;
     std::uint32_t focusSignature_ = 0;
     bool focusShown_ = false;
+    // Hidden by a tap on this screen: the next arrow only shows where it stands. On a screen just
+    // reached the highlight stands where it is wanted, seen or not, and every arrow moves it.
+    bool focusHiddenByTap_ = false;
     // A scroll arrow of the help page held by a key: where its release goes.
     bool scrollKeyHeld_ = false;
     int scrollKeyX_ = 0;

@@ -18,6 +18,7 @@ bool hits(TargetId id, int x, int y) {
 
 void FrontEnd::onStylusDown(int x, int y) {
     focusShown_ = false;
+    focusHiddenByTap_ = true;
     tapDown(x, y);
     refreshFocus();
 }

@@ -91,6 +91,7 @@ void FrontEnd::refreshFocus() {
     }
     if (signature != focusSignature_ || !focusThere) {
         focusSignature_ = signature;
+        focusHiddenByTap_ = false;  // a tap on another screen does not count here
         focus_ = targets.empty() ? -1 : wantedThere ? focusWanted_ : targets.front().id;
     }
 }
@@ -99,7 +100,7 @@ void FrontEnd::moveFocus(int step) {
     refreshFocus();
     const std::vector<TapTarget> targets = walkedTargets();
     // A highlight hidden by a tap first shows where it is.
-    if (targets.empty() || !focusShown_) {
+    if (targets.empty() || (!focusShown_ && focusHiddenByTap_)) {
         return;
     }
     int index = 0;
@@ -244,6 +245,7 @@ void FrontEnd::keyDown(int key) {
     // A screen reached by a key shows its highlight at once.
     if (used) {
         focusShown_ = true;
+        focusHiddenByTap_ = false;
     }
     refreshFocus();
 }

@@ -182,9 +182,9 @@ TEST_F(KeysTest, BackFromASubScreenTheHighlightStandsOnTheButtonThatLedThere) {
         runUntilTick(firstTick(Phase::kMenu));
         EXPECT_EQ(fe_->focus(), c.button);
         EXPECT_EQ(fe_->focusShown(), !c.byStylus);
-        // After taps the first arrow shows the highlight where it stands; the next moves it.
+        // On the menu just come back to, the first arrow moves it.
         key(kKeyDown);
-        EXPECT_EQ(fe_->focus(), c.byStylus ? c.button : c.button + 1);
+        EXPECT_EQ(fe_->focus(), c.button + 1);
     }
 }
 
@@ -295,6 +295,36 @@ TEST_F(KeysTest, EscNeverQuitsAtOnce) {
     reachMenuByKeys();
     tapButton(kQuitButton);
     EXPECT_EQ(fe_->quitRequested, 1);
+}
+
+TEST_F(KeysTest, OnAMenuNoTapHasTouchedEveryArrowMovesTheHighlight) {
+    struct Case {
+        const char* name;
+        int returningFromGame;
+        bool tapFirst;
+        int tick;  // after Down, Down, Enter and one frame
+    };
+    const Case cases[] = {
+        {"after a game", 1, false, firstTick(Phase::kHighscoresEnter) + 1},
+        {"after the title's MENU was tapped", 0, false, firstTick(Phase::kHighscoresEnter) + 1},
+        {"after a tap on the menu", 1, true, firstTick(Phase::kPracticeStart) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        if (c.returningFromGame) {
+            build(1, {311});
+            runUntilTick(firstTick(Phase::kMenu));
+        } else {
+            reachMenu();  // by a tap on the title's MENU: a tap on a screen gone counts not
+        }
+        if (c.tapFirst) {
+            tap(5, 5);
+        }
+        EXPECT_FALSE(fe_->focusShown());
+        keys({kKeyDown, kKeyDown, kKeyReturn});
+        EXPECT_EQ(fe_->tick, c.tick);
+    }
 }
 
 TEST_F(KeysTest, ATapHidesTheHighlightAndAKeyThatReachesAScreenShowsItThere) {
