@@ -114,7 +114,7 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
         seagull_.frame = 0;
         tick = lastTick(Phase::kTitleOut);  // the next frame swaps in the menu page
     } else {
-        tick = 0;
+        tick = firstTick(Phase::kOpeningMusic) - 1;  // the first frame starts the opening
     }
     trace("GAMETITLE SUCCESSFULLY INIT!");
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr int kPirateX = 150;
 constexpr int kPirateY = 220;
 constexpr int kPirateFrameSize = 91;
+constexpr int kCryEvery = 20;  // frames of flight between the seagull's chances to cry
 
 }  // namespace
 
@@ -141,7 +142,7 @@ void FrontEnd::seagullStep(Rasterizer& r) {
         return;
     }
     ++seagull_.tick;
-    if (seagull_.tick % 20 == 0 && randomRange(0, 3) == 1) {
+    if (seagull_.tick % kCryEvery == 0 && randomRange(0, 3) == 1) {
         playRandomCry();
     }
     seagull_.x += seagull_.dx;
