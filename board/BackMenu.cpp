@@ -68,7 +68,7 @@ bool GameGrid::openBackMenu(bool byKey) {
     BackMenuState = kOpeningState;
     backMenuHighlight = BackMenuHighlight{BackMenuAnswer::Yes, static_cast<std::uint8_t>(byKey)};
     if (sounds) {
-        sounds->setVolumes(20, 10);
+        sounds->setVolumes(kBackMenuVolumes);
     }
     return true;
 }
@@ -124,12 +124,12 @@ void GameGrid::answerBackMenu(BackMenuAnswer answer) {
             timer->running = 0;
         }
         if (fader) {
-            fader->startFade(40);
+            fader->startFade(kCloseTileSize);
         }
     } else {
         BackMenuState = kClosingState;
         if (sounds) {
-            sounds->setVolumes(64, 25);
+            sounds->setVolumes(kPlayVolumes);
         }
         playEffect(SoundEffect::Chain1);
     }
@@ -177,7 +177,7 @@ void GameGrid::coverForPause(Rasterizer& r) {
         // Open at once, without the button's sound: no frame runs to lower the veil.
         BackMenuState = kOpenState;
         if (sounds) {
-            sounds->setVolumes(20, 10);
+            sounds->setVolumes(kBackMenuVolumes);
         }
     }
     if (BackMenuState == kOpenState) {

@@ -157,10 +157,10 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
             decideNameEntry();
             if (paused != 0 && nameEntryFinished()) {
                 if (fader) {
-                    fader->startFade(40);
+                    fader->startFade(kCloseTileSize);
                 }
                 if (sounds) {
-                    sounds->fadeVolumes(2);
+                    sounds->fadeVolumes(kFadeOutStep);
                 }
             }
         }
@@ -195,7 +195,7 @@ void GameGrid::updateAndDraw(Rasterizer& r) {
     }
 
     if (quitToMenu != 0 && sounds) {
-        sounds->fadeVolumes(2);
+        sounds->fadeVolumes(kFadeOutStep);
     }
 
     if (quitToMenu == 0 && fadeInAlpha == 0 && BackMenuState == 0 && paused == 0 &&

@@ -179,7 +179,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     trace("000100 - GRIDINIT: Backbutton loaded");
 
     g.sounds = std::make_unique<SoundBank>(soundKit);
-    g.sounds->setVolumes(64, 25);
+    g.sounds->setVolumes(kPlayVolumes);
     g.highscores = std::make_unique<HighscoreTable>(0);
     trace("000150 - GRIDINIT: Soundbank and highscore table created");
 

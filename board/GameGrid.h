@@ -206,6 +206,8 @@ class GameGrid {
   private:
     // The keyboard's corner brackets on the board: its cursor and the sign's answers.
     static constexpr int kFocusCornerLength = 9;
+    // The tiles of the fade to black when the board closes.
+    static constexpr int kCloseTileSize = 40;
 
     void playEffect(SoundEffect effect);
     // Once the end panel is done: whether a lost game's score asks for a name.

@@ -44,7 +44,7 @@ void GameGrid::checkLevelEnd() {
     }
     BackMenuState = 0;
     if (sounds) {
-        sounds->setVolumes(64, 25);
+        sounds->setVolumes(kPlayVolumes);
     }
     inputEnabled = 0;
     if (settleDelay > 0) {
@@ -91,7 +91,7 @@ void GameGrid::finishWon() {
     }
     if (sounds) {
         sounds->stopMusic();
-        sounds->playEndMusic(1);
+        sounds->playEndMusic(EndMusic::LevelCompleted);
     }
     playEffect(SoundEffect::Blast);
 }
@@ -118,7 +118,7 @@ void GameGrid::finishLost() {
     }
     if (sounds) {
         sounds->stopMusic();
-        sounds->playEndMusic(2);
+        sounds->playEndMusic(EndMusic::TimeRanOut);
     }
 }
 

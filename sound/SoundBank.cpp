@@ -181,19 +181,20 @@ void SoundBank::setMusicSpeed(int speed) {
     }
 }
 
-void SoundBank::playEndMusic(int kind) {
-    kit_.note("bank: end music " + std::to_string(kind));
+void SoundBank::playEndMusic(EndMusic kind) {
+    kit_.note("bank: end music " + std::to_string(static_cast<std::int32_t>(kind)));
+    const bool completed = kind == EndMusic::LevelCompleted;
     // The end module only replaces the level's song; it is never played.
     music_->load(kEndModule);
 
-    endLoop_->load(kind == 1 ? kEndLoopCompleted : kEndLoopTimeOut);
+    endLoop_->load(completed ? kEndLoopCompleted : kEndLoopTimeOut);
     endLoop_->setLoop(true);
     musicChannel_ = mixer_->channel(mixer_->play(*endLoop_));
     if (enabled == 0 && musicChannel_) {
         musicChannel_->pause();
     }
 
-    if (kind == 1) {
+    if (completed) {
         endSound_->load(kEndSoundCompleted);
     } else {
         endSound_->load(kEndSoundTimeOut);

@@ -10,6 +10,16 @@
 
 namespace zindara {
 
+// The volume pairs the board plays at: in play, and lowered while the back-to-menu sign is up.
+struct Volumes {
+    int effects;
+    int music;
+};
+inline constexpr Volumes kPlayVolumes{64, 25};
+inline constexpr Volumes kBackMenuVolumes{20, 10};
+// What the volumes lose each frame while a board fades out at its end.
+inline constexpr int kFadeOutStep = 2;
+
 // The board's sounds: the numbered effects of SoundEffect, the level music, the end music and the
 // volumes, on one mixer opened for the board's lifetime.
 class SoundBank {
@@ -25,8 +35,9 @@ class SoundBank {
     void pauseMusic();
     void resumeMusic();
     void setMusicSpeed(int speed);
-    void playEndMusic(int kind);
+    void playEndMusic(EndMusic kind);
     void setVolumes(int effectsVolume, int musicVolume);
+    void setVolumes(Volumes volumes) { setVolumes(volumes.effects, volumes.music); }
     void fadeVolumes(int step);
 
     // Read and written by the board's sound switch; 0 drops effects and keeps the music paused.

@@ -28,4 +28,10 @@ enum class SoundEffect : std::int32_t {
     TimerStage = 24,  // the game timer changes stage
 };
 
+// What the end music marks; the bank treats any other number as TimeRanOut.
+enum class EndMusic : std::int32_t {
+    LevelCompleted = 1,
+    TimeRanOut = 2,
+};
+
 }  // namespace zindara

@@ -56,13 +56,13 @@ TEST_F(SoundBankOnSdlTest, SoundOffAtSetUpStartsTheMusicPaused) {
 }
 
 TEST_F(SoundBankOnSdlTest, EndLoopReplacesTheMusicOnAnEffectChannel) {
-    for (int kind : {1, 2}) {
+    for (EndMusic kind : {EndMusic::LevelCompleted, EndMusic::TimeRanOut}) {
         SoundBank bank(kit);
         bank.playEffect(SoundEffect::Music);
         bank.stopMusic();
         bank.playEndMusic(kind);
-        ASSERT_NE(bank.musicChannel(), nullptr) << kind;
-        EXPECT_TRUE(bank.musicChannel()->isPlaying()) << kind;
+        ASSERT_NE(bank.musicChannel(), nullptr) << static_cast<int>(kind);
+        EXPECT_TRUE(bank.musicChannel()->isPlaying()) << static_cast<int>(kind);
         bank.playEffect(SoundEffect::EndSound);
         bank.fadeVolumes(2);
     }

@@ -140,7 +140,7 @@ TEST_F(SoundBankTest, LogsNameTheEffectBeforeItsPlays) {
     kit.clearCalls();
     bank.playEffect(SoundEffect::Chain1);
     bank.playCoinSound();
-    bank.playEndMusic(2);
+    bank.playEndMusic(EndMusic::TimeRanOut);
     const std::vector<std::string> texts = kit.texts();
     ASSERT_GE(texts.size(), 6u);
     EXPECT_EQ(texts[0], "bank: effect 10");
@@ -244,7 +244,7 @@ TEST_F(SoundBankTest, EndMusicReplacesTheLevelMusic) {
         bank.stopMusic();
         takeCalls();
 
-        bank.playEndMusic(c.kind);
+        bank.playEndMusic(static_cast<EndMusic>(c.kind));
         const std::vector<std::string> calls = takeCalls();
         EXPECT_EQ(calls[0], "module load 299 -> 0");
         EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
@@ -361,7 +361,7 @@ TEST_F(SoundBankTest, WithoutADeviceEverythingIsSilent) {
     bank.setMusicSpeed(150);
     bank.fadeVolumes(2);
     bank.stopMusic();
-    bank.playEndMusic(2);
+    bank.playEndMusic(EndMusic::TimeRanOut);
     EXPECT_EQ(bank.musicChannel(), nullptr);
     bank.playEffect(SoundEffect::EndSound);
     EXPECT_EQ(mixer().busyEffectChannels(), 0);
