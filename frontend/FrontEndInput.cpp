@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stylus handling and the button handlers. The order of the checks is the behaviour: a tap is
 // taken by the first of them that claims it.
+#include "board/GameStatus.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/TapTargets.h"
 #include "platform/Random.h"
@@ -130,8 +131,8 @@ void FrontEnd::perform(TapAction action) {
         case TapAction::kStartNewGame:
             play(kGameStart);
             settings_.Load();
-            settings_.SetInt("Save-Countdown", "PLAYTIME", 0);
-            settings_.SetFlag("Save-Countdown", "SAVED", 0);
+            settings_.SetInt(saveSection(true), kPlayTimeKey, 0);
+            settings_.SetFlag(saveSection(true), kSavedKey, 0);
             settings_.Save();
             inputLocked = 1;
             tick = firstTick(Phase::kTimedStart);
@@ -162,7 +163,7 @@ void FrontEnd::onButtonClick(int id) {
             buttons_->setVisible(kTitleMenuButton, false);
             break;
         case kNormalModeButton:
-            if (settings_.GetFlag("Save-Countdown", "SAVED", 0) == 1) {
+            if (settings_.GetFlag(saveSection(true), kSavedKey, 0) == 1) {
                 tick = firstTick(Phase::kDialog);
                 focusWanted_ = kLoadAnswer;  // the answer that loses nothing
             } else {
