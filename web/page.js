@@ -157,7 +157,7 @@
   }
 
   const context = canvas.getContext('2d', { alpha: false });
-  const picture = context.createImageData(240, 320);
+  let picture = null; // the program's RGBA picture, read where it lies in the program's memory
   let edition = 0;
   let audio = null;
   let audioRate = 0;
@@ -173,6 +173,7 @@
   // for a frame still finds sound queued. And how long nothing plays before the output rests.
   const AUDIO_LEAD_SECONDS = 0.1;
   const AUDIO_REST_MS = 2000;
+  const AUDIO_LATENCY_SECONDS = 0.02;
   let storageWorks = false;
   let syncing = false;
   let syncAgain = false;
@@ -221,9 +222,19 @@
       zindara.ready = true;
       zindara.startedAt = performance.now();
     },
-    zindaraShow(pixels, width, height) {
-      picture.data.set(pixels);
-      context.putImageData(picture, 0, 0);
+    // The parts (left, top, right, bottom) of the picture at `rgba` that changed.
+    zindaraShow(rgba, parts, count) {
+      const heap = Module.HEAPU8;
+      // A memory that grew is a new buffer; test mode shows its frames from another picture.
+      if (!picture || picture.data.buffer !== heap.buffer || picture.data.byteOffset !== rgba) {
+        picture = new ImageData(new Uint8ClampedArray(heap.buffer, rgba, 240 * 320 * 4), 240, 320);
+      }
+      const at = parts >> 2;
+      const edges = Module.HEAP32;
+      for (let i = at; i < at + 4 * count; i += 4) {
+        context.putImageData(picture, 0, 0, edges[i], edges[i + 1], edges[i + 2] - edges[i],
+          edges[i + 3] - edges[i + 1]);
+      }
       if (zindara.firstFrameAt === undefined && zindara.ready) {
         zindara.firstFrameAt = performance.now();
       }
@@ -373,10 +384,13 @@
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     try {
+      // 20 ms of output buffer (Chromium makes it 23): half the audio threads' wake-ups and CPU
+      // of its shortest one (10 ms), at 13 ms more delay than that.
+      const latencyHint = AUDIO_LATENCY_SECONDS;
       try {
-        audio = new Context({ sampleRate: audioRate, latencyHint: 'interactive' });
+        audio = new Context({ sampleRate: audioRate, latencyHint });
       } catch (e) {
-        audio = new Context({ latencyHint: 'interactive' });
+        audio = new Context({ latencyHint });
       }
     } catch (e) {
       audio = null;
@@ -484,6 +498,7 @@
     const at = Module._zindara_frame_pixels(edition);
     return Array.from(Module.HEAPU8.subarray(at, at + 240 * 320 * 2));
   };
+  zindara.gameFrames = () => (edition ? Module._zindara_game_frames(edition) : 0);
   zindara.audioState = () => (audio ? audio.state : 'none');
   zindara.audioGaps = () => audioGaps;
   zindara.audioLevel = () => {

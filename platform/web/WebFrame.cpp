@@ -2,17 +2,19 @@
 #include "platform/web/WebFrame.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/FrameRate.h"
 #include "platform/Keys.h"
 
 // The page's side of the frame, in web/zindara.js: the canvas, the storage and the sound.
-EM_JS(void, zindara_js_show, (const std::uint8_t* rgba, int width, int height),
-      { Module.zindaraShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, zindara_js_show, (const std::uint8_t* rgba, const zindara::Rect* parts, int count),
+      { Module.zindaraShow(rgba, parts, count); });
 EM_JS(void, zindara_js_persist, (), { Module.zindaraPersist(); });
 EM_JS(void, zindara_js_ended, (), { Module.zindaraEnded(); });
 
@@ -20,10 +22,8 @@ namespace zindara {
 
 namespace {
 
-// How early an animation frame may start a game frame; the pacer spins out the rest. The
-// browser's frames arrive every 16.7 ms with some jitter, so a frame due in a moment runs now
-// rather than 17 ms late.
-constexpr std::uint32_t kEarlyMs = 2;
+// The game's frame slot in the page's milliseconds.
+constexpr double kSlotMs = 1000.0 / kFramesPerSecond;
 
 int toGameKey(const EmscriptenKeyboardEvent& e) {
     const char* key = e.key;
@@ -79,8 +79,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* frame)
     return EM_FALSE;
 }
 
-EM_BOOL onAnimationFrame(double now, void* frame) {
-    return static_cast<WebFrame*>(frame)->animationFrame(now) ? EM_TRUE : EM_FALSE;
+void onTimer(void* frame) {
+    static_cast<WebFrame*>(frame)->frameDue();
 }
 
 }  // namespace
@@ -89,24 +89,30 @@ std::uint32_t WebClock::millis() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now()));
 }
 
-void WebClock::sleep(std::uint32_t ms) {
-    const double until = emscripten_get_now() + ms;
-    while (emscripten_get_now() < until) {
+void WebClock::sleep(std::uint32_t) {}
+
+void showOnCanvas(const Surface& picture, const std::vector<Rect>& parts,
+                  std::vector<std::uint8_t>& rgba) {
+    const auto width = static_cast<std::size_t>(picture.width());
+    rgba.resize(width * picture.height() * 4);
+    for (const Rect& asked : parts) {
+        const Rect part = intersect(asked, picture.bounds());
+        for (int y = part.top; y < part.bottom; ++y) {
+            const Pixel* src = picture.data() + y * width;
+            std::uint8_t* dst = rgba.data() + (y * width + part.left) * 4;
+            for (int x = part.left; x < part.right; ++x, dst += 4) {
+                dst[0] = red8(src[x]);
+                dst[1] = green8(src[x]);
+                dst[2] = blue8(src[x]);
+                dst[3] = 255;
+            }
+        }
     }
+    zindara_js_show(rgba.data(), parts.data(), static_cast<int>(parts.size()));
 }
 
 void showOnCanvas(const Surface& picture, std::vector<std::uint8_t>& rgba) {
-    const auto count = static_cast<std::size_t>(picture.width()) * picture.height();
-    rgba.resize(count * 4);
-    const Pixel* src = picture.data();
-    std::uint8_t* dst = rgba.data();
-    for (std::size_t i = 0; i < count; ++i, dst += 4) {
-        dst[0] = red8(src[i]);
-        dst[1] = green8(src[i]);
-        dst[2] = blue8(src[i]);
-        dst[3] = 255;
-    }
-    zindara_js_show(rgba.data(), picture.width(), picture.height());
+    showOnCanvas(picture, std::vector<Rect>{picture.bounds()}, rgba);
 }
 
 WebFrame::CanvasDisplay::CanvasDisplay()
@@ -120,13 +126,14 @@ Rasterizer& WebFrame::CanvasDisplay::lock() {
 }
 
 void WebFrame::CanvasDisplay::present() {
-    // An unchanged frame leaves the canvas as it is.
-    const bool same = rasterizer_.finishFrame().empty();
-    if (same && shown_) {
-        return;
+    // Only the parts that changed go to the canvas, and an unchanged frame leaves it as it is.
+    const std::vector<Rect>& parts = rasterizer_.finishFrame();
+    if (!shown_) {
+        shown_ = true;
+        showOnCanvas(backBuffer_, rgba_);
+    } else if (!parts.empty()) {
+        showOnCanvas(backBuffer_, parts, rgba_);
     }
-    shown_ = true;
-    showOnCanvas(backBuffer_, rgba_);
 }
 
 WebFrame::WebFrame(WebSoundKit& soundKit) : soundKit_(soundKit) {}
@@ -151,23 +158,37 @@ void WebFrame::run(Game& game, std::string settingsPath) {
         setHidden(true);
     }
     // The first frame is due at once, as the pacer has it.
-    lastFrame_ = clock_.millis() - kFrameIntervalMs;
-    emscripten_request_animation_frame_loop(onAnimationFrame, this);
+    nextFrame_ = emscripten_get_now();
+    schedule();
 }
 
-bool WebFrame::animationFrame(double) {
-    if (game_ == nullptr || shutDown_) {
-        return false;
+void WebFrame::schedule() {
+    if (game_ == nullptr || shutDown_ || hidden_ || timerSet_) {
+        return;
     }
-    if (hidden_ ||
-        static_cast<std::uint32_t>(clock_.millis() - lastFrame_) < kFrameIntervalMs - kEarlyMs) {
-        return true;
+    // A timer, not the browser's animation frames: a game frame wakes the page 30 times a
+    // second, and a frame that changed nothing leaves the browser's drawing asleep (animation
+    // frames would wake the page and the compositor 60 times a second or more). The canvas
+    // shows what changed at the browser's next frame.
+    timerSet_ = true;
+    emscripten_set_timeout(onTimer, std::max(0.0, nextFrame_ - emscripten_get_now()), this);
+}
+
+void WebFrame::frameDue() {
+    timerSet_ = false;
+    if (game_ == nullptr || shutDown_ || hidden_) {
+        return;
     }
+    // The timer fires at the slot or a little after; the pacer then has nothing to wait for.
+    // The next slot follows this one, so timers late by a millisecond do not add up, and a page
+    // held up for longer than a frame starts again from now.
+    const double now = emscripten_get_now();
+    nextFrame_ = now - nextFrame_ > kSlotMs ? now + kSlotMs : nextFrame_ + kSlotMs;
     game_->onFrame();
-    lastFrame_ = clock_.millis();
+    ++framesRun_;
     soundKit_.feed();
     persistIfWritten();
-    return !shutDown_;
+    schedule();
 }
 
 void WebFrame::persistIfWritten() {
@@ -252,9 +273,10 @@ void WebFrame::setHidden(bool hidden) {
         game_->onSuspend();
     } else {
         game_->onResume();
-        lastFrame_ = clock_.millis();
+        nextFrame_ = emscripten_get_now();
     }
     persistIfWritten();
+    schedule();
 }
 
 }  // namespace zindara

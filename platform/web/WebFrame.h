@@ -12,19 +12,23 @@
 
 namespace zindara {
 
-// Milliseconds of the page's monotonic clock. The browser's main thread cannot sleep, so a sleep
-// spins; the frame loop runs a game frame only when it is (nearly) due, which keeps that short.
+// Milliseconds of the page's monotonic clock. The browser's main thread cannot sleep, and need
+// not: the frame's timer starts each game frame at its slot or just after, so what the pacer
+// would wait for is a millisecond's rounding at most, and a sleep returns at once.
 class WebClock : public Clock {
   public:
     std::uint32_t millis() override;
     void sleep(std::uint32_t ms) override;
 };
 
-// Shows a 240 x 320 RGB565 picture on the page's canvas: one conversion into `rgba` (each field
-// widened by repeating its high bits, as in the desktop's screenshots), one canvas call.
+// Shows the parts of a 240 x 320 RGB565 picture on the page's canvas: converted into `rgba` (a
+// whole picture, each field widened by repeating its high bits, as in the desktop's screenshots),
+// which the canvas reads where it lies, one canvas call a part. Without parts, the whole picture.
+void showOnCanvas(const Surface& picture, const std::vector<Rect>& parts,
+                  std::vector<std::uint8_t>& rgba);
 void showOnCanvas(const Surface& picture, std::vector<std::uint8_t>& rgba);
 
-// The game frame in a web page: the canvas, the browser's animation frames, its pointer, keys
+// The game frame in a web page: the canvas, a timer for each game frame, the pointer, keys
 // and visibility. Reports 480 x 640 to the game, as the desktop window does.
 class WebFrame : public Host {
   public:
@@ -46,11 +50,12 @@ class WebFrame : public Host {
     void stylus(int kind, int x, int y);
     void key(bool down, int key);
     void setHidden(bool hidden);
-    // One animation frame at the page's time; runs a game frame when one is due. False ends
-    // the loop.
-    bool animationFrame(double now);
+    // The timer of the next game frame: runs it and sets the timer of the one after.
+    void frameDue();
 
     const Surface& backBuffer() const { return display_.backBuffer(); }
+    // Game frames run so far.
+    std::uint32_t framesRun() const { return framesRun_; }
 
   private:
     class CanvasDisplay : public Display {
@@ -68,6 +73,7 @@ class WebFrame : public Host {
     };
 
     void persistIfWritten();
+    void schedule();
 
     WebSoundKit& soundKit_;
     WebClock clock_;
@@ -75,7 +81,9 @@ class WebFrame : public Host {
     Game* game_ = nullptr;
     std::string settingsPath_;
     std::string settingsStamp_;
-    std::uint32_t lastFrame_ = 0;
+    double nextFrame_ = 0;  // the page's time at which the next game frame is due
+    bool timerSet_ = false;
+    std::uint32_t framesRun_ = 0;
     bool shutDown_ = false;
     bool hidden_ = false;
     bool stylusDown_ = false;

@@ -128,6 +128,10 @@ EMSCRIPTEN_KEEPALIVE const char* zindara_command(WebEdition* e, const char* line
     return e->reply.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE unsigned zindara_game_frames(WebEdition* e) {
+    return e->frame ? e->frame->framesRun() : 0;
+}
+
 // The last presented frame: 240 x 320 RGB565 pixels, row by row.
 EMSCRIPTEN_KEEPALIVE const std::uint16_t* zindara_frame_pixels(WebEdition* e) {
     if (e->replay) {

@@ -1,0 +1,364 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What the browser edition costs the machine, beside the native game in the same run.
+
+For each scene (the menu, an idle board, a played board) every round measures, for the given
+seconds, the CPU and the wake-ups (voluntary context switches over all threads) of all Chromium
+processes together while a fresh headless Chromium shows the page, and of the native game under
+an Xvfb of its own in the same scene (the method and code of bench/whole-program.py; the played
+board is the browser's only). Rounds alternate the order. Then the same page at 6x CPU
+throttling (DevTools' Emulation.setCPUThrottlingRate) on a board played without pause: the game
+frames it runs per second (the game's rate is 30).
+
+    taskset -c 12-14 bench/web/cpu.py [--site build-web/site] [--game build/zindara]
+
+Run from the source tree after ./build.sh web and a native build.
+"""
+import argparse
+import importlib.util
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, '..', '..'))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'web'))
+from chromium import browser, wait_for  # noqa: E402
+
+sys.path.insert(0, HERE)
+from run import Server  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location('whole_program',
+                                               os.path.join(ROOT, 'bench', 'whole-program.py'))
+wp = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(wp)
+
+# Stylus points in the game's 240 x 320 screen, as the browser tests tap them.
+SKIP_OPENING = (120, 160)
+MENU = (70, 278)
+NORMAL_MODE = (120, 30)
+GRID_X, GRID_Y, CELL = 9, 10, 28
+
+# The native game's keys to each scene: any key skips the opening, Return presses MENU on the
+# title, then NORMAL MODE.
+NATIVE_KEYS = {'menu': ['Return', 'Return'], 'idle board': ['Return', 'Return', 'Return']}
+SETTLE = 3
+
+
+# ---- all of Chromium's processes ----------------------------------------------------------------
+
+def children_of():
+    tree = {}
+    for name in os.listdir('/proc'):
+        if not name.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % name) as f:
+                ppid = int(f.read().rsplit(')', 1)[1].split()[1])
+        except OSError:
+            continue
+        tree.setdefault(ppid, []).append(int(name))
+    return tree
+
+
+def descendants(pid):
+    tree = children_of()
+    out, todo = [], list(tree.get(pid, []))
+    while todo:
+        p = todo.pop()
+        out.append(p)
+        todo.extend(tree.get(p, []))
+    return out
+
+
+def kind(pid):
+    """renderer, gpu-process, audio, utility or browser, from the process's command line."""
+    try:
+        with open('/proc/%d/cmdline' % pid, 'rb') as f:
+            # Chromium rewrites its children's command lines into one string.
+            args = f.read().replace(b'\0', b' ').split()
+    except OSError:
+        return '?'
+    for a in args:
+        if a.startswith(b'--utility-sub-type=audio'):
+            return 'audio'
+    for a in args:
+        if a.startswith(b'--type='):
+            return a[7:].decode()
+    return 'browser'
+
+
+def sample(pids):
+    figures, threads = {}, {}
+    for pid in pids:
+        try:
+            wake = wp.wakeups(pid)
+            figures[pid] = (wp.cpu_seconds(pid), sum(wake.values()), kind(pid))
+            names = wp.thread_names(pid)
+            for tid, cpu in wp.thread_cpu(pid).items():
+                threads[tid] = (cpu, wake.get(tid, 0), '%s/%s' % (figures[pid][2], names.get(tid, '?')))
+        except OSError:
+            pass
+    return figures, threads
+
+
+def measure_chromium(driver, seconds, during=None):
+    root = driver.service.process.pid
+    before, threads0 = sample(descendants(root))
+    t0 = time.monotonic()
+    if during:
+        during(t0 + seconds)
+    else:
+        time.sleep(seconds)
+    after, threads1 = sample(descendants(root))
+    elapsed = time.monotonic() - t0
+    cpu, wake, by_kind = 0.0, 0.0, {}
+    for pid, (c, w, k) in after.items():
+        c0, w0, _ = before.get(pid, (0.0, 0, k))
+        cpu += c - c0
+        wake += w - w0
+        by_kind[k] = by_kind.get(k, 0.0) + 100 * (c - c0) / elapsed
+    by_thread = {}
+    for tid, (c, w, name) in threads1.items():
+        c0, w0, _ = threads0.get(tid, (0.0, 0, name))
+        was = by_thread.get(name, (0.0, 0.0))
+        by_thread[name] = (was[0] + 100 * (c - c0) / elapsed, was[1] + (w - w0) / elapsed)
+    busiest = sorted(by_thread.items(), key=lambda t: -t[1][0] - t[1][1] / 1000)[:8]
+    return {'cpu': 100 * cpu / elapsed, 'wakeups': wake / elapsed,
+            'by_kind': {k: round(v, 2) for k, v in sorted(by_kind.items())},
+            'threads': ', '.join('%s %.2f %% %.0f/s' % (n, c, w) for n, (c, w) in busiest)}
+
+
+# ---- the page, played as the browser tests play it ----------------------------------------------
+
+def state(driver):
+    return driver.execute_script('return window.zindara.state()')
+
+
+def tap(driver, point):
+    """A pointer tap through DevTools' input (mouse pressed and released at one place)."""
+    box = driver.execute_script(
+        'const r = document.getElementById("screen").getBoundingClientRect();'
+        'return [r.left, r.top, r.width, r.height];')
+    x = box[0] + (point[0] + 0.5) * box[2] / 240
+    y = box[1] + (point[1] + 0.5) * box[3] / 320
+    for kind_ in ('mousePressed', 'mouseReleased'):
+        driver.execute_cdp_cmd('Input.dispatchMouseEvent', {'type': kind_, 'x': x, 'y': y,
+                                                            'button': 'left', 'clickCount': 1})
+
+
+def open_page(site_url, profile):
+    driver = browser(profile)
+    driver.get(site_url)
+    wait_for('the game to start', lambda: driver.execute_script(
+        'return window.zindara && window.zindara.ready && window.zindara.frames > 1'))
+    return driver
+
+
+def to_menu(driver):
+    tap(driver, SKIP_OPENING)
+    wait_for('the title', lambda: state(driver)['frontEnd']['buttons'] == [0])
+    tap(driver, MENU)
+    wait_for('the menu', lambda: 1 in state(driver)['frontEnd']['buttons'])
+
+
+def to_board(driver):
+    to_menu(driver)
+    tap(driver, NORMAL_MODE)
+    wait_for('a board', lambda: (state(driver)['board'] or {}).get('inputEnabled') == 1)
+
+
+def at_rest(board):
+    return (board and board['inputEnabled'] and not board['paused'] and not board['shuffling']
+            and board['BackMenuState'] == 0 and all(
+                c['falling'] == 0 and c['swapState'] == 0 and c['explodeStep'] == 0
+                and c['visible'] for column in board['cells'] for c in column))
+
+
+def a_move(board):
+    """Two neighbouring cells whose exchange lines up three, or None."""
+    items = [[c['item'] if not c['isBonus'] else -1 for c in column] for column in board['cells']]
+    cols, rows = len(items), len(items[0])
+
+    def run_at(grid, col, row):
+        item = grid[col][row]
+        if item < 0:
+            return True
+
+        def same(c, r):
+            return 0 <= c < cols and 0 <= r < rows and grid[c][r] in (item, -1)
+        h = 1 + sum(1 for _ in iter_while(lambda d: same(col - d, row))) + \
+            sum(1 for _ in iter_while(lambda d: same(col + d, row)))
+        v = 1 + sum(1 for _ in iter_while(lambda d: same(col, row - d))) + \
+            sum(1 for _ in iter_while(lambda d: same(col, row + d)))
+        return h >= 3 or v >= 3
+
+    for col in range(cols):
+        for row in range(rows):
+            for c2, r2 in ((col + 1, row), (col, row + 1)):
+                if c2 >= cols or r2 >= rows:
+                    continue
+                grid = [list(column) for column in items]
+                grid[col][row], grid[c2][r2] = grid[c2][r2], grid[col][row]
+                if run_at(grid, col, row) or run_at(grid, c2, r2):
+                    return (col, row), (c2, r2)
+    return None
+
+
+def iter_while(condition):
+    d = 1
+    while condition(d):
+        yield d
+        d += 1
+
+
+def cell_point(cell):
+    return GRID_X + CELL * cell[0] + CELL // 2, GRID_Y + CELL * cell[1] + CELL // 2
+
+
+def player(driver, pause):
+    """Plays until the deadline: a move whenever the board rests, then `pause` seconds."""
+    def play(deadline):
+        moves = 0
+        while time.monotonic() < deadline:
+            board = state(driver)['board']
+            move = a_move(board) if at_rest(board) else None
+            if move:
+                tap(driver, cell_point(move[0]))
+                tap(driver, cell_point(move[1]))
+                moves += 1
+                time.sleep(pause)
+            else:
+                time.sleep(0.05)
+        return moves
+    return play
+
+
+def game_frames(driver):
+    return driver.execute_script(
+        'return window.zindara.gameFrames ? window.zindara.gameFrames() : window.zindara.frames')
+
+
+def browser_scene(site_url, scene, seconds):
+    profile = tempfile.mkdtemp(prefix='zindara-cpu-')
+    driver = None
+    try:
+        driver = open_page(site_url, profile)
+        if scene == 'menu':
+            to_menu(driver)
+        else:
+            to_board(driver)
+        time.sleep(SETTLE)
+        presents0 = driver.execute_script('return window.zindara.frames')
+        during = player(driver, 1.0) if scene == 'played board' else None
+        figures = measure_chromium(driver, seconds, during)
+        figures['presents'] = (driver.execute_script('return window.zindara.frames') - presents0) / seconds
+        return figures
+    finally:
+        if driver:
+            driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def throttled(site_url, seconds, rate):
+    """Game frames per second on a board played without pause at `rate` times CPU throttling."""
+    profile = tempfile.mkdtemp(prefix='zindara-cpu-')
+    driver = None
+    try:
+        driver = open_page(site_url, profile)
+        to_board(driver)
+        driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate', {'rate': rate})
+        time.sleep(1)
+        f0, t0 = game_frames(driver), time.monotonic()
+        moves = player(driver, 0.0)(t0 + seconds)
+        return (game_frames(driver) - f0) / (time.monotonic() - t0), moves
+    finally:
+        if driver:
+            driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def native_scene(game, scene, seconds):
+    program = wp.Program('Zindara', wp.our_command(game), NATIVE_KEYS[scene], SETTLE)
+    return wp.run_once(program, seconds, None)
+
+
+def cell(values, form='{:.2f}'):
+    med = statistics.median(values)
+    return '%s (%s–%s)' % (form.format(med), form.format(min(values)), form.format(max(values)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--site', default=os.path.join(ROOT, 'build-web', 'site'))
+    parser.add_argument('--game', default=os.path.join(ROOT, 'build', 'zindara'))
+    parser.add_argument('--rounds', type=int, default=3)
+    parser.add_argument('--seconds', type=float, default=15, help='measured per scene')
+    parser.add_argument('--throttle', type=float, default=6)
+    parser.add_argument('--verbose', action='store_true', help="every run's figures")
+    args = parser.parse_args()
+    wp.install_missing(['Zindara'])
+    server = Server(args.site)
+    scenes = ['menu', 'idle board', 'played board']
+    browser_results = {s: [] for s in scenes}
+    native_results = {s: [] for s in NATIVE_KEYS}
+    load_before = os.getloadavg()
+    try:
+        for r in range(args.rounds):
+            runs = [('browser', s) for s in scenes] + [('native', s) for s in NATIVE_KEYS]
+            shift = r % len(runs)
+            for where, scene in runs[shift:] + runs[:shift]:
+                if where == 'browser':
+                    figures = browser_scene(server.url, scene, args.seconds)
+                    browser_results[scene].append(figures)
+                else:
+                    figures = native_scene(os.path.abspath(args.game), scene, args.seconds)
+                    native_results[scene].append(figures)
+                if args.verbose:
+                    print('round %d %s %s: CPU %.2f %%, %.0f wake-ups/s %s %s' % (
+                        r + 1, where, scene, figures['cpu'], figures['wakeups'],
+                        figures.get('by_kind', ''), figures.get('threads', '')),
+                        file=sys.stderr, flush=True)
+        fps = [throttled(server.url, args.seconds, args.throttle) for _ in range(args.rounds)]
+    finally:
+        server.stop()
+        wp.stop_all()
+    print('| scene | Chromium CPU % | Chromium wake-ups/s | canvas updates/s | native CPU % | '
+          'native wake-ups/s | Chromium / native CPU |')
+    print('|---|---|---|---|---|---|---|')
+    for scene in scenes:
+        b = browser_results[scene]
+        n = native_results.get(scene)
+        ratio = '%.1f' % (statistics.median(x['cpu'] for x in b) /
+                          statistics.median(x['cpu'] for x in n)) if n else '–'
+        print('| %s | %s | %s | %s | %s | %s | %s |' % (
+            scene, cell([x['cpu'] for x in b]), cell([x['wakeups'] for x in b], '{:.0f}'),
+            cell([x['presents'] for x in b], '{:.1f}'),
+            cell([x['cpu'] for x in n]) if n else '–',
+            cell([x['wakeups'] for x in n], '{:.0f}') if n else '–', ratio))
+    for scene in scenes:
+        kinds = {}
+        for x in browser_results[scene]:
+            for k, v in x['by_kind'].items():
+                kinds.setdefault(k, []).append(v)
+        print('%s, Chromium CPU %% by process: %s' % (scene, ', '.join(
+            '%s %.2f' % (k, statistics.median(v)) for k, v in sorted(kinds.items()))))
+    print('At %gx CPU throttling, a board played without pause: %s game frames a second '
+          '(%s moves in each %g s)' % (args.throttle, cell([f for f, _ in fps], '{:.1f}'),
+                                       ', '.join(str(m) for _, m in fps), args.seconds))
+    model, count, cores = wp.machine()
+    load_after = os.getloadavg()
+    print('%d rounds of %g s, medians (lowest–highest); %s, %d cores, measured on cores %s; '
+          'load average %.2f before, %.2f after' % (
+              args.rounds, args.seconds, model, count, ','.join(map(str, cores)),
+              load_before[0], load_after[0]))
+
+
+if __name__ == '__main__':
+    try:
+        main()
+    finally:
+        wp.stop_all()
