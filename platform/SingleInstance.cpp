@@ -77,10 +77,12 @@ bool peerUser(int fd, uid_t& uid) {
 
 // A parent folder in which nobody else can rename or remove what is ours: owned by us or root,
 // and writable by nobody else unless sticky. `strict`: the player's own, 0700 ($XDG_RUNTIME_DIR).
+// Missing is not unsafe, only absent: kMissing, which goes without a note.
+constexpr const char* kMissing = "it does not exist";
 const char* unsafeParent(const std::string& parent, bool strict) {
     struct stat s {};
     if ((strict ? lstat(parent.c_str(), &s) : stat(parent.c_str(), &s)) != 0) {
-        return "it does not exist";
+        return kMissing;
     }
     if (!S_ISDIR(s.st_mode)) {
         return S_ISLNK(s.st_mode) ? "it is a link" : "it is not a folder";
@@ -274,7 +276,10 @@ std::string SingleInstance::privateFolder(const Places& places, std::string* not
             continue;
         }
         if (const char* why = unsafeParent(c.parent, c.strict)) {
-            note(notes, c.parent, why);
+            // A login without /run/user/<uid> is usual, and says nothing about safety.
+            if (why != kMissing) {
+                note(notes, c.parent, why);
+            }
             continue;
         }
         const std::string path = c.parent + "/" + c.leaf;

@@ -188,9 +188,10 @@ TEST_F(SingleInstanceTest, UnsafeFoldersArePassedOver) {
         std::string notes;
         const std::string got = SingleInstance::privateFolder({r.dir, "", shared, cache}, &notes);
         EXPECT_EQ(got, r.used ? r.dir + "/zindara" : shared + "/zindara-" + uid) << r.what;
-        if (!r.used && !r.dir.empty() && r.dir[0] == '/') {
-            EXPECT_NE(notes.find(r.dir), std::string::npos) << r.what << ": " << notes;
-        }
+        // Each unsafe folder passed over is named; a missing one is merely absent.
+        const bool named = !r.used && fs::exists(fs::symlink_status(r.dir));
+        EXPECT_EQ(!r.dir.empty() && notes.find(r.dir) != std::string::npos, named)
+            << r.what << ": " << notes;
     }
     // A start whose environment lost $XDG_RUNTIME_DIR meets the others in the login's folder.
     EXPECT_EQ(SingleInstance::privateFolder({"", privateDir, shared, cache}),
