@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Two processes saving one settings file, as two games of one player (or the game and the replay
-// tool) would, with a reader looking at the file all the while.
+// The settings file raced: two processes saving it, as two games of one player (or the game and
+// the replay tool) would, with a reader looking at it all the while; another user swapping links
+// and files in under it during saves; and saves killed at random moments.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +87,33 @@ bool looksWhole(const std::string& text) {
     return shared == kSharedKeys && kept == kSharedKeys;
 }
 
+void seed(const std::string& path) {
+    SettingsFile store(path, false);
+    store.Load();
+    for (int k = 0; k < kSharedKeys; ++k) {
+        store.SetInt("shared", ("base-" + std::to_string(k)).c_str(), k);
+        store.SetInt("keep", ("Pos" + std::to_string(k)).c_str(), k);
+    }
+    store.Save();
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int temporaryFiles(const std::string& folder) {
+    int n = 0;
+    for (const std::string& name : entriesOf(folder)) {
+        n += name.rfind(std::string("zindara.dat") + SettingsFile::kTempSuffix, 0) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
 void writeMany(const std::string& path, const char* who) {
     SettingsFile store(path, false);
     for (int i = 0; i < kSaves; ++i) {
@@ -99,15 +129,7 @@ TEST(SettingsWriters, TwoWritersLoseNothingAndAReaderNeverSeesAPartialFile) {
     const std::string folder = scratchFolder();
     ASSERT_FALSE(folder.empty());
     const std::string path = folder + "/zindara.dat";
-    {
-        SettingsFile seed(path, false);
-        seed.Load();
-        for (int k = 0; k < kSharedKeys; ++k) {
-            seed.SetInt("shared", ("base-" + std::to_string(k)).c_str(), k);
-            seed.SetInt("keep", ("Pos" + std::to_string(k)).c_str(), k);
-        }
-        seed.Save();
-    }
+    seed(path);
     ASSERT_TRUE(looksWhole(readAll(path)));
 
     std::vector<pid_t> writers;
@@ -178,6 +200,161 @@ TEST(SettingsWriters, TwoWritersLoseNothingAndAReaderNeverSeesAPartialFile) {
               (std::vector<std::string>{"err-A", "err-B", "zindara.dat", "zindara.dat.lock"}));
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+// Another user, in a folder both can write, keeps putting a link to a file of the player's (say
+// ~/.bashrc) and a settings file of their own in place of the player's file while the player's
+// game saves: the linked file is never read nor replaced, and the other user's never taken over.
+TEST(SettingsWriters, LinksAndFilesSwappedInDuringSavesAreNeverFollowedNorTaken) {
+    const std::string folder = scratchFolder();
+    ASSERT_FALSE(folder.empty());
+    ::chmod(folder.c_str(), 0777);
+    const std::string path = folder + "/zindara.dat";
+    const std::string victim = folder + "/bashrc";
+    std::ofstream(victim) << "the player's own";
+    ::chmod(victim.c_str(), 0600);
+    struct stat victimBefore {};
+    ::stat(victim.c_str(), &victimBefore);
+    seed(path);
+
+    int toAttacker[2];
+    int fromAttacker[2];
+    ASSERT_EQ(::pipe(toAttacker), 0);
+    ASSERT_EQ(::pipe(fromAttacker), 0);
+    const pid_t attacker = ::fork();
+    ASSERT_GE(attacker, 0);
+    if (attacker == 0) {
+        ::close(toAttacker[1]);
+        ::close(fromAttacker[0]);
+        int swaps = 0;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            ::fcntl(toAttacker[0], F_SETFL, O_NONBLOCK);
+            const std::string link = folder + "/planted-link";
+            const std::string file = folder + "/planted-file";
+            const std::string lock = path + SettingsFile::kLockSuffix;
+            const auto plant = [&](const std::string& made, const std::string& over) {
+                if (::rename(made.c_str(), over.c_str()) == 0) {
+                    ++swaps;
+                }
+            };
+            char stop = 0;
+            while (::read(toAttacker[0], &stop, 1) != 1) {
+                // A link in its place, then nothing (so the next save makes a new file), then a
+                // file of theirs, then nothing again; and the same for the lock's name.
+                ::unlink(link.c_str());
+                if (::symlink(victim.c_str(), link.c_str()) == 0) {
+                    plant(link, path);
+                }
+                ::unlink(path.c_str());
+                std::ofstream(file) << "[049]\n050=051\n\n";
+                plant(file, path);
+                ::unlink(path.c_str());
+                std::ofstream(file) << "";
+                plant(file, lock);
+                ::unlink(lock.c_str());
+            }
+        } else {
+            swaps = -1;
+        }
+        (void)!::write(fromAttacker[1], &swaps, sizeof swaps);
+        ::_exit(0);
+    }
+    ::close(toAttacker[0]);
+    ::close(fromAttacker[1]);
+
+    constexpr int kGroups = 3000;
+    const std::string err = folder + "/err";
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < kGroups; ++i) {
+        SettingsFile store(path, false);
+        store.Load();
+        store.SetInt("s", "n", i);
+        store.Save();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    (void)!::write(toAttacker[1], "x", 1);
+    int swaps = 0;
+    ASSERT_EQ(::read(fromAttacker[0], &swaps, sizeof swaps), static_cast<ssize_t>(sizeof swaps));
+    int status = 0;
+    ::waitpid(attacker, &status, 0);
+    ::close(toAttacker[1]);
+    ::close(fromAttacker[0]);
+    if (swaps < 0) {
+        fs::remove_all(folder);
+        GTEST_SKIP() << "no other user can be had here";
+    }
+
+    EXPECT_EQ(readAll(victim), "the player's own");
+    struct stat victimAfter {};
+    ASSERT_EQ(::stat(victim.c_str(), &victimAfter), 0);
+    EXPECT_EQ(victimAfter.st_ino, victimBefore.st_ino);
+    EXPECT_EQ(victimAfter.st_mode, victimBefore.st_mode);
+    EXPECT_GT(swaps, 100);
+    // Only the refusals are said, never a failure of the store's own.
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.find("not an ordinary file of yours") != std::string::npos ||
+                    line.find("this time: it changed while it was read") != std::string::npos ||
+                    line.find("the settings lock") != std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(temporaryFiles(folder), 0);
+    std::printf("%d groups saved while another user made %d swaps\n", kGroups, swaps);
+    fs::remove_all(folder);
+}
+
+// Saves killed at random moments: the file is whole after every kill, at most one temporary file
+// is ever left, and the next save removes it.
+TEST(SettingsWriters, SavesKilledAtRandomLeaveAWholeFileAndAtMostOneLeftover) {
+    const std::string folder = scratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/zindara.dat";
+    seed(path);
+    constexpr int kKills = 300;
+    int leftovers = 0;
+    int broken = 0;
+    int tooMany = 0;
+    unsigned pause = 12345;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            ::close(ready[0]);
+            (void)!::write(ready[1], "x", 1);
+            SettingsFile store(path, false);
+            for (int i = 0;; ++i) {
+                store.Load();
+                store.SetInt("shared", "count", i);
+                store.Save();
+            }
+        }
+        ::close(ready[1]);
+        char go = 0;
+        (void)!::read(ready[0], &go, 1);
+        ::close(ready[0]);
+        pause = pause * 1103515245u + 12345u;
+        const timespec wait{0, static_cast<long>((pause >> 8) % 3'000'000)};
+        ::nanosleep(&wait, nullptr);
+        ::kill(saver, SIGKILL);
+        int status = 0;
+        ::waitpid(saver, &status, 0);
+
+        broken += looksWhole(readAll(path)) ? 0 : 1;
+        const int temps = temporaryFiles(folder);
+        leftovers += temps;
+        tooMany += temps > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(tooMany, 0);
+    SettingsFile store(path, false);
+    store.SetInt("shared", "after", 1);
+    EXPECT_EQ(temporaryFiles(folder), 0);
+    EXPECT_EQ(store.GetInt("keep", "Pos7", -1), 7);
+    std::printf("%d saves killed, %d of them between the temporary file and its rename\n", kKills,
+                leftovers);
+    fs::remove_all(folder);
 }
 
 }  // namespace
