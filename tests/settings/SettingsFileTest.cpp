@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -910,6 +913,107 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsReadAndKeptAsItIs) {
             << c.what;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
         EXPECT_NE(err.find(path.string() + ": it is read-only"), std::string::npos)
+            << c.what << ": " << err;
+        fs::remove_all(dir);
+    }
+}
+
+// A lock held too long (a game stopped or hung in its group) costs one bounded wait: the group
+// then saves without it and says so once, and later groups do not wait again until it is free.
+TEST_F(SettingsFileTest, ALockHeldTooLongCostsOneBoundedWait) {
+    SettingsFile store(path_, false);
+    store.SetKey(kGameKey);
+    store.SetInt("s", "n", 1);
+    const std::string lockName = path_ + SettingsFile::kLockSuffix;
+    const int holder = ::open(lockName.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    using Clock = std::chrono::steady_clock;
+    const auto group = [&](int value) {
+        const auto start = Clock::now();
+        store.Load();
+        store.SetInt("s", "n", value);
+        store.Save();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    ::testing::internal::CaptureStderr();
+    const auto first = group(2);
+    const auto second = group(3);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_GE(first, SettingsFile::kLockWaitMs);
+    EXPECT_LT(second, SettingsFile::kLockWaitMs / 2);
+    EXPECT_EQ(store.GetInt("s", "n", 0), 3);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(lockName + " cannot be used: another program has held it"),
+              std::string::npos)
+        << err;
+
+    // Free again: the next group takes it, and holds it until its save.
+    ::close(holder);
+    store.Load();
+    const int other = ::open(lockName.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    store.Save();
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+}
+
+// Whatever stands at the lock's name and is not an ordinary file of the player's is not used
+// and left as it is; saving goes on without the lock, said once.
+TEST_F(SettingsFileTest, ALockNameThatIsNotTheStoresIsLeftAloneAndSavingGoesOn) {
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<void(const fs::path& lock, const fs::path& dir)> plant;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file of mine", false,
+         [](const fs::path& lock, const fs::path& dir) {
+             std::ofstream(dir / "mine") << "mine";
+             fs::create_symlink(dir / "mine", lock);
+         }},
+        {"a dangling link", false,
+         [](const fs::path& lock, const fs::path& dir) {
+             fs::create_symlink(dir / "nowhere", lock);
+         }},
+        {"a folder", false,
+         [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }},
+        {"a named pipe", false,
+         [](const fs::path& lock, const fs::path&) { ::mkfifo(lock.c_str(), 0666); }},
+        {"a file of another user", true,
+         [](const fs::path& lock, const fs::path&) {
+             std::ofstream(lock) << "";
+             ::chown(lock.c_str(), 65534, 65534);
+             ::chmod(lock.c_str(), 0666);
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !(::geteuid() == 0 && canGiveAway(dir_))) {
+            std::printf("skipped where files cannot be given away: %s\n", c.what);
+            continue;
+        }
+        const fs::path dir = dir_ / "case";
+        fs::create_directory(dir);
+        const fs::path path = dir / "zindara.dat";
+        const fs::path lock = path.string() + SettingsFile::kLockSuffix;
+        c.plant(lock, dir);
+        const std::string before = describe(lock);
+        ::testing::internal::CaptureStderr();
+        {
+            SettingsFile store(path.string(), false);
+            store.SetKey(kGameKey);
+            store.Load();
+            store.SetInt("s", "n", 5);
+            store.Save();
+            store.SetInt("s", "m", 6);
+            EXPECT_EQ(store.GetInt("s", "n", 0), 5) << c.what;
+            EXPECT_EQ(store.GetInt("s", "m", 0), 6) << c.what;
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(describe(lock), before) << c.what;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+        EXPECT_NE(err.find(lock.string() + " cannot be used"), std::string::npos)
             << c.what << ": " << err;
         fs::remove_all(dir);
     }
