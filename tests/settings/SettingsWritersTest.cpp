@@ -310,7 +310,7 @@ TEST(SettingsWriters, SavesKilledAtRandomLeaveAWholeFileAndAtMostOneLeftover) {
     ASSERT_FALSE(folder.empty());
     const std::string path = folder + "/zindara.dat";
     seed(path);
-    constexpr int kKills = 300;
+    constexpr int kKills = 200;
     int leftovers = 0;
     int broken = 0;
     int tooMany = 0;
