@@ -24,9 +24,7 @@ constexpr int kClosingState = -240;
 constexpr int kStateStep = 40;
 // The highlight stands this far outside an answer's plate.
 constexpr int kHighlightMargin = 3;
-}  // namespace
 
-namespace {
 struct AnswerPlace {
     Rect tap;    // where the answer takes a tap
     Rect plate;  // its plate in the sign's picture, on the screen

@@ -19,7 +19,8 @@ Rect backMenuAnswerArea(BackMenuAnswer answer);
 std::optional<BackMenuAnswer> backMenuAnswerAt(int x, int y);
 
 // The keyboard's highlight on the sign: shown when a key or button opened it or an arrow moved
-// it, hidden by a tap. It starts on YES, so Return means what it always meant there.
+// it, hidden by a tap. It starts on YES, the first answer in the screen's order, so Enter on a sign
+// whose highlight has not moved answers YES, as Y does.
 struct BackMenuHighlight {
     BackMenuAnswer answer = BackMenuAnswer::Yes;
     std::uint8_t shown = 0;
