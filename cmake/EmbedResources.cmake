@@ -23,6 +23,8 @@ foreach(kind ${resource_kinds})
         if(EMSCRIPTEN)
             # WebAssembly objects name their data sections and give every symbol its size.
             file(SIZE ${path} size)
+            # The size is written into the table, so a resource that changes reconfigures.
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
             string(APPEND blobs "asm(\".section .rodata.${symbol},\\\"\\\",@\\n.globl ${symbol}\\n.p2align 4\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.size ${symbol}, ${size}\\n.globl ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.size ${symbol}_end, 1\\n\");\n")
         else()
             string(APPEND blobs "asm(\".section .rodata\\n.balign 16\\n.global ${symbol}\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.global ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
