@@ -200,11 +200,17 @@ TEST(DisplayLoss, ATimedBoardIsKeptWhenTheXServerGoes) {
     if (server.display().empty()) {
         GTEST_SKIP() << "no Xvfb to start";
     }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("zindara-display-loss-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string settings = (dir / "zindara.dat").string();
+    // Removed however the test ends.
+    struct Folder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("zindara-display-loss-" + std::to_string(getpid()));
+        Folder() {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() { std::filesystem::remove_all(path); }
+    } dir;
+    const std::string settings = (dir.path / "zindara.dat").string();
     int ready[2];
     int report[2];
     int errors[2];
@@ -269,7 +275,6 @@ TEST(DisplayLoss, ATimedBoardIsKeptWhenTheXServerGoes) {
     EXPECT_EQ(loaded.points, atShutdown.points);
     EXPECT_EQ(loaded.elapsed, atShutdown.elapsed);
     EXPECT_EQ(loaded.level, atShutdown.level);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
