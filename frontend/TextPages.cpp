@@ -220,7 +220,7 @@ constexpr std::array<const char*, 76> kCreditsLines = {
     "",
     "     ZINDARA V1.2",      // 26
     "   ZINDARA DEVELOPERS",  // 27: the maker
-    "      ZINDARA.ORG",      // 28
+    "     GPL 3 OR LATER",    // 28: the licence (the project has no web site)
     "",
     "",
     "",

@@ -95,17 +95,42 @@ function(validate name quiet)
     endif()
 endfunction()
 validate(desktop-file-validate TRUE ${desktop})
-validate(appstreamcli FALSE validate --pedantic --no-net --explain ${metainfo})
-validate(appstream-util FALSE validate --nonet ${metainfo})
-validate(appstream-util FALSE validate-relax --nonet ${metainfo})
-# appstreamcli passes with pedantic notes too; there are to be none.
-if(tool_appstreamcli)
-    execute_process(COMMAND ${tool_appstreamcli} validate --pedantic --no-net ${metainfo}
-        OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(out MATCHES "\n[EWIP]: ")
-        message(FATAL_ERROR "appstreamcli validate --pedantic:\n${out}")
-    endif()
+# The metainfo as built (no addresses: the project owns no web site) and as a distributor builds
+# it with every address given. appstream-util's strict check wants a <url>, so the form without
+# one meets its relaxed check.
+file(READ ${metainfo} plain)
+if(plain MATCHES "<url|<screenshots|https?://")
+    message(FATAL_ERROR "the metainfo built without addresses names one:\n${plain}")
 endif()
+include(${SOURCE_DIR}/packaging/Metainfo.cmake)
+set(addressed ${WORK_DIR}/addressed/org.zindara.zindara.metainfo.xml)
+zindara_write_metainfo(${SOURCE_DIR}/packaging/org.zindara.zindara.metainfo.xml.in ${addressed}
+    "${VERSION}" "${RELEASE_DATE}" "https://example.org/zindara/"
+    "https://example.org/zindara/issues?state=open&sort=new" "https://example.org/zindara/help/"
+    "https://example.org/zindara/screenshots/${VERSION}/")
+file(READ ${addressed} full)
+foreach(want "<url type=\"homepage\">https://example.org/zindara/</url>"
+        "<url type=\"bugtracker\">https://example.org/zindara/issues?state=open&amp;sort=new</url>"
+        "<url type=\"help\">" "<screenshot type=\"default\">"
+        "<image>https://example.org/zindara/screenshots/${VERSION}/chest.png</image>")
+    string(FIND "${full}" "${want}" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "the metainfo with addresses lacks ${want}:\n${full}")
+    endif()
+endforeach()
+foreach(form ${metainfo} ${addressed})
+    validate(appstreamcli FALSE validate --pedantic --no-net --explain ${form})
+    validate(appstream-util FALSE validate-relax --nonet ${form})
+    # appstreamcli passes with pedantic notes too; there are to be none.
+    if(tool_appstreamcli)
+        execute_process(COMMAND ${tool_appstreamcli} validate --pedantic --no-net ${form}
+            OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        if(out MATCHES "\n[EWIP]: ")
+            message(FATAL_ERROR "appstreamcli validate --pedantic ${form}:\n${out}")
+        endif()
+    endif()
+endforeach()
+validate(appstream-util FALSE validate --nonet ${addressed})
 
 # --- debian/ and the tree ---
 # Every installed file is named by debian/zindara.install (a file or a folder above it) or
