@@ -32,17 +32,16 @@ if [[ "${1:-}" == --check ]]; then
     fi
     while read -r language; do
         [[ "$language" =~ ^[A-Za-z] ]] || continue
-        if ! msgfmt --check --statistics -o /dev/null "po/$language.po" 2>/tmp/msgfmt.$$; then
-            cat /tmp/msgfmt.$$ >&2
+        if ! msgfmt --check --statistics -o /dev/null "po/$language.po" 2>"$errors"; then
+            cat "$errors" >&2
             status=1
         # Every message translated, none fuzzy, none left over from an older template.
-        elif ! grep -q "^[0-9]* translated messages\.$" /tmp/msgfmt.$$; then
-            echo "po/$language.po: $(cat /tmp/msgfmt.$$)" >&2
+        elif ! grep -q "^[0-9]* translated messages\.$" "$errors"; then
+            echo "po/$language.po: $(cat "$errors")" >&2
             status=1
         elif ! msgcmp --use-untranslated "po/$language.po" po/zindara.pot; then
             status=1
         fi
-        rm -f /tmp/msgfmt.$$
     done <po/LINGUAS
     exit $status
 fi
