@@ -6,6 +6,7 @@
 
 #include "frontend/FrontEnd.h"
 #include "frontend/TextPages.h"
+#include "lang/Lettering.h"
 #include "scores/HighscoreTable.h"
 #include "settings/SettingsFile.h"
 
@@ -78,6 +79,7 @@ void FrontEnd::buildCredits() {
     credits_.reset();
     credits_ = std::make_unique<TextScroller>(picture(kCreditsFont, false), kLineHeight, 0, 0, 240,
                                               320, creditsCharset(), kKeyColour, kMarkerColour);
+    credits_->addLetters(picture(kExtraLettersPicture, false), extraLettersCharset(), kMarkerColour);
     for (const std::string& line : creditsPage(translation_, credits_->glyphs())) {
         credits_->addLine(line);
     }
@@ -92,6 +94,7 @@ void FrontEnd::buildHelp() {
     scrollDownHeld = 0;
     help_ = std::make_unique<TextScroller>(picture(kHelpFont, false), kLineHeight, 0, 0, 240, 280,
                                            helpCharset(), kKeyColour, kMarkerColour);
+    help_->addLetters(picture(kExtraLettersPicture, false), extraLettersCharset(), kMarkerColour);
     for (const std::string& line : helpPage(translation_, help_->glyphs())) {
         help_->addLine(line);
     }
@@ -105,6 +108,8 @@ void FrontEnd::buildHighscoreList() {
     highscores_ =
         std::make_unique<TextScroller>(picture(kHighscoreFont, false), kLineHeight, 0, 0, 240, 320,
                                        highscoreCharset(), kKeyColour, kMarkerColour);
+    highscores_->addLetters(picture(kExtraLettersPicture, false), extraLettersCharset(),
+                            kMarkerColour);
     struct Table {
         std::string title;
         HighscoreSections sections;

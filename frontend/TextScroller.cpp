@@ -37,21 +37,46 @@ GlyphTables buildGlyphTables(const Surface& font, std::string_view charset, Pixe
     return tables;
 }
 
+void addExtraGlyphs(GlyphTables& tables, const Surface& letters, std::string_view charset,
+                    Pixel marker) {
+    const GlyphTables own = buildGlyphTables(letters, charset, marker);
+    for (const char c : charset) {
+        const auto ch = static_cast<unsigned char>(c);
+        if (own.right[ch] == 0) {
+            continue;  // beyond the picture's last marker
+        }
+        tables.left[ch] = own.left[ch];
+        tables.right[ch] = own.right[ch];
+        tables.extra[ch] = true;
+    }
+}
+
 TextScroller::TextScroller(std::unique_ptr<Surface> font, int lineHeight, int x, int y, int width,
                            int height, std::string_view charset, Colour key, Colour marker)
     : font_(std::move(font)),
+      key_(rgb565(key.red, key.green, key.blue)),
       lineHeight_(lineHeight),
       x_(x),
       y_(y),
       width_(width),
       height_(height) {
     if (font_) {
-        font_->setColorKey(rgb565(key.red, key.green, key.blue));
+        font_->setColorKey(key_);
         glyphs_ = buildGlyphTables(*font_, charset, rgb565(marker.red, marker.green, marker.blue));
     }
 }
 
 TextScroller::~TextScroller() = default;
+
+void TextScroller::addLetters(std::unique_ptr<Surface> letters, std::string_view charset,
+                              Colour marker) {
+    if (!letters || !font_) {
+        return;
+    }
+    letters->setColorKey(key_);
+    addExtraGlyphs(glyphs_, *letters, charset, rgb565(marker.red, marker.green, marker.blue));
+    letters_ = std::move(letters);
+}
 
 void TextScroller::addLine(std::string_view text) {
     lines_.emplace_back(text);
@@ -88,8 +113,11 @@ void TextScroller::draw(Rasterizer& rasterizer) {
         int penX = x_;
         for (const char c : lines_[index]) {
             const auto ch = static_cast<unsigned char>(c);
-            const Rect source{glyphs_.left[ch] + 1, 0, glyphs_.right[ch] + 1, fontHeight};
-            rasterizer.blit(penX, penY, *font_, &source);
+            const bool extra = glyphs_.extra[ch];
+            const Surface& from = extra ? *letters_ : *font_;
+            const Rect source{glyphs_.left[ch] + 1, 0, glyphs_.right[ch] + 1,
+                              extra ? letters_->height() : fontHeight};
+            rasterizer.blit(penX, penY, from, &source);
             penX += glyphs_.advance(ch);
         }
         penY += h;

@@ -21,17 +21,28 @@ std::string helpCharset();       // + eight illustrations a..h
 std::string creditsCharset();    // + icons b c g x m j and the banner l
 std::string highscoreCharset();  // + trophies a..e, plank p, coin m, clock n
 
+// The picture of the letters beyond those 57 (accented Latin and Cyrillic capitals), which the
+// three lists share; its charset is extraLettersCharset() (lang/Lettering.h).
+constexpr int kExtraLettersPicture = 330;
+
 // Glyph extents in a font picture: the glyph of character ch spans the columns strictly between
 // left[ch] and right[ch] + 1, and the pen advances right - left + 1.
 struct GlyphTables {
     std::array<std::uint16_t, 256> left{};
     std::array<std::uint16_t, 256> right{};
+    // Set for the characters whose glyph is in the extra-letters picture instead of the font.
+    std::array<bool, 256> extra{};
 
     int advance(unsigned char ch) const { return right[ch] - left[ch] + 1; }
 };
 
 // Reads the marker pixels in the font's top row: marker k closes the glyph of charset[k].
 GlyphTables buildGlyphTables(const Surface& font, std::string_view charset, Pixel marker);
+
+// Adds the glyphs of an extra-letters picture (same marker protocol) for the characters of
+// `charset`, which no font charset holds.
+void addExtraGlyphs(GlyphTables& tables, const Surface& letters, std::string_view charset,
+                    Pixel marker);
 
 // A list of text lines in a bitmap font, clipped to an area and scrolled by a pixel offset,
 // either by its owner or by itself at a fixed pace.
@@ -49,6 +60,9 @@ class TextScroller {
     virtual ~TextScroller();
     TextScroller(const TextScroller&) = delete;
     TextScroller& operator=(const TextScroller&) = delete;
+
+    // Letters beyond the font's charset, drawn from their own picture (a null one adds none).
+    void addLetters(std::unique_ptr<Surface> letters, std::string_view charset, Colour marker);
 
     void addLine(std::string_view text);
     // Steps the self-scrolling, then draws at the rasterizer's current blending.
@@ -68,6 +82,8 @@ class TextScroller {
 
   private:
     std::unique_ptr<Surface> font_;
+    std::unique_ptr<Surface> letters_;
+    Pixel key_;
     int lineHeight_;
     int x_;
     int y_;

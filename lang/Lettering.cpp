@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -62,40 +63,10 @@ struct Substitution {
     const char* spelled;
 };
 
-constexpr std::array<Substitution, 5> kGerman = {{
-    {0xC4, "AE"},
-    {0xD6, "OE"},
-    {0xDC, "UE"},
+// Capitals have no sharp s of their own in the fonts: SS, as German capitals are written.
+constexpr std::array<Substitution, 2> kGerman = {{
     {0x1E9E, "SS"},
     {0xDF, "SS"},
-}};
-// Capitals without their accents, as French print has long set them.
-constexpr std::array<Substitution, 16> kFrench = {{
-    {0xC0, "A"},
-    {0xC2, "A"},
-    {0xC6, "AE"},
-    {0xC7, "C"},
-    {0xC8, "E"},
-    {0xC9, "E"},
-    {0xCA, "E"},
-    {0xCB, "E"},
-    {0xCE, "I"},
-    {0xCF, "I"},
-    {0xD4, "O"},
-    {0x152, "OE"},
-    {0xD9, "U"},
-    {0xDB, "U"},
-    {0xDC, "U"},
-    {0x178, "Y"},
-}};
-// Accents only: a Ñ is its own letter and stays one.
-constexpr std::array<Substitution, 6> kSpanish = {{
-    {0xC1, "A"},
-    {0xC9, "E"},
-    {0xCD, "I"},
-    {0xD3, "O"},
-    {0xDA, "U"},
-    {0xDC, "U"},
 }};
 
 std::span<const Substitution> substitutions(std::string_view language) {
@@ -103,19 +74,59 @@ std::span<const Substitution> substitutions(std::string_view language) {
     if (base == "de") {
         return kGerman;
     }
-    if (base == "fr") {
-        return kFrench;
-    }
-    if (base == "es") {
-        return kSpanish;
-    }
     return {};
+}
+
+struct Twin {
+    char32_t cyrillic;
+    char32_t latin;
+};
+
+// Cyrillic capitals drawn with the glyph of the Latin letter they look like.
+constexpr std::array<Twin, 14> kTwins = {{
+    {U'А', 'A'},
+    {U'В', 'B'},
+    {U'Е', 'E'},
+    {U'Ё', U'Ë'},
+    {U'І', 'I'},
+    {U'Ї', U'Ï'},
+    {U'К', 'K'},
+    {U'М', 'M'},
+    {U'Н', 'H'},
+    {U'О', 'O'},
+    {U'Р', 'P'},
+    {U'С', 'C'},
+    {U'Т', 'T'},
+    {U'Х', 'X'},
+}};
+
+bool ownLetter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == kPound ||
+           (c < 0x80 && kSigns.find(static_cast<char>(c)) != std::string_view::npos);
+}
+
+// The font byte of a letter the fonts draw, or nothing.
+std::optional<unsigned char> fontByte(char32_t c) {
+    const auto twin =
+        std::find_if(kTwins.begin(), kTwins.end(), [c](const Twin& t) { return t.cyrillic == c; });
+    if (twin != kTwins.end()) {
+        c = twin->latin;
+    }
+    if (ownLetter(c)) {
+        return static_cast<unsigned char>(c);  // ASCII, or the pound sign's Latin-1 byte
+    }
+    for (std::size_t k = 0; k < kExtraLetters.size(); ++k) {
+        if (kExtraLetters[k].letter == c) {
+            return extraLetterByte(k);
+        }
+    }
+    return std::nullopt;
 }
 
 // Appends the letter's font bytes; false when the fonts cannot show it.
 bool appendLetter(std::string& out, char32_t c, std::span<const Substitution> table) {
-    if (fontHasLetter(c)) {
-        out += static_cast<char>(c);  // ASCII, or the pound sign's Latin-1 byte
+    if (const auto byte = fontByte(c)) {
+        out += static_cast<char>(*byte);
         return true;
     }
     const auto it = std::find_if(table.begin(), table.end(),
@@ -129,9 +140,16 @@ bool appendLetter(std::string& out, char32_t c, std::span<const Substitution> ta
 
 }  // namespace
 
+std::string extraLettersCharset() {
+    std::string charset;
+    for (std::size_t k = 0; k < kExtraLetters.size(); ++k) {
+        charset += static_cast<char>(extraLetterByte(k));
+    }
+    return charset;
+}
+
 bool fontHasLetter(char32_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == kPound ||
-           (c < 0x80 && kSigns.find(static_cast<char>(c)) != std::string_view::npos);
+    return fontByte(c).has_value();
 }
 
 std::optional<std::string> fontText(std::string_view utf8, std::string_view language) {

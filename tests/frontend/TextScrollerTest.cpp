@@ -129,6 +129,39 @@ TEST_F(TextScrollerDraw, DrawsEachGlyphAtThePenAndCutsItAtTheArea) {
     EXPECT_EQ(at(10, 20 + 6 + 1), kBlack);
 }
 
+// Bytes of the extra letters come from their own picture, with its height and advances; the
+// font's characters and unmapped bytes are drawn as before, and a list without the picture keeps
+// drawing nothing for those bytes.
+TEST_F(TextScrollerDraw, ExtraLettersComeFromTheirOwnPicture) {
+    const std::string letters = "\x80\x81";
+    auto list = make(6, 10, 20, 100, 100);
+    auto plain = make(6, 10, 40, 100, 100);
+    // Glyph 0x80 is 4 columns of ink, 0x81 one; 9 rows tall against the font's 5.
+    list->addLetters(markerFont({5, 7}, 8, 9), letters, TextScroller::Colour{255, 0, 0});
+    const std::string line = "A\x80?\x81\x82" "B";
+    EXPECT_EQ(list->glyphs().advance(0x80), 5);
+    EXPECT_TRUE(list->glyphs().extra[0x81]);
+    EXPECT_FALSE(list->glyphs().extra['A']);
+    EXPECT_EQ(plain->glyphs().advance(0x80), 1);
+    list->addLine(line);
+    plain->addLine(line);
+    Rasterizer& r = display_.lock();
+    list->draw(r);
+    plain->draw(r);
+    // A 10..11 (pen 13), 0x80 13..16 (pen 18), '?' 1 pixel, 0x81 at 19, 0x82 1 pixel, B 22..24.
+    for (const int x : {10, 11, 13, 16, 19, 22, 24}) {
+        EXPECT_EQ(at(x, 21), kInk) << x;
+    }
+    for (const int x : {12, 17, 18, 20, 21, 25}) {
+        EXPECT_EQ(at(x, 21), kBlack) << x;
+    }
+    EXPECT_EQ(at(13, 28), kInk);   // the extra glyph's own height, below the font's 5 rows
+    EXPECT_EQ(at(10, 28), kBlack);
+    // Without the picture: A 10..11, four unmapped bytes of 1 pixel, B 17..19.
+    EXPECT_EQ(at(17, 41), kInk);
+    EXPECT_EQ(at(16, 41), kBlack);
+}
+
 TEST_F(TextScrollerDraw, ScrollsByItselfOnePixelEverySecondFrameAndCutsAtTheTop) {
     auto list = make(6, 0, 10, 100, 50);
     list->addLine("A");

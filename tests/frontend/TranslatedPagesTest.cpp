@@ -19,10 +19,18 @@ constexpr Pixel kMarker = 0xF800;
 constexpr int kHelpRight = 211;  // the arrows begin at x 212
 constexpr int kScreenWidth = 240;
 
+// A font's glyph tables with the extra letters, as its list has them.
 GlyphTables fontGlyphs(int id, const std::string& charset) {
     const std::unique_ptr<Surface> font = programPictures()(id, false);
+    const std::unique_ptr<Surface> letters = programPictures()(kExtraLettersPicture, false);
     EXPECT_NE(font, nullptr) << id;
-    return font ? buildGlyphTables(*font, charset, kMarker) : GlyphTables{};
+    EXPECT_NE(letters, nullptr);
+    if (!font || !letters) {
+        return GlyphTables{};
+    }
+    GlyphTables glyphs = buildGlyphTables(*font, charset, kMarker);
+    addExtraGlyphs(glyphs, *letters, extraLettersCharset(), kMarker);
+    return glyphs;
 }
 
 int width(const std::string& line, const GlyphTables& glyphs) {
@@ -100,9 +108,9 @@ TEST(TranslatedPages, EnglishKeepsItsExactLinesAndTheParagraphsAreItsWords) {
     }
 }
 
-// Per language: which letters the fonts lack, and for every screen that the fonts can show, that
-// it is shown translated, fits its place and keeps the English page's illustrations, each with
-// the empty lines it hangs over. A screen with a missing letter stays English.
+// Per language: the fonts have every letter of its text screens, and each screen is shown
+// translated, fits its place and keeps the English page's illustrations, each with the empty
+// lines it hangs over. (A screen with a missing letter would stay English.)
 TEST(TranslatedPages, EveryLanguageShowsWhatItsFontsCanSetAndStaysEnglishElsewhere) {
     const Fonts fonts;
     const auto englishHelp = helpLines();
@@ -139,6 +147,9 @@ TEST(TranslatedPages, EveryLanguageShowsWhatItsFontsCanSetAndStaysEnglishElsewhe
                   << (scoresMissing.empty() ? "translated"
                                             : "English, lacking" + letters(scoresMissing))
                   << "\n";
+        EXPECT_TRUE(helpMissing.empty()) << code << " help lacks" << letters(helpMissing);
+        EXPECT_TRUE(creditsMissing.empty()) << code << " credits lack" << letters(creditsMissing);
+        EXPECT_TRUE(scoresMissing.empty()) << code << " highscores lack" << letters(scoresMissing);
 
         const std::vector<std::string> help = helpPage(&t, fonts.help);
         if (!helpMissing.empty()) {
@@ -161,7 +172,8 @@ TEST(TranslatedPages, EveryLanguageShowsWhatItsFontsCanSetAndStaysEnglishElsewhe
                 }
                 EXPECT_LE(width(line, fonts.help), kHelpRight) << code << ": " << line;
                 for (const char c : line) {
-                    EXPECT_TRUE(kCommonCharset.find(c) != std::string_view::npos)
+                    EXPECT_TRUE(kCommonCharset.find(c) != std::string_view::npos ||
+                                extraLettersCharset().find(c) != std::string::npos)
                         << code << ": " << line;
                 }
             }

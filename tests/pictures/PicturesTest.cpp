@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "frontend/MenuButtonSet.h"
+#include "lang/Lettering.h"
 #include "platform/Picture.h"
 
 namespace {
@@ -69,6 +70,7 @@ const std::vector<PictureSize> kPictures = {
     {189, 560, 140, true},  {213, 1092, 91, true},  {280, 140, 110, true},  {273, 1150, 640, true},
     {279, 240, 320, true},  {311, 46, 35, true},    {319, 42, 84, true},    {312, 234, 321, true},
     {315, 197, 252, true},  {318, 1701, 100, true}, {300, 810, 28, true},   {301, 820, 60, true},
+    {330, 612, 16, true},
 };
 
 bool nearKey(Pixel p) {
@@ -291,6 +293,42 @@ TEST(PictureFonts, PictureGlyphsAreDrawn) {
             EXPECT_GT(opaqueIn(*s, left + 1, 1, right, s->height() - 1), 20) << c;
         }
     }
+}
+
+// The extra letters (330): one glyph per letter after the same marker protocol, each drawn,
+// nothing in the top row but markers, and an accented capital as wide as its plain capital.
+TEST(PictureFonts, ExtraLettersHaveAGlyphEach) {
+    auto s = picture(330);
+    auto plain = picture(301);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(plain, nullptr);
+    std::vector<int> found;
+    for (int x = 0; x < s->width(); ++x) {
+        const Pixel p = s->pixel(x, 0);
+        if (p == kMarker) {
+            found.push_back(x);
+        } else {
+            EXPECT_EQ(p, kKey) << "top row, column " << x;
+        }
+    }
+    ASSERT_EQ(found.size(), zindara::kExtraLetters.size());
+    EXPECT_EQ(found.back(), s->width() - 1);
+    const std::string charset = zindara::extraLettersCharset();
+    auto table = glyphTable(*s, charset);
+    auto common = glyphTable(*plain, commonCharset());
+    for (std::size_t k = 0; k < charset.size(); ++k) {
+        const auto ch = static_cast<unsigned char>(charset[k]);
+        const zindara::ExtraLetter& letter = zindara::kExtraLetters[k];
+        SCOPED_TRACE(static_cast<unsigned>(letter.letter));
+        const auto [left, right] = table[ch];
+        EXPECT_GT(opaqueIn(*s, left + 1, 1, right, 13), letter.letter == U'\'' ? 1 : 6);
+        EXPECT_EQ(opaqueIn(*s, left + 1, 0, right, 0), 0);
+        if (letter.cell != 0) {
+            const auto [cellLeft, cellRight] = common[static_cast<unsigned char>(letter.cell)];
+            EXPECT_EQ(right - left, cellRight - cellLeft);
+        }
+    }
+    EXPECT_EQ(opaqueIn(*s, 0, 0, 0, s->height() - 1), 0);
 }
 
 // ---- hit areas drawn on the dialogs

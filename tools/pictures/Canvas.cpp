@@ -222,6 +222,7 @@ void paintWood(Canvas& c, int seed, Rgb base, double grainScale, bool vertical) 
 namespace {
 FT_Library gFreetype = nullptr;
 std::map<Face, cairo_font_face_t*> gFaces;
+std::map<Face, FT_Face> gFtFaces;
 std::string gEmojiDir;
 }  // namespace
 
@@ -235,11 +236,13 @@ bool loadFonts(const std::string& ingredients, std::string& error) {
         {Face::Cinzel, fs + "cinzel/files/cinzel-latin-500-normal.woff2"},
         {Face::CinzelBold, fs + "cinzel/files/cinzel-latin-700-normal.woff2"},
         {Face::CinzelBlack, fs + "cinzel/files/cinzel-latin-900-normal.woff2"},
+        {Face::CinzelBlackExt, fs + "cinzel/files/cinzel-latin-ext-900-normal.woff2"},
         {Face::Deco, fs + "cinzel-decorative/files/cinzel-decorative-latin-400-normal.woff2"},
         {Face::DecoBold, fs + "cinzel-decorative/files/cinzel-decorative-latin-700-normal.woff2"},
         {Face::DecoBlack, fs + "cinzel-decorative/files/cinzel-decorative-latin-900-normal.woff2"},
         {Face::Fell, fs + "im-fell-english/files/im-fell-english-latin-400-normal.woff2"},
         {Face::FellItalic, fs + "im-fell-english/files/im-fell-english-latin-400-italic.woff2"},
+        {Face::Forum, fs + "forum/files/forum-cyrillic-400-normal.woff2"},
     };
     for (auto& [f, path] : files) {
         FT_Face ft = nullptr;
@@ -248,6 +251,7 @@ bool loadFonts(const std::string& ingredients, std::string& error) {
             return false;
         }
         gFaces[f] = cairo_ft_font_face_create_for_ft_face(ft, 0);
+        gFtFaces[f] = ft;
     }
     gEmojiDir = ingredients + "/node_modules/@discordapp/twemoji/dist/svg/";
     if (!std::filesystem::exists(gEmojiDir + "1f480.svg")) {
@@ -259,6 +263,10 @@ bool loadFonts(const std::string& ingredients, std::string& error) {
 
 cairo_font_face_t* face(Face f) {
     return gFaces.at(f);
+}
+
+bool faceHas(Face f, char32_t c) {
+    return FT_Get_Char_Index(gFtFaces.at(f), c) != 0;
 }
 
 void useFont(cairo_t* cr, Face f, double size) {

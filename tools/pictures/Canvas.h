@@ -92,9 +92,22 @@ void paintParchment(Canvas& c, int seed, Rgb light, Rgb dark);
 void paintWood(Canvas& c, int seed, Rgb base, double grainScale, bool vertical = false);
 
 // Fonts and text.
-enum class Face { Cinzel, CinzelBold, CinzelBlack, Deco, DecoBold, DecoBlack, Fell, FellItalic };
+// CinzelBlackExt is Cinzel Black's Latin Extended part (Polish, Ÿ); Forum draws Cyrillic.
+enum class Face {
+    Cinzel,
+    CinzelBold,
+    CinzelBlack,
+    CinzelBlackExt,
+    Deco,
+    DecoBold,
+    DecoBlack,
+    Fell,
+    FellItalic,
+    Forum,
+};
 bool loadFonts(const std::string& ingredients, std::string& error);
 cairo_font_face_t* face(Face f);
+bool faceHas(Face f, char32_t c);
 void useFont(cairo_t* cr, Face f, double size);
 struct TextBox {
     double x = 0, y = 0, w = 0, h = 0, advance = 0;  // ink box relative to the origin

@@ -3,10 +3,13 @@
 // The top row holds pure red marker pixels right after each glyph, at the columns the game's
 // text lists expect; everything else in that row is the key colour.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Art.h"
+#include "lang/Lettering.h"
 
 namespace pictures {
 
@@ -61,6 +64,72 @@ void commonGlyphs(Canvas& c) {
         fillWith(cr, linear(0, 2, 0, 13, {{0, rgb(110, 50, 22)}, {1, rgb(44, 22, 10)}}));
         cairo_restore(cr);
     }
+}
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The cell width of common glyph k (the columns between its markers).
+int commonCell(int k) {
+    return kCommonMarkers[k] - (k > 0 ? kCommonMarkers[k - 1] : 0) - 1;
+}
+
+constexpr double kLetterSize = 16.2;   // Cinzel Black, as the common glyphs
+constexpr double kBaseline = 12.7;
+constexpr double kForumBold = 0.95;    // Forum has one light weight: a stroke brings it to Black's
+constexpr int kExtraLettersHeight = 16;  // three rows below the line for tails and hooks
+
+struct ExtraGlyph {
+    Face face;
+    double size;
+    double stroke;
+    std::string text;
+    TextBox box;
+    int cell;
+};
+
+// How every extra letter is set: its face (Cinzel Black, its Latin Extended part, or Forum at
+// Cinzel's capital height), and its cell: a base capital's, or its own width condensed as much
+// as the common capitals are on average.
+std::vector<ExtraGlyph> extraGlyphs(cairo_t* cr) {
+    useFont(cr, Face::CinzelBlack, kLetterSize);
+    const double capital = -measure(cr, "H").y;
+    double condensed = 0;
+    for (int k = 0; k < 26; ++k) {
+        condensed += std::min(1.4, (commonCell(k) - 1.0) / measure(cr, kCommonText[k]).w) / 26;
+    }
+    useFont(cr, Face::Forum, kLetterSize);
+    const double forumSize = kLetterSize * capital / -measure(cr, "\xD0\x9D").y;  // Cyrillic En
+    std::vector<ExtraGlyph> glyphs;
+    for (const zindara::ExtraLetter& letter : zindara::kExtraLetters) {
+        ExtraGlyph g{Face::CinzelBlack, kLetterSize, 0.0, utf8(letter.letter), {}, 0};
+        if (!faceHas(Face::CinzelBlack, letter.letter)) {
+            g.face = faceHas(Face::CinzelBlackExt, letter.letter) ? Face::CinzelBlackExt : Face::Forum;
+        }
+        if (g.face == Face::Forum) {
+            g.size = forumSize;
+            g.stroke = kForumBold;
+        }
+        useFont(cr, g.face, g.size);
+        g.box = measure(cr, g.text);
+        g.cell = letter.cell != 0
+                     ? commonCell(static_cast<int>(letter.cell - 'A'))
+                     : std::max(3, static_cast<int>(std::ceil(g.box.w * condensed + g.stroke)) + 1);
+        glyphs.push_back(g);
+    }
+    return glyphs;
 }
 
 // Clears the top row and sets the markers.
@@ -288,6 +357,56 @@ void helpIllustration(Studio& s, Canvas& c, int which, double x0) {
 }  // namespace
 
 void drawFontPictures(Studio& s) {
+    // 330: the letters beyond the common 57, shared by the three lists. A letter with an accent
+    // above the capital height is squeezed downwards into the line; tails hang below it.
+    {
+        auto probe = fontCanvas(8, 8);
+        const std::vector<ExtraGlyph> glyphs = extraGlyphs(probe->cr());
+        std::vector<int> columns;
+        int x = 0;
+        for (const ExtraGlyph& g : glyphs) {
+            x += g.cell + 1;
+            columns.push_back(x);
+        }
+        auto c = fontCanvas(x + 1, kExtraLettersHeight);
+        cairo_t* cr = c->cr();
+        useFont(cr, Face::CinzelBlack, kLetterSize);
+        const double capital = -measure(cr, "H").y;
+        int left = 1;
+        for (const ExtraGlyph& g : glyphs) {
+            const double w = g.cell;
+            const double sx = std::min(1.4, (w - 1.0 - g.stroke) / g.box.w);
+            const bool accent = -g.box.y > capital + 0.5;
+            const double sy = accent ? (kBaseline - 1.0) / -g.box.y : 1.0;
+            cairo_save(cr);
+            cairo_rectangle(cr, left, 1, w, kExtraLettersHeight - 1);
+            cairo_clip(cr);
+            cairo_new_path(cr);
+            cairo_save(cr);
+            cairo_translate(cr, left + (w - 1) / 2.0, kBaseline);
+            cairo_scale(cr, sx, sy);
+            useFont(cr, g.face, g.size);
+            cairo_move_to(cr, -g.box.x - g.box.w / 2, 0);
+            cairo_text_path(cr, g.text.c_str());
+            cairo_restore(cr);
+            cairo_pattern_t* ink =
+                linear(0, 2, 0, 13, {{0, rgb(110, 50, 22)}, {1, rgb(44, 22, 10)}});
+            cairo_set_source(cr, ink);
+            if (g.stroke > 0) {
+                cairo_set_line_width(cr, g.stroke);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                cairo_fill_preserve(cr);
+                cairo_stroke(cr);
+            } else {
+                cairo_fill(cr);
+            }
+            cairo_pattern_destroy(ink);
+            cairo_restore(cr);
+            left += g.cell + 1;
+        }
+        markers(*c, columns);
+        s.keyed(330, std::move(c), solid(pal::parchment), 0.3);
+    }
     // 318: help font, then illustrations a..h of 150 x 100
     {
         auto c = fontCanvas(1701, 100);
