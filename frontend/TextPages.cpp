@@ -357,7 +357,7 @@ constexpr std::array<HelpParagraph, 15> kHelpParagraphs = {{
 
 // The credits' words that are not names; a line of the roll whose text is one of them is shown
 // translated, centred with its icon. Names of people, programs and fonts stay as they are.
-constexpr std::array<const char*, 11> kCreditsWords = {
+constexpr std::array<const char*, 12> kCreditsWords = {
     // TRANSLATORS: credits, at most 240 pixels with its icon (credits font, about 20
     // capitals); a heading after the light-bulb icon.
     N_("CREATED BY"),
@@ -391,6 +391,9 @@ constexpr std::array<const char*, 11> kCreditsWords = {
     // TRANSLATORS: credits, at most 240 pixels with its icon (credits font, about 20
     // capitals); where the game runs, after AVAILABLE ON.
     N_("LINUX DESKTOPS"),
+    // TRANSLATORS: credits, at most 240 pixels (credits font, about 20 capitals); the game's
+    // licence, the GNU General Public License version 3 or any later version.
+    N_("GPL 3 OR LATER"),
 };
 
 // TRANSLATORS: the title of a highscore table, after two spaces: at most 218 pixels (highscores
