@@ -6,11 +6,12 @@ For each scene (the menu, an idle board, a played board) every round measures, f
 seconds, the CPU and the wake-ups (voluntary context switches over all threads) of all Chromium
 processes together while a fresh headless Chromium shows the page, and of the native game under
 an Xvfb of its own in the same scene (the method and code of bench/whole-program.py; the played
-board is the browser's only). Rounds alternate the order. Then the same page at 6x CPU
-throttling (DevTools' Emulation.setCPUThrottlingRate) on a board played without pause: the game
-frames it runs per second (the game's rate is 30).
+board is the browser's only). Then the same page at 6x CPU throttling (DevTools'
+Emulation.setCPUThrottlingRate) on a board played a move whenever it rests: the game frames it
+runs per second (the game's rate is 30). Several --site folders (a build before and after a
+change) are measured in the same rounds; rounds alternate the order.
 
-    taskset -c 12-14 bench/web/cpu.py [--site build-web/site] [--game build/zindara]
+    taskset -c 12-14 bench/web/cpu.py [--site build-web/site ...] [--game build/zindara]
 
 Run from the source tree after ./build.sh web and a native build.
 """
@@ -219,6 +220,11 @@ def cell_point(cell):
     return GRID_X + CELL * cell[0] + CELL // 2, GRID_Y + CELL * cell[1] + CELL // 2
 
 
+# How often the player reads the board: each reading is a DevTools call and a state dump on the
+# page's main thread, which the figures include (at 6x throttling, six times over).
+POLL_SECONDS = 0.25
+
+
 def player(driver, pause):
     """Plays until the deadline: a move whenever the board rests, then `pause` seconds."""
     def play(deadline):
@@ -232,7 +238,7 @@ def player(driver, pause):
                 moves += 1
                 time.sleep(pause)
             else:
-                time.sleep(0.05)
+                time.sleep(POLL_SECONDS)
         return moves
     return play
 
@@ -273,7 +279,7 @@ def throttled(site_url, seconds, rate):
         driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate', {'rate': rate})
         time.sleep(1)
         f0, t0 = game_frames(driver), time.monotonic()
-        moves = player(driver, 0.0)(t0 + seconds)
+        moves = player(driver, 0.5)(t0 + seconds)
         return (game_frames(driver) - f0) / (time.monotonic() - t0), moves
     finally:
         if driver:
@@ -293,62 +299,80 @@ def cell(values, form='{:.2f}'):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--site', default=os.path.join(ROOT, 'build-web', 'site'))
+    parser.add_argument('--site', action='append',
+                        help='a site to measure (repeatable: several alternate in each round; '
+                        'default build-web/site)')
     parser.add_argument('--game', default=os.path.join(ROOT, 'build', 'zindara'))
     parser.add_argument('--rounds', type=int, default=3)
     parser.add_argument('--seconds', type=float, default=15, help='measured per scene')
     parser.add_argument('--throttle', type=float, default=6)
     parser.add_argument('--verbose', action='store_true', help="every run's figures")
+    parser.add_argument('--throttled-only', action='store_true',
+                        help='only the frame rate at CPU throttling')
     args = parser.parse_args()
+    sites = args.site or [os.path.join(ROOT, 'build-web', 'site')]
     wp.install_missing(['Zindara'])
-    server = Server(args.site)
+    servers = {site: Server(site) for site in sites}
     scenes = ['menu', 'idle board', 'played board']
-    browser_results = {s: [] for s in scenes}
+    browser_results = {(site, s): [] for site in sites for s in scenes}
     native_results = {s: [] for s in NATIVE_KEYS}
+    fps = {site: [] for site in sites}
     load_before = os.getloadavg()
     try:
         for r in range(args.rounds):
-            runs = [('browser', s) for s in scenes] + [('native', s) for s in NATIVE_KEYS]
+            runs = [] if args.throttled_only else (
+                [(site, s) for site in sites for s in scenes] + [(None, s) for s in NATIVE_KEYS])
+            runs += [(site, 'throttled') for site in sites]
             shift = r % len(runs)
-            for where, scene in runs[shift:] + runs[:shift]:
-                if where == 'browser':
-                    figures = browser_scene(server.url, scene, args.seconds)
-                    browser_results[scene].append(figures)
+            for site, scene in runs[shift:] + runs[:shift]:
+                if scene == 'throttled':
+                    fps[site].append(throttled(servers[site].url, args.seconds, args.throttle))
+                    figures = {'cpu': 0, 'wakeups': 0, 'fps': fps[site][-1]}
+                elif site:
+                    figures = browser_scene(servers[site].url, scene, args.seconds)
+                    browser_results[(site, scene)].append(figures)
                 else:
                     figures = native_scene(os.path.abspath(args.game), scene, args.seconds)
                     native_results[scene].append(figures)
                 if args.verbose:
-                    print('round %d %s %s: CPU %.2f %%, %.0f wake-ups/s %s %s' % (
-                        r + 1, where, scene, figures['cpu'], figures['wakeups'],
-                        figures.get('by_kind', ''), figures.get('threads', '')),
-                        file=sys.stderr, flush=True)
-        fps = [throttled(server.url, args.seconds, args.throttle) for _ in range(args.rounds)]
+                    print('round %d %s %s: CPU %.2f %%, %.0f wake-ups/s %s %s %s' % (
+                        r + 1, site or 'native', scene, figures['cpu'], figures['wakeups'],
+                        figures.get('by_kind', ''), figures.get('threads', ''),
+                        figures.get('fps', '')), file=sys.stderr, flush=True)
     finally:
-        server.stop()
+        for server in servers.values():
+            server.stop()
         wp.stop_all()
-    print('| scene | Chromium CPU % | Chromium wake-ups/s | canvas updates/s | native CPU % | '
-          'native wake-ups/s | Chromium / native CPU |')
-    print('|---|---|---|---|---|---|---|')
-    for scene in scenes:
-        b = browser_results[scene]
-        n = native_results.get(scene)
-        ratio = '%.1f' % (statistics.median(x['cpu'] for x in b) /
-                          statistics.median(x['cpu'] for x in n)) if n else '–'
-        print('| %s | %s | %s | %s | %s | %s | %s |' % (
-            scene, cell([x['cpu'] for x in b]), cell([x['wakeups'] for x in b], '{:.0f}'),
-            cell([x['presents'] for x in b], '{:.1f}'),
-            cell([x['cpu'] for x in n]) if n else '–',
-            cell([x['wakeups'] for x in n], '{:.0f}') if n else '–', ratio))
-    for scene in scenes:
-        kinds = {}
-        for x in browser_results[scene]:
-            for k, v in x['by_kind'].items():
-                kinds.setdefault(k, []).append(v)
-        print('%s, Chromium CPU %% by process: %s' % (scene, ', '.join(
-            '%s %.2f' % (k, statistics.median(v)) for k, v in sorted(kinds.items()))))
-    print('At %gx CPU throttling, a board played without pause: %s game frames a second '
-          '(%s moves in each %g s)' % (args.throttle, cell([f for f, _ in fps], '{:.1f}'),
-                                       ', '.join(str(m) for _, m in fps), args.seconds))
+    for site in sites:
+        print('%s at %gx CPU throttling, a board played a move whenever it rests: %s game frames '
+              'a second (%s moves in each %g s)' % (
+                  site, args.throttle, cell([f for f, _ in fps[site]], '{:.1f}'),
+                  ', '.join(str(m) for _, m in fps[site]), args.seconds))
+    if not args.throttled_only:
+        print('| site | scene | Chromium CPU % | Chromium wake-ups/s | canvas updates/s | '
+              'native CPU % | native wake-ups/s | Chromium / native CPU |')
+        print('|---|---|---|---|---|---|---|---|')
+        for site in sites:
+            for scene in scenes:
+                b = browser_results[(site, scene)]
+                n = native_results.get(scene)
+                ratio = '%.1f' % (statistics.median(x['cpu'] for x in b) /
+                                  statistics.median(x['cpu'] for x in n)) if n else '–'
+                print('| %s | %s | %s | %s | %s | %s | %s | %s |' % (
+                    os.path.basename(site.rstrip('/')), scene, cell([x['cpu'] for x in b]),
+                    cell([x['wakeups'] for x in b], '{:.0f}'),
+                    cell([x['presents'] for x in b], '{:.1f}'),
+                    cell([x['cpu'] for x in n]) if n else '–',
+                    cell([x['wakeups'] for x in n], '{:.0f}') if n else '–', ratio))
+        for site in sites:
+            for scene in scenes:
+                kinds = {}
+                for x in browser_results[(site, scene)]:
+                    for k, v in x['by_kind'].items():
+                        kinds.setdefault(k, []).append(v)
+                print('%s, %s, Chromium CPU %% by process: %s' % (
+                    os.path.basename(site.rstrip('/')), scene, ', '.join(
+                        '%s %.2f' % (k, statistics.median(v)) for k, v in sorted(kinds.items()))))
     model, count, cores = wp.machine()
     load_after = os.getloadavg()
     print('%d rounds of %g s, medians (lowest–highest); %s, %d cores, measured on cores %s; '
