@@ -9,9 +9,9 @@
 
 namespace zindara {
 
-// WAVE decoding by libsndfile, for platforms without SDL; sounds at another rate are brought
-// to the mixer's by the mixer's own interpolation.
+// WAVE decoding for platforms without SDL: our own reader, which gives SDL's samples, and the
+// mixer's own interpolation for a sound recorded at another rate.
 // The same contract as decodeWave; a native test holds it against SDL's decoder for every sound.
-std::shared_ptr<const SampleData> decodeWaveWithSndfile(std::span<const std::uint8_t> bytes);
+std::shared_ptr<const SampleData> decodeWavePortably(std::span<const std::uint8_t> bytes);
 
 }  // namespace zindara
