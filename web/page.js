@@ -25,6 +25,7 @@
     ended: 'Zindara has ended. Reload the page to play again.',
     cannotLoad: 'Zindara could not be loaded; check the connection and reload.',
     otherTab: 'Zindara is already open in another tab. It starts here when that tab is closed.',
+    updateReady: 'A new version of Zindara is ready: it starts the next time you open it.',
   };
 
   // The room the page keeps around the picture, in CSS pixels.
@@ -528,22 +529,48 @@
     document.body.appendChild(script);
   }
 
+  // The offline worker (sw.js). A new build's worker takes over as soon as it has every file: a
+  // page whose game runs plays on and says that the new version is ready for the next start; a
+  // page whose game has not started yet (it waited for another tab, say) is the last build's
+  // page, and loads the new build's instead.
   if ('serviceWorker' in navigator && !params.has('nocache')) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    const workers = navigator.serviceWorker;
+    const controlled = !!workers.controller;
+    workers.addEventListener('controllerchange', () => {
+      if (!controlled) {
+        return; // the first visit's worker: the same build
+      }
+      if (!zindara.ready) {
+        location.reload();
+      } else if (!zindara.updateReady) {
+        zindara.updateReady = true;
+        tell(TEXT.updateReady);
+      }
+    });
+    workers.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
   }
 
-  // One game at a time: a second tab would play against the same stored game.
+  // One game at a time: a second tab would play against the same stored game. It waits for the
+  // first to close, and then starts by itself.
   if (testMode || !navigator.locks) {
     start();
   } else {
-    navigator.locks.request('zindara-game', { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        zindara.secondTab = true;
-        tell(TEXT.otherTab, true);
-        return undefined;
-      }
+    const play = () => {
       start();
       return new Promise(() => {}); // held while the page lives
+    };
+    navigator.locks.request('zindara-game', { ifAvailable: true }, (lock) => {
+      if (lock) {
+        return play();
+      }
+      zindara.secondTab = true;
+      tell(TEXT.otherTab, true);
+      navigator.locks.request('zindara-game', () => {
+        zindara.secondTab = false;
+        hideNote();
+        return play();
+      });
+      return undefined;
     });
   }
 })();

@@ -10,6 +10,7 @@ whose frames the page's test mode must match byte for byte.
 import functools
 import http.server
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -61,6 +62,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
                           **{'.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'})
 
     added = {}
+    slow = ()  # paths whose answer waits a second, as over a slow link
+
+    def do_GET(self):
+        if self.path.endswith(self.slow):
+            time.sleep(1)
+        super().do_GET()
 
     def end_headers(self):
         for name, value in self.added.items():
@@ -279,6 +286,14 @@ class PageTest(unittest.TestCase):
                          ['Zindara is already open in another tab. It starts here when that tab is closed.'])
         self.assertFalse(first.execute_script('return window.zindara.ready'))
         self.assertEqual(first.execute_script('return typeof window.FS'), 'undefined')
+        # When the first tab closes, the second takes over by itself.
+        second = first.current_window_handle
+        first.switch_to.window(first.window_handles[0])
+        first.close()
+        first.switch_to.window(second)
+        self.ready(first)
+        self.assertFalse(first.execute_script('return window.zindara.noteShown()'))
+        self.assertEqual(self.to_board(first)['level'], 1)
 
     # Screens of every shape: (name, width, height, device pixels per CSS pixel, touch).
     SCREENS = [
@@ -392,6 +407,54 @@ class PageTest(unittest.TestCase):
         self.ready(driver)
         board = self.to_board(driver)
         self.assertEqual(board['level'], 1)
+
+    def test_a_new_build_arrives_at_the_next_start_under_a_sub_path(self):
+        # Served from a folder of a site, with headers that let the browser keep every file for
+        # a year: the new build's worker must fetch past that cache.
+        root = tempfile.mkdtemp(prefix='zindara-served-', dir=self.profile)
+        site = os.path.join(root, 'games', 'zindara')
+        shutil.copytree(SITE, site)
+        self.server.stop()
+        self.server = Server(root, {'Cache-Control': 'max-age=31536000'})
+        url = self.server.url + 'games/zindara/'
+        driver = browser(os.path.join(self.profile, 'browser'))
+        self.drivers.append(driver)
+        caches = ('const done = arguments[arguments.length - 1];'
+                  'caches.keys().then(done, () => done(null));')
+        driver.get(url)
+        self.ready(driver)
+        wait_for('the worker', lambda: driver.execute_script(
+            'return navigator.serviceWorker.controller && navigator.serviceWorker.controller.scriptURL'))
+        self.assertEqual(driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'navigator.serviceWorker.getRegistration().then((r) => done(r.scope));'), url)
+        first = driver.execute_async_script(caches)
+        self.assertEqual(len(first), 1)
+        # The next build: its page marks itself, and its worker names another cache.
+        with open(os.path.join(site, 'page.js'), 'a') as f:
+            f.write("window.zindaraBuild = 'next';\n")
+        with open(os.path.join(site, 'sw.js')) as f:
+            worker = f.read()
+        with open(os.path.join(site, 'sw.js'), 'w') as f:
+            f.write(re.sub("'zindara-[0-9a-f]+ '", "'zindara-next '", worker))
+        # (Its program arrives after the page has started the game it has.)
+        QuietHandler.slow = ('.wasm',)
+        self.addCleanup(setattr, QuietHandler, 'slow', ())
+        # The visit after the deploy plays the build it has, and says the next one is ready.
+        driver.get(url)
+        self.ready(driver)
+        wait_for('the note', lambda: driver.execute_script('return window.zindara.updateReady'), timeout=60)
+        self.assertIn('A new version of Zindara is ready: it starts the next time you open it.',
+                      driver.execute_script('return window.zindara.notes'))
+        self.assertIsNone(driver.execute_script('return window.zindaraBuild'))
+        self.to_board(driver)
+        # The next start is the new build, with the game kept in the last one, and only the new
+        # build's files are kept.
+        driver.get(url)
+        self.load_stored_board(driver)
+        self.assertEqual(driver.execute_script('return window.zindaraBuild'), 'next')
+        kept = driver.execute_async_script(caches)
+        self.assertEqual([k.split(' ')[0] for k in kept], ['zindara-next'])
 
     def test_without_indexeddb_it_says_so_once_and_plays(self):
         driver = self.open(before_load='delete window.indexedDB;')
