@@ -25,6 +25,7 @@
     ended: 'Zindara has ended. Reload the page to play again.',
     cannotLoad: 'Zindara could not be loaded; check the connection and reload.',
     otherTab: 'Zindara is already open in another tab. It starts here when that tab is closed.',
+    setAside: 'Your stored progress was damaged. It is kept aside, and Zindara saves afresh from now on.',
     updateReady: 'A new version of Zindara is ready: it starts the next time you open it.',
   };
 
@@ -210,13 +211,13 @@
         return;
       }
       addRunDependency('zindara-store');
-      FS.syncfs(true, (error) => {
+      setAsideDamaged('/zindara', () => FS.syncfs(true, (error) => {
         storageWorks = !error;
         if (error) {
           tell(TEXT.cannotSave);
         }
         removeRunDependency('zindara-store');
-      });
+      }));
     }],
     zindaraStarted(address) {
       edition = address;
@@ -344,6 +345,80 @@
     },
   };
   window.Module = Module;
+
+  // A stored entry that IDBFS cannot make into one of the game's files (no file mode, a folder,
+  // contents that are not bytes, no time) would stop saving for good, or the game's start: it
+  // moves to a database of its own (SET_ASIDE) under its name and the time, the game saves
+  // afresh, and the player is told once.
+  const SET_ASIDE = 'zindara-set-aside';
+  function setAsideDamaged(folder, done) {
+    const sound = (key, entry) => typeof key === 'string' && key.startsWith(folder + '/') &&
+      !key.slice(folder.length + 1).includes('/') && entry && entry.timestamp instanceof Date &&
+      !isNaN(entry.timestamp.getTime()) && FS.isFile(entry.mode) &&
+      (entry.contents instanceof Int8Array || entry.contents instanceof Uint8Array);
+    const damaged = [];
+    const remove = () => IDBFS.getDB(folder, (error, db) => {
+      try {
+        const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        damaged.forEach((d) => transaction.objectStore(IDBFS.DB_STORE_NAME).delete(d.key));
+        transaction.oncomplete = () => {
+          tell(TEXT.setAside);
+          done();
+        };
+        transaction.onabort = () => done();
+      } catch (e) {
+        done();
+      }
+    });
+    const keep = () => {
+      let request = null;
+      try {
+        request = window.indexedDB.open(SET_ASIDE, 1);
+      } catch (e) {
+        remove();
+        return;
+      }
+      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      request.onerror = remove;
+      request.onsuccess = () => {
+        const db = request.result;
+        const when = new Date().toISOString();
+        try {
+          const transaction = db.transaction(['files'], 'readwrite');
+          damaged.forEach((d) => transaction.objectStore('files').put(d.entry, d.key + ' ' + when));
+          transaction.oncomplete = transaction.onabort = () => {
+            db.close();
+            remove();
+          };
+        } catch (e) {
+          db.close();
+          remove();
+        }
+      };
+    };
+    IDBFS.getDB(folder, (error, db) => {
+      if (error) {
+        done();
+        return;
+      }
+      try {
+        const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+        transaction.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = (event) => {
+          const cursor = event.target.result;
+          if (cursor) {
+            if (!sound(cursor.key, cursor.value)) {
+              damaged.push({ key: cursor.key, entry: cursor.value });
+            }
+            cursor.continue();
+          }
+        };
+        transaction.oncomplete = () => (damaged.length ? keep() : done());
+        transaction.onabort = () => done(); // unreadable: IDBFS's own sync says so
+      } catch (e) {
+        done();
+      }
+    });
+  }
 
   // zindara.dat into IndexedDB in one transaction started and committed within this call, in the
   // entry IDBFS's own sync writes. False when the store is not open yet.

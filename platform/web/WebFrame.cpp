@@ -186,6 +186,15 @@ void WebFrame::frameDue() {
     nextFrame_ = now - nextFrame_ > kSlotMs ? now + kSlotMs : nextFrame_ + kSlotMs;
     game_->onFrame();
     ++framesRun_;
+    if (restart_) {
+        restart_ = false;
+        if (!game_->onInit()) {
+            shutDown_ = true;
+            game_ = nullptr;
+            zindara_js_ended();
+            return;
+        }
+    }
     soundKit_.feed();
     persistIfWritten();
     schedule();
@@ -209,21 +218,24 @@ void WebFrame::persistIfWritten() {
     }
 }
 
+// A page has nothing to quit to: the game ends as on the desktop, keeping what it keeps, and
+// starts again at its opening after the frame that asked (the game is still in its onFrame).
 void WebFrame::shutdown() {
-    if (shutDown_) {
+    if (shutDown_ || restart_) {
         return;
     }
-    shutDown_ = true;
-    if (game_ != nullptr) {
-        game_->onShutdown();
-        persistIfWritten();
-        game_ = nullptr;
+    if (game_ == nullptr) {
+        shutDown_ = true;
+        zindara_js_ended();
+        return;
     }
-    zindara_js_ended();
+    game_->onShutdown();
+    persistIfWritten();
+    restart_ = true;
 }
 
 void WebFrame::stylus(int kind, int x, int y) {
-    if (game_ == nullptr || shutDown_) {
+    if (game_ == nullptr || shutDown_ || restart_) {
         return;
     }
     switch (kind) {
@@ -249,7 +261,7 @@ void WebFrame::stylus(int kind, int x, int y) {
 }
 
 void WebFrame::key(bool down, int key) {
-    if (game_ == nullptr || shutDown_) {
+    if (game_ == nullptr || shutDown_ || restart_) {
         return;
     }
     if (down) {
@@ -261,7 +273,7 @@ void WebFrame::key(bool down, int key) {
 }
 
 void WebFrame::setHidden(bool hidden) {
-    if (game_ == nullptr || shutDown_ || hidden == hidden_) {
+    if (game_ == nullptr || shutDown_ || restart_ || hidden == hidden_) {
         return;
     }
     hidden_ = hidden;

@@ -43,6 +43,7 @@ class WebFrame : public Host {
     ScreenMetrics screenMetrics() const override { return ScreenMetrics{480, 640}; }
     Clock& clock() override { return clock_; }
     SoundKit& soundKit() override { return soundKit_; }
+    // Ends the game and starts it again: a web page stays.
     void shutdown() override;
 
     // From the page: the stylus in the 480 x 640 space (kind 0 down, 1 move, 2 up), a key in the
@@ -85,6 +86,7 @@ class WebFrame : public Host {
     bool timerSet_ = false;
     std::uint32_t framesRun_ = 0;
     bool shutDown_ = false;
+    bool restart_ = false;  // the game ended itself and starts again after this frame
     bool hidden_ = false;
     bool stylusDown_ = false;
 };

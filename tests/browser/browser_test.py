@@ -38,6 +38,7 @@ HOW_TO_PLAY = (130, 181)
 BACK = (160, 270)
 BACK_YES = (90, 151)
 LOAD = (148, 106)
+QUIT = (130, 295)
 
 
 class Server:
@@ -295,16 +296,6 @@ class PageTest(unittest.TestCase):
         self.assertFalse(first.execute_script('return window.zindara.noteShown()'))
         self.assertEqual(self.to_board(first)['level'], 1)
 
-    # Screens of every shape: (name, width, height, device pixels per CSS pixel, touch).
-    SCREENS = [
-        ('a desktop window', 600, 800, 1, False),
-        ('a desktop window the picture fills', 480, 640, 1, False),
-        ('a wide desktop window', 1280, 720, 1, False),
-        ('a 3:4 tablet', 768, 1024, 2, True),
-        ('a phone upright', 360, 740, 3, True),
-        ('a landscape phone', 844, 390, 3, True),
-    ]
-
     def screen(self, width, height, dpr, touch, query='', before_load=None):
         driver = browser(self.profile, before_load=before_load)
         self.drivers.append(driver)
@@ -341,31 +332,44 @@ class PageTest(unittest.TestCase):
             self.assertFalse(touch, 'the full-screen button %s covers the picture %s' % (seen['full'], seen['canvas']))
             wait_for('the button to fade', lambda: not self.boxes(driver)['fullShown'], timeout=10)
 
-    def test_the_button_and_a_note_never_cover_the_picture(self):
-        for name, width, height, dpr, touch in self.SCREENS:
-            with self.subTest(name):
-                # Without storage the page says so in a note over the running game.
-                self.profile = tempfile.mkdtemp(prefix='zindara-browser-', dir=self.profile)
-                driver = self.screen(width, height, dpr, touch, before_load='delete window.indexedDB;')
-                self.ready(driver)
-                seen = self.boxes(driver)
-                self.assertTrue(seen['noteShown'])
-                canvas = seen['canvas']
-                # The whole picture in the window, in its proportions, no smaller than half the
-                # largest that would fit.
-                self.assertTrue(canvas[0] >= 0 and canvas[1] >= 0 and canvas[2] <= width and canvas[3] <= height,
-                                canvas)
-                self.assertAlmostEqual((canvas[2] - canvas[0]) * 4, (canvas[3] - canvas[1]) * 3, delta=4)
-                self.assertGreater(canvas[3] - canvas[1], min(height, width * 4 / 3) / 2 - 1)
-                self.assert_apart('the note', seen['note'], canvas)
-                self.assert_button_off_the_picture(driver, touch)
-                # When the note has gone the picture has its room back, and the button still
-                # keeps off it.
-                wait_for('the note to fade', lambda: not self.boxes(driver)['noteShown'], timeout=15)
-                self.assertGreaterEqual(self.boxes(driver)['canvas'][3] - self.boxes(driver)['canvas'][1],
-                                        canvas[3] - canvas[1])
-                self.assert_button_off_the_picture(driver, touch)
-                driver.quit()
+    def check_screen(self, width, height, dpr, touch):
+        """The button and a note never cover the picture on a screen of that shape."""
+        # Without storage the page says so in a note over the running game.
+        driver = self.screen(width, height, dpr, touch, before_load='delete window.indexedDB;')
+        self.ready(driver)
+        seen = self.boxes(driver)
+        self.assertTrue(seen['noteShown'])
+        canvas = seen['canvas']
+        # The whole picture in the window, in its proportions, no smaller than half the largest
+        # that would fit.
+        self.assertTrue(canvas[0] >= 0 and canvas[1] >= 0 and canvas[2] <= width and canvas[3] <= height, canvas)
+        self.assertAlmostEqual((canvas[2] - canvas[0]) * 4, (canvas[3] - canvas[1]) * 3, delta=4)
+        self.assertGreater(canvas[3] - canvas[1], min(height, width * 4 / 3) / 2 - 1)
+        self.assert_apart('the note', seen['note'], canvas)
+        self.assert_button_off_the_picture(driver, touch)
+        # When the note has gone the picture has its room back, and the button still keeps off it.
+        wait_for('the note to fade', lambda: not self.boxes(driver)['noteShown'], timeout=15)
+        self.assertGreaterEqual(self.boxes(driver)['canvas'][3] - self.boxes(driver)['canvas'][1],
+                                canvas[3] - canvas[1])
+        self.assert_button_off_the_picture(driver, touch)
+
+    def test_fits_a_desktop_window(self):
+        self.check_screen(600, 800, 1, False)
+
+    def test_fits_a_desktop_window_the_picture_fills(self):
+        self.check_screen(480, 640, 1, False)
+
+    def test_fits_a_wide_desktop_window(self):
+        self.check_screen(1280, 720, 1, False)
+
+    def test_fits_a_tablet_of_three_by_four(self):
+        self.check_screen(768, 1024, 2, True)
+
+    def test_fits_a_phone_upright(self):
+        self.check_screen(360, 740, 3, True)
+
+    def test_fits_a_landscape_phone(self):
+        self.check_screen(844, 390, 3, True)
 
     def test_a_note_goes_away_when_tapped(self):
         driver = self.open(before_load='delete window.indexedDB;')
@@ -407,6 +411,22 @@ class PageTest(unittest.TestCase):
         self.ready(driver)
         board = self.to_board(driver)
         self.assertEqual(board['level'], 1)
+
+    def test_quit_goes_back_to_the_opening(self):
+        # There is nothing to quit to in a page: the game ends as on the desktop and starts again.
+        driver = self.open()
+        self.ready(driver)
+        self.tap(driver, SKIP_OPENING)
+        wait_for('the title', lambda: self.state(driver)['frontEnd']['buttons'] == [0])
+        self.tap(driver, MENU)
+        wait_for('QUIT on the menu', lambda: 6 in self.state(driver)['frontEnd']['buttons'])
+        time.sleep(0.5)
+        tick = self.state(driver)['frontEnd']['tick']
+        self.tap(driver, QUIT)
+        wait_for('the opening again', lambda: self.state(driver)['frontEnd']['tick'] < tick
+                 and self.state(driver)['frontEnd']['buttons'] == [])
+        self.assertFalse(driver.execute_script('return window.zindara.noteShown()'))
+        self.assertEqual(self.to_board(driver)['level'], 1)
 
     def test_a_new_build_arrives_at_the_next_start_under_a_sub_path(self):
         # Served from a folder of a site, with headers that let the browser keep every file for
@@ -462,6 +482,59 @@ class PageTest(unittest.TestCase):
         self.assertEqual(driver.execute_script('return window.zindara.notes'),
                          ['Your progress cannot be saved in this browser window.'])
         self.to_board(driver)
+
+    # Stored entries IDBFS cannot make into the game's file, as JavaScript values.
+    DAMAGED = [
+        ('without a file mode', '{timestamp: new Date(), contents: new Uint8Array([49, 50])}'),
+        ('marked as a folder', '{timestamp: new Date(), mode: 0o40755}'),
+        ('contents that are not bytes', '{timestamp: new Date(), mode: 0o100644, contents: 42}'),
+        ('a time that is no time', '{timestamp: "yesterday", mode: 0o100644, contents: new Uint8Array([49])}'),
+    ]
+
+    def test_a_damaged_stored_file_is_set_aside_and_saving_goes_on(self):
+        for name, entry in self.DAMAGED:
+            with self.subTest(name):
+                self.profile = tempfile.mkdtemp(prefix='zindara-browser-', dir=self.profile)
+                driver = browser(self.profile)
+                self.drivers.append(driver)
+                # The site's storage as IDBFS keeps it, with the damaged entry in it.
+                driver.get(self.server.url + 'manifest.webmanifest')
+                driver.execute_async_script(
+                    'const done = arguments[arguments.length - 1];'
+                    'const open = indexedDB.open("/zindara", 21);'
+                    'open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA")'
+                    '  .createIndex("timestamp", "timestamp", {unique: false});'
+                    'open.onsuccess = () => { const t = open.result.transaction(["FILE_DATA"], "readwrite");'
+                    '  t.objectStore("FILE_DATA").put(' + entry + ', "/zindara/zindara.dat");'
+                    '  t.oncomplete = () => { open.result.close(); done(); }; };')
+                driver.get(self.server.url)
+                self.ready(driver)
+                said = 'Your stored progress was damaged. It is kept aside, and Zindara saves afresh from now on.'
+                self.assertEqual(driver.execute_script('return window.zindara.notes'), [said])
+                kept = driver.execute_async_script(
+                    'const done = arguments[arguments.length - 1];'
+                    'const open = indexedDB.open("zindara-set-aside");'
+                    'open.onsuccess = () => { const r = open.result.transaction(["files"]).objectStore("files").getAllKeys();'
+                    '  r.onsuccess = () => { open.result.close(); done(r.result); }; };')
+                self.assertEqual(len(kept), 1)
+                self.assertTrue(kept[0].startswith('/zindara/zindara.dat '), kept)
+                # A board writes the file, and it reaches IndexedDB as a file of the game's.
+                self.to_board(driver)
+                wait_for('a save', lambda: driver.execute_script('return window.zindara.saves || 0') > 0)
+                stored = driver.execute_async_script(
+                    'const done = arguments[arguments.length - 1];'
+                    'const open = indexedDB.open("/zindara");'
+                    'open.onsuccess = () => { const r = open.result.transaction(["FILE_DATA"]).objectStore("FILE_DATA")'
+                    '  .get("/zindara/zindara.dat");'
+                    '  r.onsuccess = () => { const e = r.result; open.result.close();'
+                    '    done([(e.mode & 0o170000) === 0o100000, e.contents.length > 0]); }; };')
+                self.assertEqual(stored, [True, True])
+                self.assertEqual(driver.execute_script('return window.zindara.notes'), [said])
+                # The fresh file is the game's from then on: nothing more is set aside.
+                driver.refresh()
+                self.ready(driver)
+                self.assertEqual(driver.execute_script('return window.zindara.notes'), [])
+                driver.quit()
 
     def test_a_program_the_browser_cannot_compile_is_said_so(self):
         # As a browser without WebAssembly SIMD refuses the program.
