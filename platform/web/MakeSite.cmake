@@ -9,6 +9,9 @@ foreach(size 32 48 64 128 256)
     file(COPY_FILE ${SOURCE}/packaging/icons/hicolor/${size}x${size}/apps/zindara.png
          ${SITE}/icons/${size}.png ONLY_IF_DIFFERENT)
 endforeach()
+# What installers and launchers ask for: 192 and 512 pixels, and a maskable one.
+file(GLOB web_icons ${SOURCE}/web/icons/*.png)
+file(COPY ${web_icons} DESTINATION ${SITE}/icons)
 set(files "")
 set(digests "")
 file(GLOB_RECURSE kept RELATIVE ${SITE} ${SITE}/*)

@@ -9,6 +9,7 @@ whose frames the page's test mode must match byte for byte.
 """
 import functools
 import http.server
+import json
 import os
 import re
 import shutil
@@ -19,6 +20,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.request
 import zlib
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -398,6 +400,19 @@ class PageTest(unittest.TestCase):
         wait_for('the service worker', lambda: driver.execute_script(
             'return !!navigator.serviceWorker.controller'))
         self.assertEqual(driver.execute_script('return window.violations'), [])
+
+    def test_the_manifest_offers_every_icon_an_installer_asks_for(self):
+        with urllib.request.urlopen(self.server.url + 'manifest.webmanifest') as answer:
+            manifest = json.load(answer)
+        sizes = set()
+        for icon in manifest['icons']:
+            with urllib.request.urlopen(self.server.url + icon['src']) as answer:
+                data = answer.read()
+            self.assertEqual(data[:8], b'\x89PNG\r\n\x1a\n', icon['src'])
+            width, height = struct.unpack('>II', data[16:24])
+            self.assertEqual(icon['sizes'], '%dx%d' % (width, height), icon['src'])
+            sizes.add((width, icon.get('purpose', 'any')))
+        self.assertLessEqual({(192, 'any'), (512, 'any'), (512, 'maskable')}, sizes)
 
     def test_plays_offline_after_one_load(self):
         driver = self.open()

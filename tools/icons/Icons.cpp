@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// zindara-icons OUTPUT_FOLDER: draws the game's desktop icon, a pirate doubloon on a sea-blue
-// tile, at every hicolor size into OUTPUT_FOLDER/SIZExSIZE/apps/zindara.png, and the large
-// drawing as vectors into OUTPUT_FOLDER/scalable/apps/zindara.svg.
+// zindara-icons OUTPUT_FOLDER [WEB_FOLDER]: draws the game's desktop icon, a pirate doubloon on
+// a sea-blue tile, at every hicolor size into OUTPUT_FOLDER/SIZExSIZE/apps/zindara.png, and the
+// large drawing as vectors into OUTPUT_FOLDER/scalable/apps/zindara.svg. WEB_FOLDER gets what
+// the browser edition's manifest offers installers: 192.png, 512.png and maskable-512.png, the
+// last with the sea to every edge and the coin within the circle a launcher's mask keeps.
 #include <cairo-svg.h>
 #include <cairo.h>
 
@@ -126,6 +128,27 @@ void skull(cairo_t* cr, bool small, bool tiny) {
     }
 }
 
+// A launcher cuts a maskable icon to a shape of its own, keeping at least the circle of 40 % of
+// the width around the centre: the sea fills the square, and the coin shrinks into that circle.
+void drawMaskable(cairo_surface_t* surface, int size) {
+    constexpr double kShrink = 0.8;
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, size, size);
+    cairo_rectangle(cr, 0, 0, 1, 1);
+    cairo_pattern_t* sea = cairo_pattern_create_linear(0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgb(sea, 0, 0.13, 0.62, 0.74);
+    cairo_pattern_add_color_stop_rgb(sea, 1, 0.03, 0.20, 0.38);
+    cairo_set_source(cr, sea);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sea);
+    cairo_translate(cr, 0.5, 0.5);
+    cairo_scale(cr, kShrink, kShrink);
+    cairo_translate(cr, -0.5, -0.5);
+    coin(cr, false);
+    skull(cr, false, false);
+    cairo_destroy(cr);
+}
+
 void draw(cairo_surface_t* surface, int size) {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, size, size);
@@ -138,9 +161,13 @@ void draw(cairo_surface_t* surface, int size) {
     cairo_destroy(cr);
 }
 
-bool drawIcon(int size, const std::filesystem::path& file) {
+bool drawIcon(int size, const std::filesystem::path& file, bool maskable = false) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-    draw(surface, size);
+    if (maskable) {
+        drawMaskable(surface, size);
+    } else {
+        draw(surface, size);
+    }
     std::filesystem::create_directories(file.parent_path());
     const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
@@ -164,8 +191,8 @@ bool drawScalableIcon(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zindara-icons OUTPUT_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: zindara-icons OUTPUT_FOLDER [WEB_FOLDER]\n");
         return 2;
     }
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -181,6 +208,21 @@ int main(int argc, char** argv) {
     if (!drawScalableIcon(svg)) {
         std::fprintf(stderr, "zindara-icons: cannot write %s\n", svg.c_str());
         return 1;
+    }
+    if (argc == 3) {
+        struct WebIcon {
+            int size;
+            bool maskable;
+            const char* name;
+        };
+        for (const WebIcon icon : {WebIcon{192, false, "192.png"}, WebIcon{512, false, "512.png"},
+                                   WebIcon{512, true, "maskable-512.png"}}) {
+            const std::filesystem::path file = std::filesystem::path(argv[2]) / icon.name;
+            if (!drawIcon(icon.size, file, icon.maskable)) {
+                std::fprintf(stderr, "zindara-icons: cannot write %s\n", file.c_str());
+                return 1;
+            }
+        }
     }
     return 0;
 }
