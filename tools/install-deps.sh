@@ -29,9 +29,9 @@ test)
     )
     ;;
 web)
-    # The browser edition: its toolchain, dpkg-dev to unpack the source packages of its C
-    # libraries, and the native builds of its decoders for their tests.
-    packages+=(emscripten dpkg-dev libsndfile1-dev)
+    # The browser edition: its toolchain, and dpkg-dev to unpack the source package of its C
+    # library.
+    packages+=(emscripten dpkg-dev)
     ;;
 *)
     echo "usage: $0 [run|bench|test|web]" >&2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the C libraries the browser edition links (libxmp for modules, libsndfile for
-# WAVE files) as static WebAssembly libraries from Debian's source packages.
+# Builds the C libraries the browser edition links (libxmp, for modules; WAVE files are read
+# by our own platform/audio/WaveFile) as static WebAssembly libraries from Debian's source
+# packages.
 # The sources come through apt with a private state, so the machine's apt configuration and
 # package lists stay as they are. Nothing is rebuilt when the prefix already holds a library.
 #   tools/web/build-libs.sh PREFIX        (headers in PREFIX/include, libraries in PREFIX/lib)
@@ -17,7 +18,6 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # source package has no configure script)
 packages=(
     "libxmp|libxmp.a|--disable-shared --enable-static"
-    "libsndfile|libsndfile.a|-DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF -DINSTALL_PKGCONFIG_MODULE=OFF"
 )
 
 apt_state="$work/apt"
