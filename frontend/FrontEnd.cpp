@@ -58,7 +58,11 @@ const TitleEdges& FrontEnd::titleEdges() const {
 
 FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings,
                    SoundKit& soundKit)
-    : FrontEnd(rasterizer, returning, settings, soundKit, programPictures()) {}
+    : FrontEnd(rasterizer, returning, settings, soundKit, programPictures()) {
+    languagePictures_ = [](int id, bool keyed, std::string_view language) {
+        return loadLanguagePicture(id, language, keyed);
+    };
+}
 
 FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings,
                    SoundKit& soundKit, PictureLoader pictures)
@@ -129,6 +133,13 @@ FrontEnd::~FrontEnd() {
 
 std::unique_ptr<Surface> FrontEnd::picture(int id, bool keyed) const {
     return pictures_ ? pictures_(id, keyed) : nullptr;
+}
+
+std::unique_ptr<Surface> FrontEnd::wordsPicture(int id, bool keyed) const {
+    if (languagePictures_ && translation_ && !translation_->isEnglish()) {
+        return languagePictures_(id, keyed, translation_->language);
+    }
+    return picture(id, keyed);
 }
 
 int FrontEnd::play(int sound) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "frontend/MenuButtonSet.h"
@@ -24,6 +25,9 @@ class SettingsFile;
 using PictureLoader = std::function<std::unique_ptr<Surface>(int id, bool keyed)>;
 // The program's own pictures.
 PictureLoader programPictures();
+// Loads picture `id` as drawn for a language; the English picture when it has none of its own.
+using LanguagePictureLoader =
+    std::function<std::unique_ptr<Surface>(int id, bool keyed, std::string_view language)>;
 
 // Per sample row r of the title (picture row 5 r): the first and the last opaque column, column 0
 // never counted; a row with one opaque pixel keeps 0 as its last.
@@ -118,6 +122,9 @@ class FrontEnd {
 
     // The language of the text screens, kept by the caller; null (or English) is English.
     void setTranslation(const Translation* translation) { translation_ = translation; }
+    // Where the pictures with words come from in another language; the program's own unless a
+    // test gives others (none: the English ones).
+    void setLanguagePictures(LanguagePictureLoader loader) { languagePictures_ = std::move(loader); }
 
   private:
     enum SoundIndex {
@@ -139,6 +146,8 @@ class FrontEnd {
     };
 
     std::unique_ptr<Surface> picture(int id, bool keyed) const;
+    // A picture with words, in the language of the text screens.
+    std::unique_ptr<Surface> wordsPicture(int id, bool keyed) const;
     int play(int sound);
     void playRandomClick();
     void playRandomCry();
@@ -188,6 +197,7 @@ class FrontEnd {
     Rasterizer& display_;
     SettingsFile& settings_;
     PictureLoader pictures_;
+    LanguagePictureLoader languagePictures_;
 
     std::unique_ptr<Surface> splash_;
     std::array<std::unique_ptr<Surface>, 8> sunset_;

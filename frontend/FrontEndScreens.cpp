@@ -262,7 +262,7 @@ void FrontEnd::buildChestPanel() {
             }
         }
     }
-    if (std::unique_ptr<Surface> ranks = picture(kChestRanks, true)) {
+    if (std::unique_ptr<Surface> ranks = wordsPicture(kChestRanks, true)) {
         const int rank = pirateRank(settings_);
         const Rect label{0, 28 * rank, 197, 28 * rank + 28};
         display_.blit(14, 291, *ranks, &label);

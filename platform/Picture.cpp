@@ -111,6 +111,15 @@ std::unique_ptr<Surface> loadKeyedPicture(int id, Pixel key) {
     return picture;
 }
 
+std::unique_ptr<Surface> loadLanguagePicture(int id, std::string_view language, bool keyed) {
+    const auto bytes = findLanguagePicture(language, id);
+    std::unique_ptr<Surface> picture = bytes ? lazyPicture(*bytes) : loadPicture(id);
+    if (picture && keyed) {
+        picture->setColorKey(kMagenta);
+    }
+    return picture;
+}
+
 bool savePng(const Surface& surface, const char* path) {
     RgbImage image;
     image.width = surface.width();

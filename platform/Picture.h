@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "platform/Surface.h"
 
@@ -22,6 +23,10 @@ void keepDecodedPicturesForTesting(bool keep);
 
 // The same with its colour key set, so that pixels of the key are not drawn.
 std::unique_ptr<Surface> loadKeyedPicture(int id, Pixel key = kMagenta);
+
+// The bitmap `id` as drawn for `language`, with its colour key set when `keyed`; the English
+// one (loadPicture) when the language has no picture of that number.
+std::unique_ptr<Surface> loadLanguagePicture(int id, std::string_view language, bool keyed);
 
 // Writes a surface as a 24-bit PNG (screenshots, tools); false on failure.
 bool savePng(const Surface& surface, const char* path);

@@ -29,6 +29,21 @@ std::optional<std::span<const std::uint8_t>> findResource(ResourceType type, int
     return std::nullopt;
 }
 
+std::optional<std::span<const std::uint8_t>> findLanguagePicture(std::string_view language,
+                                                                 int id) {
+    const std::vector<int>& hidden = hiddenIds(ResourceType::Bitmap);
+    if (std::find(hidden.begin(), hidden.end(), id) != hidden.end()) {
+        return std::nullopt;
+    }
+    for (const LanguagePictureEntry& e : languagePictures()) {
+        if (e.id == id && e.language == language) {
+            return std::span<const std::uint8_t>(e.begin,
+                                                 static_cast<std::size_t>(e.end - e.begin));
+        }
+    }
+    return std::nullopt;
+}
+
 void hideResourcesForTesting(ResourceType type, std::vector<int> ids) {
     hiddenIds(type) = std::move(ids);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace zindara {
@@ -20,6 +21,20 @@ struct ResourceEntry {
 
 // Every resource embedded into the program at build time.
 std::span<const ResourceEntry> embeddedResources();
+
+// A picture with words in another language than English, in place of the bitmap of that number.
+struct LanguagePictureEntry {
+    const char* language;  // as the catalogue's ("de", "pt_BR")
+    int id;
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+
+std::span<const LanguagePictureEntry> languagePictures();
+
+// The bytes of the bitmap `id` drawn for `language`, or nothing when that language has none (or
+// the bitmap is hidden for testing, as in every language).
+std::optional<std::span<const std::uint8_t>> findLanguagePicture(std::string_view language, int id);
 
 // The bytes of a resource, or nothing when the program has no such resource.
 std::optional<std::span<const std::uint8_t>> findResource(ResourceType type, int id);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "FrontEndFixture.h"
 
@@ -60,7 +63,8 @@ constexpr std::pair<int, int> kSlots[16] = {
 
 class ChestTest : public FrontEndTest {
   protected:
-    void open(const std::map<int, const char*>& flags) {
+    void open(const std::map<int, const char*>& flags, const Translation* translation = nullptr,
+              LanguagePictureLoader languagePictures = nullptr) {
         settings_->Load();
         for (const auto& [n, value] : flags) {
             // Named, because a literal on the left of a temporary string trips a false
@@ -70,6 +74,8 @@ class ChestTest : public FrontEndTest {
         }
         settings_->Save();
         fe_ = std::make_unique<FrontEnd>(display_.lock(), 1, *settings_, sound_, chestPictures());
+        fe_->setTranslation(translation);
+        fe_->setLanguagePictures(std::move(languagePictures));
         runUntilTick(591);
         clearSounds();
         fe_->onStylusDown(200, 300);
@@ -123,6 +129,30 @@ TEST_F(ChestTest, EverythingUnlockedShowsEveryIconAndTheLegend) {
     open(all);
     EXPECT_EQ(icons(), std::vector<bool>(16, true));
     EXPECT_EQ(rank(), 8);
+}
+
+// The rank label is the picture of the text screens' language; English takes the English one
+// without asking for a language's.
+TEST_F(ChestTest, TheRankLabelIsInTheLanguageOfTheTextScreens) {
+    constexpr Pixel kGerman = rgb565(20, 40, 250);
+    std::vector<std::string> asked;
+    const LanguagePictureLoader german = [&asked](int id, bool keyed, std::string_view language) {
+        asked.push_back(std::to_string(id) + " " + std::string(language));
+        auto p = chestPictures()(id, keyed);
+        if (id == 315 && language == "de") {
+            p->fill(kGerman);
+        }
+        return p;
+    };
+    const Translation de = Translation::load("de");
+    open({}, &de, german);
+    EXPECT_EQ(fe_->chestPanel()->pixel(20, 300), kGerman);
+    EXPECT_EQ(asked, std::vector<std::string>{"315 de"});  // only the picture with words
+    asked.clear();
+    const Translation en = Translation::load("en");
+    open({}, &en, german);
+    EXPECT_EQ(rank(), 0);
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(ChestTest, OnlyPieces9To16CountTowardsTheRank) {

@@ -331,6 +331,45 @@ TEST(PictureFonts, ExtraLettersHaveAGlyphEach) {
     EXPECT_EQ(opaqueIn(*s, 0, 0, 0, s->height() - 1), 0);
 }
 
+// Each language of the catalogue has its own rank labels (315), of the English picture's size,
+// with a label in every row, no pink fringe, and words of their own.
+TEST(PictureLanguages, EveryLanguageHasItsRankLabels) {
+    std::ifstream linguas(fs::path(ZINDARA_SOURCE_DIR) / "po" / "LINGUAS");
+    auto english = picture(315);
+    ASSERT_NE(english, nullptr);
+    int languages = 0;
+    for (std::string language; std::getline(linguas, language);) {
+        if (language.empty() || language[0] == '#') {
+            continue;
+        }
+        ++languages;
+        SCOPED_TRACE(language);
+        const auto bytes = readBytes(bitmapDir() / language / "315.png");
+        auto s = zindara::decodePicture(bytes);
+        ASSERT_NE(s, nullptr) << "missing";
+        EXPECT_EQ(s->width(), english->width());
+        EXPECT_EQ(s->height(), english->height());
+        int fringe = 0;
+        int differing = 0;
+        for (int y = 0; y < s->height(); ++y) {
+            for (int x = 0; x < s->width(); ++x) {
+                fringe += nearKey(s->pixel(x, y)) ? 1 : 0;
+                differing += s->pixel(x, y) != english->pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(fringe, 0);
+        EXPECT_GT(differing, 500);
+        for (int row = 0; row < 9; ++row) {
+            EXPECT_GT(opaqueIn(*s, 0, 28 * row, s->width() - 1, 28 * row + 27), 300) << row;
+            // squeezed to the label's width, as the English one
+            EXPECT_EQ(opaqueIn(*s, 0, 28 * row, 1, 28 * row + 27), 0) << row;
+            EXPECT_EQ(opaqueIn(*s, s->width() - 2, 28 * row, s->width() - 1, 28 * row + 27), 0)
+                << row;
+        }
+    }
+    EXPECT_GE(languages, 10);
+}
+
 // ---- hit areas drawn on the dialogs
 // -------------------------------------------------------------------
 
@@ -653,17 +692,21 @@ TEST(PictureTool, RedrawsTheSameBytes) {
             << "the tool's ingredients are not installed (tools/pictures/setup.sh): " << message;
     }
     ASSERT_EQ(WEXITSTATUS(status), 0) << message;
+    // Every picture, and every language's pictures with words in the folder of its name.
     std::set<std::string> drawn;
-    for (const auto& entry : fs::directory_iterator(out)) {
-        drawn.insert(entry.path().filename().string());
-        const auto committed = readBytes(bitmapDir() / entry.path().filename());
-        EXPECT_EQ(readBytes(entry.path()), committed)
-            << entry.path().filename() << " differs from the committed file";
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const fs::path name = fs::relative(entry.path(), out);
+        drawn.insert(name.string());
+        EXPECT_EQ(readBytes(entry.path()), readBytes(bitmapDir() / name))
+            << name << " differs from the committed file";
     }
     std::set<std::string> committed;
-    for (const auto& entry : fs::directory_iterator(bitmapDir())) {
+    for (const auto& entry : fs::recursive_directory_iterator(bitmapDir())) {
         if (entry.path().extension() == ".png") {
-            committed.insert(entry.path().filename().string());
+            committed.insert(fs::relative(entry.path(), bitmapDir()).string());
         }
     }
     EXPECT_EQ(drawn, committed);

@@ -140,6 +140,36 @@ TEST(Surface, MakesItsPixelsOnceOnFirstUseAndNotWhenFilled) {
     EXPECT_EQ(made, 1);
 }
 
+// A language's own picture stands in for the English one of its number, keyed as asked; a
+// language or a number without one gets the English picture, and a hidden number stays hidden.
+TEST(Picture, LanguagePicturesFallBackToTheEnglishOnes) {
+    ASSERT_FALSE(languagePictures().empty());
+    for (const LanguagePictureEntry& e : languagePictures()) {
+        const auto own = loadLanguagePicture(e.id, e.language, true);
+        const auto english = loadPicture(e.id);
+        ASSERT_NE(own, nullptr) << e.language << " " << e.id;
+        ASSERT_NE(english, nullptr) << e.id;
+        EXPECT_EQ(own->colorKey(), std::optional<Pixel>(kMagenta));
+        EXPECT_EQ(own->width(), english->width());
+        EXPECT_EQ(own->height(), english->height());
+        EXPECT_FALSE(std::equal(own->data(), own->data() + own->width() * own->height(),
+                                english->data()))
+            << e.language << " " << e.id;
+    }
+    for (const auto& [id, language] : {std::pair{315, "xx"}, std::pair{310, "de"}}) {
+        const auto shown = loadLanguagePicture(id, language, false);
+        const auto plain = loadPicture(id);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->colorKey(), std::nullopt);
+        EXPECT_TRUE(std::equal(shown->data(), shown->data() + shown->width() * shown->height(),
+                               plain->data()))
+            << id << " " << language;
+    }
+    hideResourcesForTesting(ResourceType::Bitmap, {315});
+    EXPECT_EQ(loadLanguagePicture(315, "de", true), nullptr);
+    hideResourcesForTesting(ResourceType::Bitmap, {});
+}
+
 TEST(Picture, MissingResourcesAreNull) {
     EXPECT_EQ(loadPicture(-1), nullptr);
     EXPECT_EQ(loadKeyedPicture(999999), nullptr);

@@ -54,6 +54,12 @@ class Studio {
 void drawBoardPictures(Studio& s);
 void drawFrontEndPictures(Studio& s);
 void drawFontPictures(Studio& s);
+// 315, the chest's rank labels, from the fewest pieces unlocked; `mixed` sets them in every
+// script (English keeps Cinzel Black alone).
+void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed);
+// The pictures with words once per language of po/LINGUAS, from its catalogue, each into the
+// folder of its name under the studio's; false when a catalogue cannot be read.
+bool drawLanguagePictures(const std::string& out, const std::string& poDir, int& count);
 
 // Shared pieces of artwork.
 void drawItem(Canvas& c, int kind, double x, double y);   // one 28x28 item icon

@@ -310,6 +310,84 @@ void textPathCentred(cairo_t* cr, Face f, double size, const std::string& text, 
     cairo_restore(cr);
 }
 
+namespace {
+
+// The code points of UTF-8 text, each with its bytes.
+std::vector<std::pair<char32_t, std::string>> letters(const std::string& text) {
+    std::vector<std::pair<char32_t, std::string>> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? lead : lead & (0xFF >> (n + 1));
+        for (std::size_t k = 1; k < n && i + k < text.size(); ++k) {
+            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        out.emplace_back(c, text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// Adds the letters' outlines from the current point on; true when Forum drew one of them.
+bool mixedTextPath(cairo_t* cr, double size, const std::string& text) {
+    useFont(cr, Face::CinzelBlack, size);
+    const double capital = -measure(cr, "H").y;
+    useFont(cr, Face::Forum, size);
+    const double forumSize = size * capital / -measure(cr, "\xD0\x9D").y;  // Cyrillic En
+    bool forum = false;
+    for (const auto& [c, bytes] : letters(text)) {
+        if (faceHas(Face::CinzelBlack, c)) {
+            useFont(cr, Face::CinzelBlack, size);
+        } else if (faceHas(Face::CinzelBlackExt, c)) {
+            useFont(cr, Face::CinzelBlackExt, size);
+        } else {
+            useFont(cr, Face::Forum, forumSize);
+            forum = true;
+        }
+        cairo_text_path(cr, bytes.c_str());
+    }
+    return forum;
+}
+
+}  // namespace
+
+void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
+                    Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth) {
+    constexpr double kForumBold = 0.95;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    const bool forum = mixedTextPath(cr, size, text);
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    const double thick = forum ? kForumBold : 0.0;
+    const double w = x2 - x1 + thick;
+    const double sx = w > maxWidth ? maxWidth / w : 1.0;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, sx, 1.0);
+    cairo_move_to(cr, -x1 - (x2 - x1) / 2, -y1 - (y2 - y1) / 2);
+    mixedTextPath(cr, size, text);
+    cairo_restore(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (outlineWidth > 0) {
+        setColor(cr, outline);
+        cairo_set_line_width(cr, outlineWidth * 2 + thick);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_pattern_t* ink = linear(0, y1, 0, y2, {{0, top}, {1, bottom}});
+    cairo_set_source(cr, ink);
+    if (thick > 0) {
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, thick);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
+    cairo_pattern_destroy(ink);
+}
+
 void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth) {
     cairo_new_path(cr);

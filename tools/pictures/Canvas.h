@@ -122,6 +122,11 @@ void textPathAt(cairo_t* cr, Face f, double size, const std::string& text, doubl
 void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth = 1e9);
 
+// The same with each letter from the first of Cinzel Black, its Latin Extended part and Forum
+// (at Cinzel's capital height) that has it; Forum's light strokes are thickened to Black's.
+void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
+                    Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth);
+
 // Emoji artwork (Twemoji, CC-BY 4.0) rendered into a box; false when the file is missing.
 bool emoji(cairo_t* cr, const std::string& code, double x, double y, double size);
 // The same, but its silhouette first drawn in a colour grown by `outline` pixels.

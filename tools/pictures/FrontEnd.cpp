@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "Words.h"
 
 namespace pictures {
 
@@ -396,6 +397,21 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, const Cap
 }
 
 }  // namespace
+
+void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed) {
+    const Rgb plate = rgb(62, 36, 18);
+    auto c = canvas(197, 252);
+    for (int i = 0; i < 9; ++i) {
+        if (mixed) {
+            fancyMixedText(c->cr(), 15, ranks[i], 98.5, 28 * i + 14, pal::goldLight,
+                           rgb(230, 150, 30), pal::outline, 1.0, 188);
+        } else {
+            fancyText(c->cr(), Face::CinzelBlack, 15, ranks[i], 98.5, 28 * i + 14, pal::goldLight,
+                      rgb(230, 150, 30), pal::outline, 1.0, 188);
+        }
+    }
+    s.keyed(315, std::move(c), solid(plate), 0.4);
+}
 
 void drawFrontEndPictures(Studio& s) {
     // sunset frames: 174, 175, 177, 178, 179, 180, 181, 182 (not keyed)
@@ -802,19 +818,8 @@ void drawFrontEndPictures(Studio& s) {
         s.keyed(319, std::move(c), solid(pal::parchment));
     }
     // 315: rank labels, 9 of 197 x 28
+    drawRankLabels(s, kRankWords, false);
     const Rgb plate = rgb(62, 36, 18);
-    {
-        auto c = canvas(197, 252);
-        const char* ranks[9] = {"BABY PIRATE",   "YOUNG PIRATE", "APPRENTIST PIRATE",
-                                "ALMOST PIRATE", "PIRATE",       "GOOD PIRATE",
-                                "OLD PIRATE",    "CRAZY PIRATE", "LEGEND PIRATE !!!"};
-        for (int i = 0; i < 9; ++i) {
-            const std::string t = std::string("RANK: ") + ranks[i];
-            fancyText(c->cr(), Face::CinzelBlack, 15, t, 98.5, 28 * i + 14, pal::goldLight,
-                      rgb(230, 150, 30), pal::outline, 1.0, 188);
-        }
-        s.keyed(315, std::move(c), solid(plate), 0.4);
-    }
     // 312: the chest panel base: an open chest under the sign UNLOCKED PIECES with 16 slots
     {
         auto c = canvas(234, 321);

@@ -18,6 +18,9 @@
 #ifndef ZINDARA_PICTURES_OUTPUT
 #define ZINDARA_PICTURES_OUTPUT "resources/bitmap"
 #endif
+#ifndef ZINDARA_PICTURES_PO
+#define ZINDARA_PICTURES_PO "po"
+#endif
 #ifndef ZINDARA_PICTURES_INGREDIENTS
 #define ZINDARA_PICTURES_INGREDIENTS "build-pictures/pictures-ingredients"
 #endif
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
     pictures::drawBoardPictures(studio);
     pictures::drawFrontEndPictures(studio);
     pictures::drawFontPictures(studio);
-    std::printf("zindara-pictures: %d pictures in %s\n", studio.count(), out.c_str());
-    return studio.ok() ? 0 : 1;
+    int count = studio.count();
+    const bool languages = pictures::drawLanguagePictures(out, ZINDARA_PICTURES_PO, count);
+    std::printf("zindara-pictures: %d pictures in %s\n", count, out.c_str());
+    return studio.ok() && languages ? 0 : 1;
 }

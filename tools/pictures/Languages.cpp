@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pictures with words in every language of the catalogue: po/LINGUAS names the languages,
+// po/LANG.po holds each one's words; a message without a translation keeps its English words.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Art.h"
+#include "Words.h"
+
+namespace pictures {
+
+namespace {
+
+// The text of a quoted po string ("..." with C escapes) starting at `line`'s first quote.
+std::string unquote(const std::string& line) {
+    std::string out;
+    const std::size_t first = line.find('"');
+    const std::size_t last = line.rfind('"');
+    for (std::size_t i = first + 1; i < last; ++i) {
+        if (line[i] == '\\' && i + 1 < last) {
+            const char e = line[++i];
+            out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+// msgid to msgstr of a po file (its header and plural forms left out); false when unreadable.
+bool readCatalogue(const std::string& path, std::map<std::string, std::string>& words) {
+    std::ifstream in(path);
+    if (!in) {
+        return false;
+    }
+    std::string line, id, str;
+    std::string* into = nullptr;
+    auto keep = [&] {
+        if (!id.empty() && !str.empty()) {
+            words[id] = str;
+        }
+        id.clear();
+        str.clear();
+        into = nullptr;
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid ", 0) == 0) {
+            keep();
+            id = unquote(line);
+            into = &id;
+        } else if (line.rfind("msgstr ", 0) == 0) {
+            str = unquote(line);
+            into = &str;
+        } else if (!line.empty() && line[0] == '"' && into != nullptr) {
+            *into += unquote(line);
+        } else if (line.rfind("msgid_plural", 0) == 0 || line.rfind("msgstr[", 0) == 0) {
+            into = nullptr;
+        }
+    }
+    keep();
+    return true;
+}
+
+}  // namespace
+
+bool drawLanguagePictures(const std::string& out, const std::string& poDir, int& count) {
+    std::ifstream languages(poDir + "/LINGUAS");
+    if (!languages) {
+        std::fprintf(stderr, "zindara-pictures: cannot read %s/LINGUAS\n", poDir.c_str());
+        return false;
+    }
+    bool ok = true;
+    std::string language;
+    while (std::getline(languages, language)) {
+        if (language.empty() || language[0] == '#') {
+            continue;
+        }
+        std::map<std::string, std::string> words;
+        if (!readCatalogue(poDir + "/" + language + ".po", words)) {
+            std::fprintf(stderr, "zindara-pictures: cannot read %s/%s.po\n", poDir.c_str(),
+                         language.c_str());
+            ok = false;
+            continue;
+        }
+        auto said = [&](const char* english) {
+            const auto it = words.find(english);
+            return it == words.end() ? english : it->second.c_str();
+        };
+        const std::string folder = out + "/" + language;
+        std::filesystem::create_directories(folder);
+        Studio s(folder);
+        const char* ranks[9];
+        for (int i = 0; i < 9; ++i) {
+            ranks[i] = said(kRankWords[i]);
+        }
+        drawRankLabels(s, ranks, true);
+        ok = s.ok() && ok;
+        count += s.count();
+    }
+    return ok;
+}
+
+}  // namespace pictures
