@@ -3,8 +3,10 @@
 
 #include <getopt.h>
 
+#include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Version.h"
@@ -34,7 +36,18 @@ void printUsage(std::FILE* to) {
     std::fputs("\n", to);
 }
 
+std::string_view variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 }  // namespace
+
+std::string environmentLanguage() {
+    const LocaleEnvironment env{variable("LANGUAGE"), variable("LC_ALL"), variable("LC_MESSAGES"),
+                                variable("LANG")};
+    return chooseDesktopLanguage(env, availableLanguages());
+}
 
 CommandLine readCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     static const option kOptions[] = {

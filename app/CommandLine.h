@@ -20,4 +20,8 @@ struct CommandLine {
 // leaves with 2.
 CommandLine readCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err);
 
+// The language the process's locale variables ask for (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), as
+// chooseDesktopLanguage reads them: what a run without --language shows.
+std::string environmentLanguage();
+
 }  // namespace zindara

@@ -1,32 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Zindara: program entry.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/PuzzleApp.h"
 #include "app/WindowSettings.h"
-#include "lang/Language.h"
 #include "platform/SingleInstance.h"
 #include "platform/sdl/SdlFrame.h"
 #include "platform/sdl/SdlSoundKit.h"
-
-namespace {
-
-std::string_view variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// The language the desktop's locale variables ask for.
-std::string environmentLanguage() {
-    const zindara::LocaleEnvironment env{variable("LANGUAGE"), variable("LC_ALL"),
-                                         variable("LC_MESSAGES"), variable("LANG")};
-    return zindara::chooseDesktopLanguage(env, zindara::availableLanguages());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace zindara;

@@ -10,7 +10,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 # The front end: title, menu and each sub-screen.
-"$replay" --settings "$work/front.dat" <<EOS
+# English whatever the locale says: the README shows these beside its English text.
+"$replay" --language en --settings "$work/front.dat" <<EOS
 frames 570
 shot $out/title.png
 tap 70 278
@@ -37,7 +38,7 @@ shot $out/chest.png
 EOS
 
 # A board in play, and one a few levels on.
-"$replay" --settings "$work/board.dat" <<EOS
+"$replay" --language en --settings "$work/board.dat" <<EOS
 play 1500
 shot $out/board.png
 play 6000

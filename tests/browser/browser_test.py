@@ -613,7 +613,8 @@ class SameFramesTest(unittest.TestCase):
         try:
             lines = [('shot %s/%s.png' % (work, l.split()[1])) if l.startswith('shot') else l
                      for l in self.SCRIPT]
-            subprocess.run([REPLAY, '--settings', os.path.join(work, 'z.dat')],
+            subprocess.run([REPLAY, '--settings', os.path.join(work, 'z.dat'),
+                            '--language', 'en'],  # as the test mode shows it
                            input='\n'.join(lines + ['dump']) + '\n', text=True, check=True,
                            capture_output=True, timeout=120)
             driver = browser(os.path.join(work, 'profile'))

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "lang/Language.h"
 #include "platform/Picture.h"
 #include "tools/replay/StateJson.h"
 
@@ -100,7 +101,7 @@ bool toInt(const std::string& text, long long& value) {
 
 Replay::Replay(const ReplayOptions& options, RecordingSoundKit& soundKit, std::ostream& out)
     : sound_(soundKit), host_(soundKit, options.screen, options.clockStart), out_(out) {
-    app_ = std::make_unique<PuzzleApp>(host_, AppOptions{options.settingsPath});
+    app_ = std::make_unique<PuzzleApp>(host_, AppOptions{options.settingsPath, options.language});
     host_.attach(*app_);
     app_->onInit();
     if (options.startPractice) {
@@ -365,6 +366,19 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
                 return false;
             }
             options.startPractice = v == "practice";
+        } else if (arg == "--language") {
+            if (!value(v)) {
+                return false;
+            }
+            const std::vector<std::string> available = availableLanguages();
+            options.language = matchLanguage(v, available);
+            if (options.language.empty()) {
+                error = "no language '" + shown(v) + "', --language takes one of";
+                for (const std::string& code : available) {
+                    error += " " + code;
+                }
+                return false;
+            }
         } else if (arg == "--sound-log") {
             if (!value(options.soundLogPath)) {
                 return false;

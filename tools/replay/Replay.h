@@ -22,6 +22,9 @@ struct ReplayOptions {
     std::uint32_t clockStart = 0;
     std::optional<bool> startPractice;  // --start timed|practice
     std::string soundLogPath;
+    // --language: one of availableLanguages(); empty shows English (the tool's own main fills
+    // it from the locale variables, as the game does).
+    std::string language;
 };
 
 // Runs the game exactly as the window does, on the headless backend: one command per line.

@@ -11,7 +11,8 @@ namespace zindara {
 
 std::string stateToJson(const PuzzleApp& app, std::uint64_t frame, bool quit) {
     std::ostringstream out;
-    out << "{\"frame\":" << frame << ",\"mode\":" << app.mode << ",\"frontEnd\":";
+    out << "{\"frame\":" << frame << ",\"mode\":" << app.mode << ",\"language\":\""
+        << app.translation().language << "\",\"frontEnd\":";
     if (const FrontEnd* fe = app.frontEnd()) {
         out << frontEndToJson(*fe);
     } else {

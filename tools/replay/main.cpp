@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "platform/headless/RecordingSoundKit.h"
 #include "tools/replay/Replay.h"
 
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     if (!zindara::parseReplayOptions(argc, argv, options, error)) {
         std::cerr << "zindara-replay: " << error << '\n';
         return 2;
+    }
+    if (options.language.empty()) {
+        options.language = zindara::environmentLanguage();
     }
     zindara::RecordingSoundKit soundKit;
     soundKit.useEmbeddedResources(true);  // a sound the game lacks fails to load, as in the game
