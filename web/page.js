@@ -8,6 +8,8 @@
   const note = document.getElementById('note');
   const noteText = document.getElementById('note-text');
   const full = document.getElementById('full');
+  const gauge = document.getElementById('gauge');
+  const gaugeFill = document.getElementById('gauge-fill');
   const params = new URLSearchParams(location.search);
   const testMode = params.has('test');
   const LOGICAL_W = 480; // the stylus space the game is told about, as on the desktop
@@ -16,6 +18,7 @@
   // Every sentence the page itself shows a player, in one place for translation.
   const TEXT = {
     fullScreen: 'Full screen',
+    loading: 'Loading',
     dismiss: 'Dismiss',
     noWebAssembly: 'Zindara needs a browser that runs WebAssembly, and this one does not.',
     cannotSave: 'Your progress cannot be saved in this browser window.',
@@ -36,12 +39,18 @@
   const NOTE_MS = 6000; // a note over a running game fades after this long
   const NOTE_FADE_MS = 800; // as page.css's transition
   const BUTTON_IDLE_MS = 3000; // a button over the picture fades after this long without input
+  // The loading picture's gauge (as tools/pictures draws it), in its 240 x 320 pixels, and how
+  // much larger than its compressed length zindara.wasm is where a server compresses it (and the
+  // length says too little): about what gzip gives.
+  const GAUGE = { x: 50, y: 276, w: 140, h: 6 };
+  const WASM_PACKING = 1.25;
 
   const zindara = { ready: false, testMode, notes: [] };
   window.zindara = zindara;
   full.title = TEXT.fullScreen;
   full.setAttribute('aria-label', TEXT.fullScreen);
   document.getElementById('note-close').setAttribute('aria-label', TEXT.dismiss);
+  gauge.setAttribute('aria-label', TEXT.loading);
 
   // A note sits in the room around the picture, never over it; over a running game it fades
   // after a while, and a tap on it puts it away at once. Without a game it stays: it is then
@@ -124,7 +133,27 @@
     document.body.style.paddingBottom = bottom + 'px';
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
+    placeGauge();
     showButton();
+  }
+
+  // The gauge over the loading picture's own, at the canvas's scale.
+  function placeGauge() {
+    if (gauge.hidden) {
+      return;
+    }
+    const box = canvas.getBoundingClientRect();
+    const unit = box.width / 240;
+    gauge.style.left = (box.left + GAUGE.x * unit) + 'px';
+    gauge.style.top = (box.top + GAUGE.y * unit) + 'px';
+    gauge.style.width = (GAUGE.w * unit) + 'px';
+    gauge.style.height = (GAUGE.h * unit) + 'px';
+  }
+  function showProgress(fraction) {
+    const shown = Math.min(Math.max(fraction, 0), 1);
+    gaugeFill.style.transform = 'scaleX(' + shown + ')';
+    gauge.setAttribute('aria-valuenow', String(Math.round(shown * 100)));
+    zindara.progress = shown;
   }
 
   let buttonTimer = 0;
@@ -158,7 +187,8 @@
     return;
   }
 
-  const context = canvas.getContext('2d', { alpha: false });
+  // Made at the first frame: a canvas without a context shows the loading picture behind it.
+  let context = null;
   let picture = null; // the program's RGBA picture, read where it lies in the program's memory
   let edition = 0;
   let audio = null;
@@ -226,6 +256,11 @@
     },
     // The parts (left, top, right, bottom) of the picture at `rgba` that changed.
     zindaraShow(rgba, parts, count) {
+      if (!context) {
+        context = canvas.getContext('2d', { alpha: false });
+        canvas.classList.remove('loading');
+        gauge.hidden = true;
+      }
       const heap = Module.HEAPU8;
       // A memory that grew is a new buffer; test mode shows its frames from another picture.
       if (!picture || picture.data.buffer !== heap.buffer || picture.data.byteOffset !== rgba) {
@@ -597,7 +632,58 @@
     };
   }
 
+  // zindara.wasm read as it arrives, for the gauge, and compiled while it downloads. Fetched
+  // at once beside zindara.js rather than after it, which is where emscripten would start it.
+  function counted(response) {
+    const length = Number(response.headers.get('Content-Length')) || 0;
+    const total = response.headers.get('Content-Encoding') ? length * WASM_PACKING : length;
+    if (!response.body || !total) {
+      return response;
+    }
+    const reader = response.body.getReader();
+    let received = 0;
+    const stream = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          showProgress(1);
+          controller.close();
+          return;
+        }
+        received += value.byteLength;
+        showProgress(received / total);
+        controller.enqueue(value);
+      },
+      cancel(reason) {
+        return reader.cancel(reason);
+      },
+    });
+    return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+  function loadProgram() {
+    const download = fetch('zindara.wasm', { credentials: 'same-origin' });
+    Module.instantiateWasm = (imports, receive) => {
+      download.then((response) => {
+        if (!response.ok) {
+          throw new Error('zindara.wasm: ' + response.status);
+        }
+        const source = counted(response);
+        return WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(source, imports)
+          : source.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      }).then((result) => receive(result.instance, result.module), (error) => {
+        const compiled = error instanceof WebAssembly.CompileError
+          || error instanceof WebAssembly.LinkError;
+        gauge.hidden = true;
+        tell(compiled ? TEXT.cannotStart : TEXT.cannotLoad, true);
+      });
+      return {};
+    };
+  }
+
   function start() {
+    gauge.hidden = false;
+    layout();
+    loadProgram();
     const script = document.createElement('script');
     script.src = 'zindara.js';
     script.onerror = () => tell(TEXT.cannotLoad, true);

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Copies the page and its icons beside zindara.js and zindara.wasm and writes the offline
-# worker, whose cache is named after the digest of every file it keeps.
+# Copies the page, its loading picture and its icons beside zindara.js and zindara.wasm and
+# writes the offline worker, whose cache is named after the digest of every file it keeps.
 file(GLOB page_files ${SOURCE}/web/*.html ${SOURCE}/web/*.js ${SOURCE}/web/*.webmanifest
-     ${SOURCE}/web/*.css)
+     ${SOURCE}/web/*.css ${SOURCE}/web/*.png)
 file(COPY ${page_files} DESTINATION ${SITE})
 file(MAKE_DIRECTORY ${SITE}/icons)
 foreach(size 32 48 64 128 256)

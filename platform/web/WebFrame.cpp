@@ -141,8 +141,8 @@ WebFrame::WebFrame(WebSoundKit& soundKit) : soundKit_(soundKit) {}
 void WebFrame::run(Game& game, std::string settingsPath) {
     game_ = &game;
     settingsPath_ = std::move(settingsPath);
-    // Until the first frame is drawn the canvas shows black: the page opens it without alpha.
-    // The first frame the page is shown is the game's, so the page's start is measured to it.
+    // Until the first frame is drawn the canvas shows the page's loading picture; the page opens it
+    // (without alpha) at that frame, the game's, so the page's start is measured to it.
     if (!game.onInit() || shutDown_) {
         game_ = nullptr;
         zindara_js_ended();

@@ -674,12 +674,14 @@ TEST(PictureTool, RedrawsTheSameBytes) {
     }
     const fs::path out =
         fs::temp_directory_path() / ("zindara-pictures-test-" + std::to_string(::getpid()));
+    const fs::path web = out.string() + "-web";  // the browser page's picture
     fs::remove_all(out);
+    fs::remove_all(web);
     // std::string("\""): a literal on the left of a temporary string trips a false -Wrestrict of
     // GCC 12.
     const fs::path log = out.string() + ".log";
     const std::string command = std::string("\"") + tool.string() + "\" --out \"" + out.string() +
-                                "\" >\"" + log.string() + "\" 2>&1";
+                                "\" --web \"" + web.string() + "\" >\"" + log.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     const auto said = readBytes(log);
     const std::string message(said.begin(), said.end());
@@ -688,6 +690,7 @@ TEST(PictureTool, RedrawsTheSameBytes) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 3) {
         fs::remove_all(out);
+        fs::remove_all(web);
         SKIP_UNLESS_REQUIRED()
             << "the tool's ingredients are not installed (tools/pictures/setup.sh): " << message;
     }
@@ -710,7 +713,11 @@ TEST(PictureTool, RedrawsTheSameBytes) {
         }
     }
     EXPECT_EQ(drawn, committed);
+    EXPECT_EQ(readBytes(web / "loading.png"),
+              readBytes(fs::path(ZINDARA_SOURCE_DIR) / "web" / "loading.png"))
+        << "web/loading.png differs from the committed file";
     fs::remove_all(out);
+    fs::remove_all(web);
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed);
 // folder of its name under the studio's; false when a catalogue cannot be read.
 bool drawLanguagePictures(const std::string& out, const std::string& poDir, int& count);
 
+// The browser page's loading picture (after drawFrontEndPictures, whose splash it reuses), and
+// the gauge in it that the page fills: web/page.css places its bar on the same pixels.
+struct LoadingGauge {
+    int x = 50, y = 276, w = 140, h = 6;
+};
+constexpr int kLoadingWordsTop = 251;  // the splash's words below the title are left out
+bool drawLoadingPicture(Studio& s, const std::string& path);
+
 // Shared pieces of artwork.
 void drawItem(Canvas& c, int kind, double x, double y);   // one 28x28 item icon
 void drawTile(Canvas& c, int frame, double x, double y);  // one 28x28 floor tile frame

@@ -931,4 +931,26 @@ void drawFrontEndPictures(Studio& s) {
     }
 }
 
+// The browser page's loading picture: the opening splash without its words (the page cannot
+// translate a picture), and an empty gauge that the page fills as the game downloads.
+bool drawLoadingPicture(Studio& s, const std::string& path) {
+    Canvas c(240, 320);
+    cairo_t* cr = c.cr();
+    c.draw(s.get(183), 0, 0);
+    cairo_rectangle(cr, 0, kLoadingWordsTop, 240, 320 - kLoadingWordsTop);
+    fillWith(cr, radial(120, 140, 10, 260, {{0, rgb(24, 56, 96)}, {1, rgb(4, 10, 24)}}));
+    const LoadingGauge g;
+    roundedRect(cr, g.x - 2.5, g.y - 2.5, g.w + 5, g.h + 5, 3);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    roundedRect(cr, g.x - 1.5, g.y - 1.5, g.w + 3, g.h + 3, 2);
+    setColor(cr, pal::goldDark);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, g.x, g.y, g.w, g.h);
+    setColor(cr, pal::night);
+    cairo_fill(cr);
+    return writeOpaque(c, path, solid(rgb(0, 0, 0)));
+}
+
 }  // namespace pictures

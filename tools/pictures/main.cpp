@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-pictures: draws every bitmap resource of the game into resources/bitmap/ID.png.
 //
-//   zindara-pictures [--out DIR] [--ingredients DIR]
+//   zindara-pictures [--out DIR] [--web DIR] [--ingredients DIR]
 //
+// --web is where the browser page's own picture goes (web/loading.png).
 // The ingredients (fonts and emoji artwork from the npm registry) are installed by
 // tools/pictures/setup.sh. The output is the same, byte for byte, on every run.
 // Exit status: 0 done, 1 a picture could not be written, 2 bad arguments, 3 ingredients missing.
@@ -21,12 +22,16 @@
 #ifndef ZINDARA_PICTURES_PO
 #define ZINDARA_PICTURES_PO "po"
 #endif
+#ifndef ZINDARA_PICTURES_WEB
+#define ZINDARA_PICTURES_WEB "web"
+#endif
 #ifndef ZINDARA_PICTURES_INGREDIENTS
 #define ZINDARA_PICTURES_INGREDIENTS "build-pictures/pictures-ingredients"
 #endif
 
 int main(int argc, char** argv) {
     std::string out = ZINDARA_PICTURES_OUTPUT;
+    std::string web = ZINDARA_PICTURES_WEB;
     std::string ingredients = ZINDARA_PICTURES_INGREDIENTS;
     if (const char* env = std::getenv("ZINDARA_PICTURES_INGREDIENTS");
         env != nullptr && *env != 0) {
@@ -35,10 +40,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = argv[++i];
+        } else if (std::strcmp(argv[i], "--web") == 0 && i + 1 < argc) {
+            web = argv[++i];
         } else if (std::strcmp(argv[i], "--ingredients") == 0 && i + 1 < argc) {
             ingredients = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--out DIR] [--ingredients DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--out DIR] [--web DIR] [--ingredients DIR]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -54,6 +62,9 @@ int main(int argc, char** argv) {
     pictures::drawFontPictures(studio);
     int count = studio.count();
     const bool languages = pictures::drawLanguagePictures(out, ZINDARA_PICTURES_PO, count);
-    std::printf("zindara-pictures: %d pictures in %s\n", count, out.c_str());
-    return studio.ok() && languages ? 0 : 1;
+    std::filesystem::create_directories(web);
+    const bool page = pictures::drawLoadingPicture(studio, web + "/loading.png");
+    std::printf("zindara-pictures: %d pictures in %s, and %s/loading.png\n", count, out.c_str(),
+                web.c_str());
+    return studio.ok() && languages && page ? 0 : 1;
 }
