@@ -6,8 +6,9 @@
 # last run in BUILD_DIR/fuzz-logs/.
 #   tests/fuzz/run-fuzzers.sh [BUILD_DIR]                  the short run of the test command
 #   tests/fuzz/run-fuzzers.sh --long MINUTES [BUILD_DIR]   both targets for that long, on all cores
-# BUILD_DIR defaults to build-fuzz. In the short run FUZZ_SETTINGS_RUNS, FUZZ_BOARD_RUNS and
-# FUZZ_CATALOGUE_RUNS change the number of inputs; the defaults keep the two targets, run side by side, under a minute
+# BUILD_DIR defaults to build-fuzz. In the short run FUZZ_SETTINGS_RUNS, FUZZ_BOARD_RUNS,
+# FUZZ_CATALOGUE_RUNS and FUZZ_WAVE_RUNS change the number of inputs; the defaults keep the
+# targets, run side by side, under a minute
 # (38 to 50 s on a busy 15-core machine). docs/BENCHMARKS.md has the figures of both runs.
 set -euo pipefail
 
@@ -27,11 +28,12 @@ build_dir=${1:-$source_dir/build-fuzz}
 settings_runs=${FUZZ_SETTINGS_RUNS:-40000}
 board_runs=${FUZZ_BOARD_RUNS:-1500}
 catalogue_runs=${FUZZ_CATALOGUE_RUNS:-40000}
+wave_runs=${FUZZ_WAVE_RUNS:-40000}
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DZINDARA_FUZZ=ON -DZINDARA_SANITIZE=OFF -DBUILD_TESTING=OFF -DZINDARA_BENCH=OFF >/dev/null
-ninja -C "$build_dir" fuzz_settings fuzz_board_restore fuzz_catalogue
+ninja -C "$build_dir" fuzz_settings fuzz_board_restore fuzz_catalogue fuzz_wave
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,8 +44,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # The longest input each format needs: the settings reader splits lines at 1,500 bytes, so a
 # little more than that reaches every branch; a board input is a header of 133 bytes and a
 # settings file as the game writes it (about 7 KB).
-# A compiled catalogue of the game's messages is about 4 KB.
-declare -A max_len=([fuzz_settings]=2048 [fuzz_board_restore]=8192 [fuzz_catalogue]=6144)
+# A compiled catalogue of the game's messages is about 4 KB; the WAVE seeds are one or two
+# ADPCM blocks, or a short PCM sound, under 4 KB.
+declare -A max_len=([fuzz_settings]=2048 [fuzz_board_restore]=8192 [fuzz_catalogue]=6144
+    [fuzz_wave]=4096)
 
 # The long run gives two thirds of the cores to the settings target: a process runs about 900
 # settings inputs/s but only about 30 boards/s, and 30 minutes should bring ten million of the
@@ -52,6 +56,7 @@ cores=$(nproc 2>/dev/null || echo 2)
 declare -A jobs=([fuzz_settings]=$((cores - cores / 3)) [fuzz_board_restore]=$((cores / 3)))
 [[ ${jobs[fuzz_board_restore]} -ge 1 ]] || jobs[fuzz_board_restore]=1
 jobs[fuzz_catalogue]=1
+jobs[fuzz_wave]=1
 
 # run NAME CORPUS RUNS: one target on a scratch copy of its corpus, in the background.
 pids=()
@@ -77,6 +82,7 @@ start=$(date +%s)
 run fuzz_settings settings "$settings_runs"
 run fuzz_board_restore board "$board_runs"
 run fuzz_catalogue catalogue "$catalogue_runs"
+run fuzz_wave wave "$wave_runs"
 
 failed=0
 for i in "${!pids[@]}"; do
