@@ -75,7 +75,8 @@ test)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
         with_display ctest --test-dir build-asan --output-on-failure -j "$jobs"
-    # The settings reader and a board restored from any settings file, under libFuzzer (clang).
+    # The settings reader, a board restored from any settings file, the catalogue reader and the
+    # browser's WAVE reader, under libFuzzer (clang).
     tests/fuzz/run-fuzzers.sh build-fuzz
     ;;
 bench)

@@ -124,7 +124,9 @@ class FrontEnd {
     void setTranslation(const Translation* translation) { translation_ = translation; }
     // Where the pictures with words come from in another language; the program's own unless a
     // test gives others (none: the English ones).
-    void setLanguagePictures(LanguagePictureLoader loader) { languagePictures_ = std::move(loader); }
+    void setLanguagePictures(LanguagePictureLoader loader) {
+        languagePictures_ = std::move(loader);
+    }
 
   private:
     enum SoundIndex {

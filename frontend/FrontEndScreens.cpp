@@ -79,7 +79,8 @@ void FrontEnd::buildCredits() {
     credits_.reset();
     credits_ = std::make_unique<TextScroller>(picture(kCreditsFont, false), kLineHeight, 0, 0, 240,
                                               320, creditsCharset(), kKeyColour, kMarkerColour);
-    credits_->addLetters(picture(kExtraLettersPicture, false), extraLettersCharset(), kMarkerColour);
+    credits_->addLetters(picture(kExtraLettersPicture, false), extraLettersCharset(),
+                         kMarkerColour);
     for (const std::string& line : creditsPage(translation_, credits_->glyphs())) {
         credits_->addLine(line);
     }

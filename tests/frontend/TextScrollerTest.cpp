@@ -138,7 +138,9 @@ TEST_F(TextScrollerDraw, ExtraLettersComeFromTheirOwnPicture) {
     auto plain = make(6, 10, 40, 100, 100);
     // Glyph 0x80 is 4 columns of ink, 0x81 one; 9 rows tall against the font's 5.
     list->addLetters(markerFont({5, 7}, 8, 9), letters, TextScroller::Colour{255, 0, 0});
-    const std::string line = "A\x80?\x81\x82" "B";
+    const std::string line =
+        "A\x80?\x81\x82"
+        "B";
     EXPECT_EQ(list->glyphs().advance(0x80), 5);
     EXPECT_TRUE(list->glyphs().extra[0x81]);
     EXPECT_FALSE(list->glyphs().extra['A']);
@@ -155,7 +157,7 @@ TEST_F(TextScrollerDraw, ExtraLettersComeFromTheirOwnPicture) {
     for (const int x : {12, 17, 18, 20, 21, 25}) {
         EXPECT_EQ(at(x, 21), kBlack) << x;
     }
-    EXPECT_EQ(at(13, 28), kInk);   // the extra glyph's own height, below the font's 5 rows
+    EXPECT_EQ(at(13, 28), kInk);  // the extra glyph's own height, below the font's 5 rows
     EXPECT_EQ(at(10, 28), kBlack);
     // Without the picture: A 10..11, four unmapped bytes of 1 pixel, B 17..19.
     EXPECT_EQ(at(17, 41), kInk);

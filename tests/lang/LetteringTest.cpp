@@ -39,7 +39,7 @@ TEST(Lettering, TextBecomesFontBytesWithEachLanguagesOwnSubstitutions) {
         {"de",
          "STRA\xE1\xBA\x9E"
          "E",
-         "STRASSE"},              // capital sharp s
+         "STRASSE"},  // capital sharp s
         {"de", "STRAßE", "STRASSE"},
         {"fr", "L'ÉCRAN", "L" + extra('\'') + extra(U'É') + "CRAN"},
         {"es", "¡AÑO!", extra(U'¡') + "A" + extra(U'Ñ') + "O!"},

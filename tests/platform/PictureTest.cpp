@@ -152,8 +152,8 @@ TEST(Picture, LanguagePicturesFallBackToTheEnglishOnes) {
         EXPECT_EQ(own->colorKey(), std::optional<Pixel>(kMagenta));
         EXPECT_EQ(own->width(), english->width());
         EXPECT_EQ(own->height(), english->height());
-        EXPECT_FALSE(std::equal(own->data(), own->data() + own->width() * own->height(),
-                                english->data()))
+        EXPECT_FALSE(
+            std::equal(own->data(), own->data() + own->width() * own->height(), english->data()))
             << e.language << " " << e.id;
     }
     for (const auto& [id, language] : {std::pair{315, "xx"}, std::pair{310, "de"}}) {

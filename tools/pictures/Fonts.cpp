@@ -86,9 +86,9 @@ int commonCell(int k) {
     return kCommonMarkers[k] - (k > 0 ? kCommonMarkers[k - 1] : 0) - 1;
 }
 
-constexpr double kLetterSize = 16.2;   // Cinzel Black, as the common glyphs
+constexpr double kLetterSize = 16.2;  // Cinzel Black, as the common glyphs
 constexpr double kBaseline = 12.7;
-constexpr double kForumBold = 0.95;    // Forum has one light weight: a stroke brings it to Black's
+constexpr double kForumBold = 0.95;  // Forum has one light weight: a stroke brings it to Black's
 constexpr int kExtraLettersHeight = 16;  // three rows below the line for tails and hooks
 
 struct ExtraGlyph {
@@ -116,7 +116,8 @@ std::vector<ExtraGlyph> extraGlyphs(cairo_t* cr) {
     for (const zindara::ExtraLetter& letter : zindara::kExtraLetters) {
         ExtraGlyph g{Face::CinzelBlack, kLetterSize, 0.0, utf8(letter.letter), {}, 0};
         if (!faceHas(Face::CinzelBlack, letter.letter)) {
-            g.face = faceHas(Face::CinzelBlackExt, letter.letter) ? Face::CinzelBlackExt : Face::Forum;
+            g.face =
+                faceHas(Face::CinzelBlackExt, letter.letter) ? Face::CinzelBlackExt : Face::Forum;
         }
         if (g.face == Face::Forum) {
             g.size = forumSize;
