@@ -13,13 +13,35 @@ fresh=$(mktemp)
 errors=$(mktemp)
 trap 'rm -f "$fresh" "$errors"' EXIT
 # The template's header names no address for reports, and xgettext's warning about it is dropped.
+# The desktop entry and the AppStream template are read each as its own language (the metainfo
+# with the rules in packaging/its/, which msgfmt merges by) and follow the C++ sources' messages.
+code=() others=()
+for source in "${sources[@]}"; do
+    case "$source" in
+    *.desktop) others+=("--language=Desktop $source") ;;
+    *.metainfo.xml.in) others+=("--its=packaging/its/zindara-metainfo.its $source") ;;
+    *) code+=("$source") ;;
+    esac
+done
+parts=("$fresh.code")
+trap 'rm -f "$fresh" "$errors" "$fresh".*' EXIT
 xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=N_ \
     --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
     --package-name=zindara --copyright-holder="the Zindara developers" \
     --msgid-bugs-address="" \
-    -o - "${sources[@]}" 2>"$errors" |
+    -o "${parts[0]}" "${code[@]}" 2>"$errors"
+for ((i = 0; i < ${#others[@]}; ++i)); do
+    read -r how source <<<"${others[i]}"
+    parts+=("$fresh.$i")
+    xgettext "$how" --from-code=UTF-8 --add-comments=TRANSLATORS: --add-location=file \
+        --omit-header -o "${parts[-1]}" "$source" 2>>"$errors"
+done
+# msgcat merges a message that two files share; it wants a real charset while it does, and the
+# template gets back the placeholder that translators' tools expect.
+sed -i 's/charset=CHARSET/charset=UTF-8/' "${parts[0]}"
+msgcat --use-first --add-location=file -o - "${parts[@]}" 2>>"$errors" |
     sed -e '/^"POT-Creation-Date:/d' -e "1s/.*/# The words that Zindara's players read./" \
-        -e '2s/YEAR/2026/' >"$fresh"
+        -e '2s/YEAR/2026/' -e 's/^"Content-Type: text\/plain; charset=UTF-8\\n"$/"Content-Type: text\/plain; charset=CHARSET\\n"/' >"$fresh"
 grep -v -e "msgid-bugs-address" -e "Makevars" -e "MSGID_BUGS_ADDRESS" -e "command line option" \
     "$errors" >&2 || true
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installation: `cmake --install` into a temporary root puts every file in its place, the
-# installed loader runs the installed cleaner, the desktop entry and the AppStream metadata pass
-# their validators, and debian/ agrees with the tree: its install lists name exactly the files
+# installed loader runs the installed cleaner, the desktop entry and the AppStream metadata are
+# translated into every language of po/LINGUAS and pass their validators, and debian/ agrees with the tree: its install lists name exactly the files
 # installed, and its changelog carries the project's version and release date. (The package
 # itself is built and linted by tests/deb/check-package.sh.) Run by CTest as
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DVERSION=... -DRELEASE_DATE=... -P PackageTest.cmake
@@ -103,11 +103,12 @@ if(plain MATCHES "<url|<screenshots|https?://")
     message(FATAL_ERROR "the metainfo built without addresses names one:\n${plain}")
 endif()
 include(${SOURCE_DIR}/packaging/Metainfo.cmake)
+find_program(MSGFMT msgfmt REQUIRED)
 set(addressed ${WORK_DIR}/addressed/org.zindara.zindara.metainfo.xml)
 zindara_write_metainfo(${SOURCE_DIR}/packaging/org.zindara.zindara.metainfo.xml.in ${addressed}
     "${VERSION}" "${RELEASE_DATE}" "https://example.org/zindara/"
     "https://example.org/zindara/issues?state=open&sort=new" "https://example.org/zindara/help/"
-    "https://example.org/zindara/screenshots/${VERSION}/")
+    "https://example.org/zindara/screenshots/${VERSION}/" ${SOURCE_DIR}/po ${MSGFMT})
 file(READ ${addressed} full)
 foreach(want "<url type=\"homepage\">https://example.org/zindara/</url>"
         "<url type=\"bugtracker\">https://example.org/zindara/issues?state=open&amp;sort=new</url>"
@@ -118,6 +119,39 @@ foreach(want "<url type=\"homepage\">https://example.org/zindara/</url>"
         message(FATAL_ERROR "the metainfo with addresses lacks ${want}:\n${full}")
     endif()
 endforeach()
+# Both files carry every catalogue's translations, and the metainfo lists each language.
+file(READ ${desktop} entry)
+file(STRINGS ${SOURCE_DIR}/po/LINGUAS languages REGEX "^[A-Za-z]")
+foreach(language ${languages})
+    foreach(key Name GenericName Comment Keywords)
+        if(NOT entry MATCHES "\n${key}\\[${language}\\]=[^\n]")
+            message(FATAL_ERROR "the desktop entry has no ${key}[${language}]:\n${entry}")
+        endif()
+    endforeach()
+    foreach(want "<summary xml:lang=\"${language}\">" "<p xml:lang=\"${language}\">"
+            "<li xml:lang=\"${language}\">" "<keyword xml:lang=\"${language}\">")
+        string(FIND "${plain}" "${want}" at)
+        if(at LESS 0)
+            message(FATAL_ERROR "the metainfo lacks ${want}:\n${plain}")
+        endif()
+    endforeach()
+    if(NOT plain MATCHES "<lang percentage=\"[0-9]+\">${language}</lang>"
+       OR NOT full MATCHES "<caption xml:lang=\"${language}\">")
+        message(FATAL_ERROR "the metainfo does not list ${language} or its captions")
+    endif()
+endforeach()
+# A language's percentage counts its fuzzy and untranslated messages as not translated, and a
+# catalogue with no translation at all is not listed.
+set(half ${WORK_DIR}/half)
+file(WRITE ${half}/LINGUAS "# two\nxx\nyy\n")
+set(header "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n")
+file(WRITE ${half}/xx.po "${header}msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n\n"
+    "#, fuzzy\nmsgid \"c\"\nmsgstr \"C\"\n\nmsgid \"d\"\nmsgstr \"\"\n")
+file(WRITE ${half}/yy.po "${header}msgid \"a\"\nmsgstr \"\"\n")
+zindara_metainfo_languages(counted ${half} ${MSGFMT})
+if(NOT counted STREQUAL "  <languages>\n    <lang percentage=\"50\">xx</lang>\n  </languages>\n")
+    message(FATAL_ERROR "two of four messages translated gave\n${counted}")
+endif()
 foreach(form ${metainfo} ${addressed})
     validate(appstreamcli FALSE validate --pedantic --no-net --explain ${form})
     validate(appstream-util FALSE validate-relax --nonet ${form})
