@@ -44,4 +44,29 @@ shot $out/board.png
 play 6000
 shot $out/board-later.png
 EOS
+# The text screens in three other languages, over highscores that autoplay has earned.
+"$replay" --language en --settings "$work/scores.dat" <<EOS >/dev/null
+play 100000
+EOS
+for language in de ru pl; do
+    cp "$work/scores.dat" "$work/$language.dat"
+    "$replay" --language "$language" --settings "$work/$language.dat" <<EOS
+frames 570
+tap 70 278
+frames 50
+tap 120 143
+frames 60
+shot $out/highscores-$language.png
+tap 195 308
+frames 80
+tap 120 189
+frames 40
+shot $out/help-$language.png
+tap 120 308
+frames 80
+tap 120 263
+frames 640
+shot $out/credits-$language.png
+EOS
+done
 echo "screenshots written to $out/"
