@@ -108,7 +108,7 @@ class LevelEndTest(PlayerTest):
     # The replay tool's way to a fresh timed board.
     TO_BOARD = ['frames 90', 'tap %d %d' % SKIP_OPENING, 'frames 30', 'tap %d %d' % MENU,
                 'frames 50', 'tap %d %d' % NORMAL_MODE, 'frames 150']
-    LEFT = 6  # floor tiles the stored game leaves to clear
+    LEFT = 4  # floor tiles the stored game leaves to clear
 
     def nearly_cleared_store(self, work):
         """The native game's store of a level 1 the autoplayer has nearly cleared, kept by BACK
@@ -116,6 +116,7 @@ class LevelEndTest(PlayerTest):
         settings = os.path.join(work, 'zindara.dat')
         replay = subprocess.Popen([bt.REPLAY, '--settings', settings], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, text=True)
+        self.addCleanup(replay.stdout.close)
         try:
             def run(*lines):
                 replay.stdin.write('\n'.join(lines) + '\n')
@@ -170,7 +171,11 @@ class LevelEndTest(PlayerTest):
                 break
             left = {(col, row) for row, line in enumerate(board['floor'])
                     for col, c in enumerate(line) if c != 'x'}
-            move = max(exchanges(board), key=lambda m: len(left & lined_up(board, m)))
+            def worth(move):
+                lined = lined_up(board, move)
+                near = min(abs(c - lc) + abs(r - lr) for c, r in lined for lc, lr in left)
+                return len(left & lined), -near
+            move = max(exchanges(board), key=worth)
             for cell in move:
                 self.tap(driver, cell_point(cell))
             wait_for('the board to rest or the level to end', lambda: at_rest(self.state(driver)['board'])
