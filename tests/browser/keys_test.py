@@ -5,10 +5,10 @@ a level played to its end, and the language the browser asks for.
 
     keys_test.py SITE_DIR REPLAY_TOOL [unittest arguments]
 """
+import json
 import os
 import subprocess
 import sys
-import json
 import tempfile
 import unittest
 
@@ -162,7 +162,7 @@ class LevelEndTest(PlayerTest):
         board = wait_for('the stored board at rest', lambda: at_rest(self.state(driver)['board'])
                          and self.state(driver)['board'])
         self.assertEqual(board['level'], 1)
-        self.assertGreater(board['floorRemoved'], 0)
+        self.assertLessEqual(sum(len(line) - line.count('x') for line in board['floor']), self.LEFT)
 
         # Exchanges by pointer, those over the floor still to clear first, until the sign shows.
         for _ in range(60):
