@@ -197,7 +197,7 @@ class LevelEndTest(PlayerTest):
     load_stored_board = bt.PageTest.load_stored_board
 
 
-class LanguageTest(PlayerTest):
+class AcceptLanguageTest(PlayerTest):
     help_lines = bt.LanguageTest.help_lines
     flags = ()
 
