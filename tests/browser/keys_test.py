@@ -108,7 +108,7 @@ class LevelEndTest(PlayerTest):
     # The replay tool's way to a fresh timed board.
     TO_BOARD = ['frames 90', 'tap %d %d' % SKIP_OPENING, 'frames 30', 'tap %d %d' % MENU,
                 'frames 50', 'tap %d %d' % NORMAL_MODE, 'frames 150']
-    LEFT = 4  # floor tiles the stored game leaves to clear
+    LEFT = 6  # floor tiles the stored game leaves to clear (the autoplayer leaves a corner)
 
     def nearly_cleared_store(self, work):
         """The native game's store of a level 1 the autoplayer has nearly cleared, kept by BACK
@@ -130,7 +130,7 @@ class LevelEndTest(PlayerTest):
                 if left <= self.LEFT:
                     break
             self.assertEqual(board['level'], 1)
-            self.assertGreater(left, 0)
+            self.assertTrue(0 < left <= self.LEFT, left)
             run('frames 60', 'tap %d %d' % BACK, 'frames 30', 'tap %d %d' % BACK_YES, 'frames 30', 'quit')
             replay.stdin.close()
             self.assertEqual(replay.wait(timeout=60), 0)
