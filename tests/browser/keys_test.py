@@ -165,21 +165,27 @@ class LevelEndTest(PlayerTest):
         self.assertLessEqual(sum(len(line) - line.count('x') for line in board['floor']), self.LEFT)
 
         # Exchanges by pointer, those over the floor still to clear first, until the sign shows.
+        # An exchange the board turned back is not tried again on the same board.
+        refused = []
         for _ in range(60):
             board = self.state(driver)['board']
             if board['levelComplete']:
                 break
+            items = [[c['item'] for c in column] for column in board['cells']]
             left = {(col, row) for row, line in enumerate(board['floor'])
                     for col, c in enumerate(line) if c != 'x'}
+
             def worth(move):
                 lined = lined_up(board, move)
                 near = min(abs(c - lc) + abs(r - lr) for c, r in lined for lc, lr in left)
                 return len(left & lined), -near
-            move = max(exchanges(board), key=worth)
+            move = max((m for m in exchanges(board) if (items, m) not in refused), key=worth)
             for cell in move:
                 self.tap(driver, cell_point(cell))
             wait_for('the board to rest or the level to end', lambda: at_rest(self.state(driver)['board'])
                      or self.state(driver)['board']['levelComplete'])
+            if [[c['item'] for c in column] for column in self.state(driver)['board']['cells']] == items:
+                refused.append((items, move))
         self.assertTrue(self.state(driver)['board']['levelComplete'])
         # The sign takes the key once it has landed; the next level follows it, as on the desktop.
         def burst():
