@@ -81,32 +81,31 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def read_png(path):
-    """The RGB bytes of a non-interlaced 8-bit RGB PNG, as the replay tool writes them."""
-    with open(path, 'rb') as f:
-        data = f.read()
+def decode_png(data):
+    """(width, height, RGB bytes) of a non-interlaced 8-bit RGB or RGBA PNG (alpha left out)."""
     assert data[:8] == b'\x89PNG\r\n\x1a\n'
-    at, idat, width, height = 8, b'', 0, 0
+    at, idat, width, height, colour = 8, b'', 0, 0, 2
     while at < len(data):
         length, kind = struct.unpack('>I4s', data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b'IHDR':
             width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert (depth, colour, interlace) == (8, 2, 0), 'unexpected PNG format'
+            assert depth == 8 and colour in (2, 6) and interlace == 0, 'unexpected PNG format'
         elif kind == b'IDAT':
             idat += body
         at += 12 + length
+    step = 3 if colour == 2 else 4
     raw = zlib.decompress(idat)
-    stride = width * 3
+    stride = width * step
     out = bytearray()
     previous = bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            left = line[i - 3] if i >= 3 else 0
+            left = line[i - step] if i >= step else 0
             up = previous[i]
-            corner = previous[i - 3] if i >= 3 else 0
+            corner = previous[i - step] if i >= step else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 255
             elif kind == 2:
@@ -117,9 +116,19 @@ def read_png(path):
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        out += line
+        if step == 3:
+            out += line
+        else:
+            for x in range(width):
+                out += line[x * 4:x * 4 + 3]
         previous = line
     return width, height, bytes(out)
+
+
+def read_png(path):
+    """The RGB bytes of a PNG the replay tool writes (8-bit RGB, non-interlaced)."""
+    with open(path, 'rb') as f:
+        return decode_png(f.read())
 
 
 def rgb565_from_rgb(rgb):

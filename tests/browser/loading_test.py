@@ -10,16 +10,16 @@ import functools
 import http.server
 import os
 import shutil
-import struct
 import sys
 import tempfile
 import threading
 import time
 import unittest
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'web'))
 from chromium import browser, wait_for  # noqa: E402
+
+from browser_test import decode_png  # noqa: E402
 
 SITE = None
 GAUGE = (50, 276, 140, 6)  # the gauge in the loading picture, as tools/pictures draws it
@@ -63,41 +63,9 @@ class Server:
 
 def pixels(data):
     """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA, non-interlaced PNG."""
-    assert data[:8] == b'\x89PNG\r\n\x1a\n'
-    at, idat = 8, b''
-    while at < len(data):
-        length, kind = struct.unpack('>I4s', data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0, 'unexpected PNG format'
-        elif kind == b'IDAT':
-            idat += body
-        at += 12 + length
-    step = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * step
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - step] if i >= step else 0
-            up = previous[i]
-            corner = previous[i - step] if i >= step else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[x * step:x * step + 3]) for x in range(width)])
-        previous = line
-    return width, height, rows
+    width, height, rgb = decode_png(data)
+    return width, height, [[tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3])
+                            for x in range(width)] for y in range(height)]
 
 
 class LoadingTest(unittest.TestCase):
