@@ -57,19 +57,22 @@ def at_rest(board):
 
 def exchanges(board, lining_up=True):
     """Every pair of neighbouring cells whose exchange lines up three (or, with False, does
-    not), as the autoplayer finds them; bonus items match anything."""
+    not), as the autoplayer finds them: a bonus piece stands for the item the other two share."""
     items = [[-1 if c['isBonus'] else c['item'] for c in column] for column in board['cells']]
     cols, rows = len(items), len(items[0])
 
-    def run_at(grid, col, row):
-        item = grid[col][row]
+    def three(u, v, w):
+        return (u == v == w or (u < 0 and v == w) or (v < 0 and u == w)
+                or (w < 0 and u == v))
 
-        def length(dc, dr):
-            n, c, r = 0, col + dc, row + dr
-            while 0 <= c < cols and 0 <= r < rows and (item < 0 or grid[c][r] in (item, -1)):
-                n, c, r = n + 1, c + dc, r + dr
-            return n
-        return item < 0 or 1 + length(-1, 0) + length(1, 0) >= 3 or 1 + length(0, -1) + length(0, 1) >= 3
+    def run_at(grid, col, row):
+        for dc, dr in ((1, 0), (0, 1)):
+            for start in (-2, -1, 0):
+                cells = [(col + (start + k) * dc, row + (start + k) * dr) for k in range(3)]
+                if all(0 <= c < cols and 0 <= r < rows for c, r in cells) and \
+                        three(*(grid[c][r] for c, r in cells)):
+                    return True
+        return False
 
     found = []
     for col in range(cols):
