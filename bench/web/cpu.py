@@ -27,7 +27,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'web'))
-from chromium import browser, wait_for  # noqa: E402
+from chromium import browser, click, wait_for  # noqa: E402
 
 sys.path.insert(0, HERE)
 from run import Server  # noqa: E402
@@ -139,18 +139,6 @@ def state(driver):
     return driver.execute_script('return window.zindara.state()')
 
 
-def tap(driver, point):
-    """A pointer tap through DevTools' input (mouse pressed and released at one place)."""
-    box = driver.execute_script(
-        'const r = document.getElementById("screen").getBoundingClientRect();'
-        'return [r.left, r.top, r.width, r.height];')
-    x = box[0] + (point[0] + 0.5) * box[2] / 240
-    y = box[1] + (point[1] + 0.5) * box[3] / 320
-    for kind_ in ('mousePressed', 'mouseReleased'):
-        driver.execute_cdp_cmd('Input.dispatchMouseEvent', {'type': kind_, 'x': x, 'y': y,
-                                                            'button': 'left', 'clickCount': 1})
-
-
 def open_page(site_url, profile):
     driver = browser(profile)
     driver.get(site_url)
@@ -160,15 +148,15 @@ def open_page(site_url, profile):
 
 
 def to_menu(driver):
-    tap(driver, SKIP_OPENING)
+    click(driver, SKIP_OPENING)
     wait_for('the title', lambda: state(driver)['frontEnd']['buttons'] == [0])
-    tap(driver, MENU)
+    click(driver, MENU)
     wait_for('the menu', lambda: 1 in state(driver)['frontEnd']['buttons'])
 
 
 def to_board(driver):
     to_menu(driver)
-    tap(driver, NORMAL_MODE)
+    click(driver, NORMAL_MODE)
     wait_for('a board', lambda: (state(driver)['board'] or {}).get('inputEnabled') == 1)
 
 
@@ -233,8 +221,8 @@ def player(driver, pause):
             board = state(driver)['board']
             move = a_move(board) if at_rest(board) else None
             if move:
-                tap(driver, cell_point(move[0]))
-                tap(driver, cell_point(move[1]))
+                click(driver, cell_point(move[0]))
+                click(driver, cell_point(move[1]))
                 moves += 1
                 time.sleep(pause)
             else:

@@ -27,7 +27,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'web'))
-from chromium import browser, wait_for  # noqa: E402
+from chromium import browser, touch, wait_for  # noqa: E402
 
 SITE = None
 REPLAY = None
@@ -79,6 +79,20 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+def store_before_start(driver, site_url, puts, *args):
+    """Writes entries into the site's IndexedDB store as IDBFS keeps it, before the game runs:
+    `puts` is script over `s`, the store, and `arguments` holds `args`."""
+    driver.get(site_url + 'manifest.webmanifest')
+    driver.execute_async_script(
+        'const done = arguments[arguments.length - 1];'
+        'const open = indexedDB.open("/zindara", 21);'
+        'open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA")'
+        '  .createIndex("timestamp", "timestamp", {unique: false});'
+        'open.onsuccess = () => { const t = open.result.transaction(["FILE_DATA"], "readwrite");'
+        '  const s = t.objectStore("FILE_DATA");' + puts +
+        '  t.oncomplete = () => { open.result.close(); done(); }; };', *args)
 
 
 def decode_png(data):
@@ -236,16 +250,9 @@ class PageTest(unittest.TestCase):
             'return [r.left, r.top, r.width, r.height];')
         self.assertEqual(box, [0, 130, 360, 480])
 
-        def touch(point):
-            x = box[0] + (point[0] + 0.5) * box[2] / 240
-            y = box[1] + (point[1] + 0.5) * box[3] / 320
-            driver.execute_cdp_cmd('Input.dispatchTouchEvent',
-                                   {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y}]})
-            driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
-
-        touch(SKIP_OPENING)
+        touch(driver, SKIP_OPENING)
         wait_for('the title', lambda: self.state(driver)['frontEnd']['buttons'] == [0])
-        touch(MENU)
+        touch(driver, MENU)
         wait_for('the menu', lambda: 1 in self.state(driver)['frontEnd']['buttons'])
 
     def test_a_stored_game_survives_a_reload(self):
@@ -522,15 +529,8 @@ class PageTest(unittest.TestCase):
                 driver = browser(self.profile)
                 self.drivers.append(driver)
                 # The site's storage as IDBFS keeps it, with the damaged entry in it.
-                driver.get(self.server.url + 'manifest.webmanifest')
-                driver.execute_async_script(
-                    'const done = arguments[arguments.length - 1];'
-                    'const open = indexedDB.open("/zindara", 21);'
-                    'open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA")'
-                    '  .createIndex("timestamp", "timestamp", {unique: false});'
-                    'open.onsuccess = () => { const t = open.result.transaction(["FILE_DATA"], "readwrite");'
-                    '  t.objectStore("FILE_DATA").put(' + entry + ', "/zindara/zindara.dat");'
-                    '  t.oncomplete = () => { open.result.close(); done(); }; };')
+                store_before_start(driver, self.server.url,
+                                   's.put(' + entry + ', "/zindara/zindara.dat");')
                 driver.get(self.server.url)
                 self.ready(driver)
                 said = 'Your stored progress was damaged. It is kept aside, and Zindara saves afresh from now on.'

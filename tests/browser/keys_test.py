@@ -146,17 +146,11 @@ class LevelEndTest(PlayerTest):
         driver = browser(self.profile)
         self.drivers.append(driver)
         # The site's storage as IDBFS keeps it, holding the native game's file.
-        driver.get(self.server.url + 'manifest.webmanifest')
-        driver.execute_async_script(
-            'const done = arguments[arguments.length - 1];'
-            'const open = indexedDB.open("/zindara", 21);'
-            'open.onupgradeneeded = () => { const s = open.result.createObjectStore("FILE_DATA");'
-            '  s.createIndex("timestamp", "timestamp", {unique: false}); };'
-            'open.onsuccess = () => { const t = open.result.transaction(["FILE_DATA"], "readwrite");'
-            '  t.objectStore("FILE_DATA").put({timestamp: new Date(), mode: 0o40777}, "/zindara");'
-            '  t.objectStore("FILE_DATA").put({timestamp: new Date(), mode: 0o100644,'
-            '    contents: new Uint8Array(arguments[0])}, "/zindara/zindara.dat");'
-            '  t.oncomplete = () => { open.result.close(); done(); }; };', stored)
+        bt.store_before_start(
+            driver, self.server.url,
+            's.put({timestamp: new Date(), mode: 0o40777}, "/zindara");'
+            's.put({timestamp: new Date(), mode: 0o100644,'
+            '  contents: new Uint8Array(arguments[0])}, "/zindara/zindara.dat");', stored)
         driver.get(self.server.url)
         self.load_stored_board(driver)
         board = wait_for('the stored board at rest', lambda: at_rest(self.state(driver)['board'])

@@ -20,19 +20,7 @@ import browser_test as bt
 from browser_test import BACK, BACK_YES, LOAD, MENU, NORMAL_MODE, SKIP_OPENING
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'web'))
-from chromium import browser, wait_for  # noqa: E402
-
-
-def touch(driver, point):
-    """A finger down and up at a point of the 240 x 320 screen, through DevTools' touch input."""
-    box = driver.execute_script(
-        'const r = document.getElementById("screen").getBoundingClientRect();'
-        'return [r.left, r.top, r.width, r.height];')
-    x = box[0] + (point[0] + 0.5) * box[2] / 240
-    y = box[1] + (point[1] + 0.5) * box[3] / 320
-    driver.execute_cdp_cmd('Input.dispatchTouchEvent',
-                           {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y}]})
-    driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+from chromium import browser, touch, wait_for  # noqa: E402
 
 
 def console_problems(driver):

@@ -204,20 +204,26 @@ std::map<unsigned char, std::pair<int, int>> glyphTable(const Surface& s,
     return table;
 }
 
+// The columns of a font's top row that hold a glyph marker; every other pixel there is the key.
+std::vector<int> markerColumns(const Surface& s) {
+    std::vector<int> found;
+    for (int x = 0; x < s.width(); ++x) {
+        const Pixel p = s.pixel(x, 0);
+        if (p == kMarker) {
+            found.push_back(x);
+        } else {
+            EXPECT_EQ(p, kKey) << "top row, column " << x;
+        }
+    }
+    return found;
+}
+
 TEST(PictureFonts, MarkersStandAtTheListedColumns) {
     for (const FontLayout& font : kFonts) {
         SCOPED_TRACE(font.id);
         auto s = picture(font.id);
         ASSERT_NE(s, nullptr);
-        std::vector<int> found;
-        for (int x = 0; x < s->width(); ++x) {
-            const Pixel p = s->pixel(x, 0);
-            if (p == kMarker) {
-                found.push_back(x);
-            } else {
-                EXPECT_EQ(p, kKey) << "top row, column " << x;
-            }
-        }
+        const std::vector<int> found = markerColumns(*s);
         ASSERT_EQ(found.size(), 57 + font.extra.size());
         for (std::size_t i = 0; i < 57; ++i) {
             EXPECT_EQ(found[i], kCommonMarkers[i]) << "marker " << i;
@@ -302,15 +308,7 @@ TEST(PictureFonts, ExtraLettersHaveAGlyphEach) {
     auto plain = picture(301);
     ASSERT_NE(s, nullptr);
     ASSERT_NE(plain, nullptr);
-    std::vector<int> found;
-    for (int x = 0; x < s->width(); ++x) {
-        const Pixel p = s->pixel(x, 0);
-        if (p == kMarker) {
-            found.push_back(x);
-        } else {
-            EXPECT_EQ(p, kKey) << "top row, column " << x;
-        }
-    }
+    const std::vector<int> found = markerColumns(*s);
     ASSERT_EQ(found.size(), zindara::kExtraLetters.size());
     EXPECT_EQ(found.back(), s->width() - 1);
     const std::string charset = zindara::extraLettersCharset();

@@ -819,7 +819,7 @@ TEST_F(SettingsFileTest, HostileFilesReadAsDefaultsAreNeverReplacedAndAreReporte
     // A read that blocks on a pipe or spins on a device ends the test here instead of never.
     ::alarm(60);
     for (const Case& c : cases) {
-        if (c.needsRoot && !(::geteuid() == 0 && canGiveAway(dir_))) {
+        if (c.needsRoot && !canGiveAway(dir_)) {
             std::printf("skipped where files cannot be given away: %s\n", c.what);
             continue;
         }
@@ -989,7 +989,7 @@ TEST_F(SettingsFileTest, ALockNameThatIsNotTheStoresIsLeftAloneAndSavingGoesOn) 
          }},
     };
     for (const Case& c : cases) {
-        if (c.needsRoot && !(::geteuid() == 0 && canGiveAway(dir_))) {
+        if (c.needsRoot && !canGiveAway(dir_)) {
             std::printf("skipped where files cannot be given away: %s\n", c.what);
             continue;
         }

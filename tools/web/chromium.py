@@ -38,3 +38,27 @@ def wait_for(what, condition, timeout=30, interval=0.05):
         if time.time() > deadline:
             raise AssertionError('timed out waiting for ' + what)
         time.sleep(interval)
+
+
+def screen_point(driver, point):
+    """Where a point of the game's 240 x 320 screen lies on the page, wherever the canvas shows."""
+    box = driver.execute_script(
+        'const r = document.getElementById("screen").getBoundingClientRect();'
+        'return [r.left, r.top, r.width, r.height];')
+    return box[0] + (point[0] + 0.5) * box[2] / 240, box[1] + (point[1] + 0.5) * box[3] / 320
+
+
+def click(driver, point):
+    """A mouse press and release at a point of the screen, through DevTools' input."""
+    x, y = screen_point(driver, point)
+    for kind in ('mousePressed', 'mouseReleased'):
+        driver.execute_cdp_cmd('Input.dispatchMouseEvent', {'type': kind, 'x': x, 'y': y,
+                                                            'button': 'left', 'clickCount': 1})
+
+
+def touch(driver, point):
+    """A finger down and up at a point of the screen, through DevTools' touch input."""
+    x, y = screen_point(driver, point)
+    driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                           {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y}]})
+    driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
