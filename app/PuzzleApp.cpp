@@ -27,8 +27,8 @@ bool PuzzleApp::onInit() {
     mode = 0;
     Rasterizer& rasterizer = host().display().lock();
     translation_ = Translation::load(options_.language);
-    frontEnd_ = std::make_unique<FrontEnd>(rasterizer, 0, *settings_, host().soundKit());
-    frontEnd_->setTranslation(&translation_);
+    frontEnd_ =
+        std::make_unique<FrontEnd>(rasterizer, 0, *settings_, host().soundKit(), &translation_);
     pacer_ = std::make_unique<FramePacer>(host().clock(), kFramesPerSecond);
     return true;
 }
@@ -83,8 +83,8 @@ void PuzzleApp::buildBoard(Rasterizer& rasterizer, const LevelParams& p) {
 void PuzzleApp::endBoard(Rasterizer& rasterizer) {
     if (board_->quitToMenu || !board_->levelComplete) {
         board_.reset();  // the teardown stores the game status first
-        frontEnd_ = std::make_unique<FrontEnd>(rasterizer, 1, *settings_, host().soundKit());
-        frontEnd_->setTranslation(&translation_);
+        frontEnd_ =
+            std::make_unique<FrontEnd>(rasterizer, 1, *settings_, host().soundKit(), &translation_);
         mode = 0;
         return;
     }

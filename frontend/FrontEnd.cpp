@@ -57,16 +57,20 @@ const TitleEdges& FrontEnd::titleEdges() const {
 }
 
 FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings,
-                   SoundKit& soundKit)
-    : FrontEnd(rasterizer, returning, settings, soundKit, programPictures()) {
-    languagePictures_ = [](int id, bool keyed, std::string_view language) {
-        return loadLanguagePicture(id, language, keyed);
-    };
-}
+                   SoundKit& soundKit, const Translation* translation)
+    : FrontEnd(rasterizer, returning, settings, soundKit, programPictures(), translation,
+               [](int id, bool keyed, std::string_view language) {
+                   return loadLanguagePicture(id, language, keyed);
+               }) {}
 
 FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings,
-                   SoundKit& soundKit, PictureLoader pictures)
-    : display_(rasterizer), settings_(settings), pictures_(std::move(pictures)) {
+                   SoundKit& soundKit, PictureLoader pictures, const Translation* translation,
+                   LanguagePictureLoader languagePictures)
+    : display_(rasterizer),
+      settings_(settings),
+      pictures_(std::move(pictures)),
+      languagePictures_(std::move(languagePictures)),
+      translation_(translation) {
     static_assert(kWaveIds.size() == kSoundCount);
     returningFromGame = returning != 0 ? 1 : 0;
 
@@ -81,10 +85,10 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
     }
     seagullPicture_ = picture(189, true);
     pirate_ = picture(213, true);
-    dialog_ = picture(280, true);
+    dialog_ = wordsPicture(280, true);
 
     buttons_ = std::make_unique<MenuButtonSet>(
-        display_, picture(kStripPicture, true), kStripRowHeight, kStripFrameWidth, kMagenta,
+        display_, wordsPicture(kStripPicture, true), kStripRowHeight, kStripFrameWidth, kMagenta,
         [this](int id) { onButtonClick(id); }, [this](int id) { onButtonPress(id); });
     buttons_->add(kTitleButton.id, kTitleButton.row, kTitleButton.x, kTitleButton.y);
 

@@ -45,11 +45,16 @@ int pirateRank(SettingsFile& settings);
 // still at the hold points until a tap moves it on.
 class FrontEnd {
   public:
+    // `translation` is the language of the text screens and of the pictures with words, kept by
+    // the caller; null (or English) is English. It is known from the start, since the captions
+    // and the dialog are loaded here.
     FrontEnd(Rasterizer& rasterizer, int returningFromGame, SettingsFile& settings,
-             SoundKit& soundKit);
-    // The same with the pictures taken from `pictures` (tests use synthetic ones).
+             SoundKit& soundKit, const Translation* translation = nullptr);
+    // The same with the pictures taken from `pictures` (tests use synthetic ones), and those with
+    // words in another language from `languagePictures` (none: the ones of `pictures`).
     FrontEnd(Rasterizer& rasterizer, int returningFromGame, SettingsFile& settings,
-             SoundKit& soundKit, PictureLoader pictures);
+             SoundKit& soundKit, PictureLoader pictures, const Translation* translation = nullptr,
+             LanguagePictureLoader languagePictures = nullptr);
     virtual ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
@@ -119,14 +124,6 @@ class FrontEnd {
     int pirateIdle() const { return pirateIdle_; }
     bool helpArrowsLoaded() const { return arrows_ != nullptr; }
     int effectsVolume() const { return mixer_ ? mixer_->effectsVolume() : 0; }
-
-    // The language of the text screens, kept by the caller; null (or English) is English.
-    void setTranslation(const Translation* translation) { translation_ = translation; }
-    // Where the pictures with words come from in another language; the program's own unless a
-    // test gives others (none: the English ones).
-    void setLanguagePictures(LanguagePictureLoader loader) {
-        languagePictures_ = std::move(loader);
-    }
 
   private:
     enum SoundIndex {

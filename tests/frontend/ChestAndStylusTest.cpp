@@ -73,9 +73,8 @@ class ChestTest : public FrontEndTest {
             settings_->SetString("UNLOCKED", ("P" + number).c_str(), value);
         }
         settings_->Save();
-        fe_ = std::make_unique<FrontEnd>(display_.lock(), 1, *settings_, sound_, chestPictures());
-        fe_->setTranslation(translation);
-        fe_->setLanguagePictures(std::move(languagePictures));
+        fe_ = std::make_unique<FrontEnd>(display_.lock(), 1, *settings_, sound_, chestPictures(),
+                                         translation, std::move(languagePictures));
         runUntilTick(591);
         clearSounds();
         fe_->onStylusDown(200, 300);
@@ -147,7 +146,8 @@ TEST_F(ChestTest, TheRankLabelIsInTheLanguageOfTheTextScreens) {
     const Translation de = Translation::load("de");
     open({}, &de, german);
     EXPECT_EQ(fe_->chestPanel()->pixel(20, 300), kGerman);
-    EXPECT_EQ(asked, std::vector<std::string>{"315 de"});  // only the picture with words
+    // only the pictures with words: the captions and the dialog from the start, then the ranks
+    EXPECT_EQ(asked, (std::vector<std::string>{"280 de", "273 de", "315 de"}));
     asked.clear();
     const Translation en = Translation::load("en");
     open({}, &en, german);

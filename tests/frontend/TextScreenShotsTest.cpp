@@ -49,7 +49,10 @@ constexpr struct {
     {Screen::kNormalScores, "NormalScores", 240}, {Screen::kPracticeScores, "PracticeScores", 240},
 };
 
-constexpr int kHelpListBottom = 280;  // below it the MENU button, where the list never draws
+constexpr int kHelpListBottom = 280;      // below it the MENU button, where the list never draws
+constexpr int kMenuCaptionPicture = 273;  // the captions' strip, in each language its own
+constexpr int kMenuCaptionRow = 6;        // MENU's normal look, then its pressed look
+constexpr int kCaptionHeight = 40;
 constexpr int kDownArrowX = 220;
 constexpr int kDownArrowY = 280;
 // Holding the down arrow this long reaches the end of any language's help page (ten pixels a
@@ -234,6 +237,30 @@ TEST_P(TextScreenShots, ShowTheirLanguageInLettersTheFontsHaveWithinTheirPlace) 
         }
     }
     EXPECT_EQ(outside, 0) << "pixels drawn right of x " << screen.textWidth;
+    if (screen.screen == Screen::kHelpTop || screen.screen == Screen::kHelpEnd) {
+        // Below the list, the MENU button shows the language's own caption: where that differs
+        // from the English caption, the shot does too, and elsewhere it is the same.
+        const std::unique_ptr<Surface> strip =
+            loadLanguagePicture(kMenuCaptionPicture, language, true);
+        const std::unique_ptr<Surface> englishStrip = loadPicture(kMenuCaptionPicture);
+        ASSERT_NE(strip, nullptr);
+        ASSERT_NE(englishStrip, nullptr);
+        bool captionDiffers = false;
+        for (int y = kMenuCaptionRow * kCaptionHeight; y < (kMenuCaptionRow + 2) * kCaptionHeight;
+             ++y) {
+            for (int x = 0; x < strip->width(); ++x) {
+                captionDiffers = captionDiffers || strip->pixel(x, y) != englishStrip->pixel(x, y);
+            }
+        }
+        bool buttonDiffers = false;
+        for (int y = kHelpListBottom; y < shot.picture.height(); ++y) {
+            for (int x = 0; x < screen.textWidth + 1; ++x) {
+                buttonDiffers =
+                    buttonDiffers || shot.picture.pixel(x, y) != reference.picture.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(buttonDiffers, captionDiffers) << "the MENU button's caption";
+    }
     if (language != kEnglish) {
         // The words are drawn, not only listed.
         const std::size_t area = static_cast<std::size_t>(shot.picture.width()) * kHelpListBottom;

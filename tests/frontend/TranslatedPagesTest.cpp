@@ -227,10 +227,11 @@ class TranslatedHelpTest : public test::FrontEndTest {
     void buildWithFonts(const Translation& translation) {
         const PictureLoader synthetic = test::SyntheticPictures({273, 319}).loader();
         fe_ = std::make_unique<FrontEnd>(
-            display_.lock(), 0, *settings_, sound_, [synthetic](int id, bool keyed) {
+            display_.lock(), 0, *settings_, sound_,
+            [synthetic](int id, bool keyed) {
                 return id == 318 ? programPictures()(id, keyed) : synthetic(id, keyed);
-            });
-        fe_->setTranslation(&translation);
+            },
+            &translation);
         reachMenu();
         tapButton(4);
         runUntilTick(4027);

@@ -17,13 +17,18 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/MenuButtonSet.h"
+#include "lang/Catalogue.h"
 #include "lang/Lettering.h"
 #include "platform/Picture.h"
+// Last: its N_ is a macro.
+#include "tools/pictures/Words.h"
 
 namespace {
 
@@ -47,6 +52,33 @@ std::vector<std::uint8_t> readBytes(const fs::path& path) {
 std::unique_ptr<Surface> picture(int id) {
     const auto bytes = readBytes(bitmapDir() / (std::to_string(id) + ".png"));
     return zindara::decodePicture(bytes);
+}
+
+// The languages of the catalogue (po/LINGUAS).
+std::vector<std::string> catalogueLanguages() {
+    std::vector<std::string> languages;
+    std::ifstream linguas(fs::path(ZINDARA_SOURCE_DIR) / "po" / "LINGUAS");
+    for (std::string language; std::getline(linguas, language);) {
+        if (!language.empty() && language[0] != '#') {
+            languages.push_back(language);
+        }
+    }
+    return languages;
+}
+
+// English, then every language of the catalogue.
+std::vector<std::string> everyLanguage() {
+    std::vector<std::string> languages{"en"};
+    for (const std::string& language : catalogueLanguages()) {
+        languages.push_back(language);
+    }
+    return languages;
+}
+
+// A picture as drawn for a language: its own file, or the English one for English.
+std::unique_ptr<Surface> languagePicture(int id, const std::string& language) {
+    const fs::path dir = language == "en" ? bitmapDir() : bitmapDir() / language;
+    return zindara::decodePicture(readBytes(dir / (std::to_string(id) + ".png")));
 }
 
 struct PictureSize {
@@ -329,34 +361,65 @@ TEST(PictureFonts, ExtraLettersHaveAGlyphEach) {
     EXPECT_EQ(opaqueIn(*s, 0, 0, 0, s->height() - 1), 0);
 }
 
-// Each language of the catalogue has its own rank labels (315), of the English picture's size,
-// with a label in every row, no pink fringe, and words of their own.
-TEST(PictureLanguages, EveryLanguageHasItsRankLabels) {
-    std::ifstream linguas(fs::path(ZINDARA_SOURCE_DIR) / "po" / "LINGUAS");
-    auto english = picture(315);
-    ASSERT_NE(english, nullptr);
-    int languages = 0;
-    for (std::string language; std::getline(linguas, language);) {
-        if (language.empty() || language[0] == '#') {
-            continue;
-        }
-        ++languages;
+// Each picture with words in every language of the catalogue, of the English picture's size, with
+// no pink fringe, and words of its own where its translations differ from the English words.
+TEST(PictureLanguages, EveryLanguageHasItsPicturesWithWords) {
+    struct Words {
+        int id;
+        std::vector<const char*> english;
+    };
+    const Words pictures[] = {
+        {315, std::vector<const char*>(std::begin(pictures::kRankWords),
+                                       std::end(pictures::kRankWords))},
+        {273, std::vector<const char*>(std::begin(pictures::kCaptionWords),
+                                       std::end(pictures::kCaptionWords))},
+        {280, std::vector<const char*>(std::begin(pictures::kContinueWords),
+                                       std::end(pictures::kContinueWords))},
+    };
+    const std::vector<std::string> languages = catalogueLanguages();
+    EXPECT_GE(languages.size(), 10u);
+    for (const std::string& language : languages) {
         SCOPED_TRACE(language);
-        const auto bytes = readBytes(bitmapDir() / language / "315.png");
-        auto s = zindara::decodePicture(bytes);
-        ASSERT_NE(s, nullptr) << "missing";
-        EXPECT_EQ(s->width(), english->width());
-        EXPECT_EQ(s->height(), english->height());
-        int fringe = 0;
-        int differing = 0;
-        for (int y = 0; y < s->height(); ++y) {
-            for (int x = 0; x < s->width(); ++x) {
-                fringe += nearKey(s->pixel(x, y)) ? 1 : 0;
-                differing += s->pixel(x, y) != english->pixel(x, y) ? 1 : 0;
+        const std::optional<zindara::Catalogue> catalogue = zindara::loadCatalogue(language);
+        ASSERT_TRUE(catalogue);
+        for (const Words& words : pictures) {
+            SCOPED_TRACE(words.id);
+            auto english = picture(words.id);
+            auto s = languagePicture(words.id, language);
+            ASSERT_NE(english, nullptr);
+            ASSERT_NE(s, nullptr) << "missing";
+            EXPECT_EQ(s->width(), english->width());
+            EXPECT_EQ(s->height(), english->height());
+            bool translated = false;
+            for (const char* message : words.english) {
+                // Every letter is one the game's fonts have: capitals, Latin or Cyrillic.
+                const std::string_view text = catalogue->translate(message);
+                translated = translated || text != message;
+                const std::vector<char32_t> missing = zindara::missingLetters(text, language);
+                EXPECT_TRUE(missing.empty()) << text << ": " << missing.size() << " letters";
+            }
+            int fringe = 0;
+            int differing = 0;
+            for (int y = 0; y < s->height(); ++y) {
+                for (int x = 0; x < s->width(); ++x) {
+                    fringe += nearKey(s->pixel(x, y)) ? 1 : 0;
+                    differing += s->pixel(x, y) != english->pixel(x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(fringe, 0);
+            if (translated) {
+                EXPECT_GT(differing, 500);
             }
         }
-        EXPECT_EQ(fringe, 0);
-        EXPECT_GT(differing, 500);
+    }
+}
+
+// The rank labels of every language: a label in every row, squeezed to its plate.
+TEST(PictureLanguages, RankLabelsFillTheirRowsWithinTheLabel) {
+    for (const std::string& language : catalogueLanguages()) {
+        SCOPED_TRACE(language);
+        auto s = languagePicture(315, language);
+        ASSERT_NE(s, nullptr) << "missing";
         for (int row = 0; row < 9; ++row) {
             EXPECT_GT(opaqueIn(*s, 0, 28 * row, s->width() - 1, 28 * row + 27), 300) << row;
             // squeezed to the label's width, as the English one
@@ -365,7 +428,6 @@ TEST(PictureLanguages, EveryLanguageHasItsRankLabels) {
                 << row;
         }
     }
-    EXPECT_GE(languages, 10);
 }
 
 // ---- hit areas drawn on the dialogs
@@ -389,11 +451,14 @@ TEST(PictureDialogs, BackMenuYesAndNoLieUnderTheirAreas) {
     EXPECT_GT((no >> 11) & 31, (no >> 5) & 63) << "NO field is red";
 }
 
-TEST(PictureDialogs, ContinueNewAndLoadLieUnderTheirAreas) {
-    auto s = picture(280);
-    ASSERT_NE(s, nullptr);
-    expectFieldUnder(*s, 50, 20, 63, 99, 108, 112);   // NEW
-    expectFieldUnder(*s, 50, 20, 121, 99, 175, 113);  // LOAD
+TEST(PictureDialogs, ContinueNewAndLoadLieUnderTheirAreasInEveryLanguage) {
+    for (const std::string& language : everyLanguage()) {
+        SCOPED_TRACE(language);
+        auto s = languagePicture(280, language);
+        ASSERT_NE(s, nullptr);
+        expectFieldUnder(*s, 50, 20, 63, 99, 108, 112);   // NEW
+        expectFieldUnder(*s, 50, 20, 121, 99, 175, 113);  // LOAD
+    }
 }
 
 TEST(PictureDialogs, ChestPanelSlotsAndCorners) {
@@ -571,53 +636,57 @@ bool letterInk(Pixel p) {
     return p != kKey && ((p >> 11) & 31) < 15;
 }
 
+// In every language, as the front end loads its strip.
 TEST(PictureMenu, CaptionsTakeTheTapWhereTheyShowAndStayOnTheScreen) {
-    auto strip = zindara::loadPicture(273);
-    ASSERT_NE(strip, nullptr);
-    strip->setColorKey(kKey);
-    for (const ShownButton& b : kShownButtons) {
-        SCOPED_TRACE(b.where);
-        const zindara::HitRect hit =
-            zindara::buttonHitRect(*strip, b.row, kRowHeight, kFrameWidth, kKey, b.x, b.y);
-        ASSERT_LE(hit.left, hit.right);
-        EXPECT_GE(hit.left - kHighlightMargin, 0) << "highlight leaves the screen on the left";
-        EXPECT_LT(hit.right + kHighlightMargin, kScreenW) << "highlight leaves on the right";
-        EXPECT_LT(hit.bottom + kHighlightMargin, kScreenH) << "highlight leaves at the bottom";
-        int minCol = 999, maxCol = -1;
-        for (int look = 0; look < 2; ++look) {  // normal, pressed
-            const int band = (b.row + look) * kRowHeight;
-            for (int f = 0; f < kFrames; ++f) {
-                int letters = 0, offScreen = 0, outsideHit = 0, aboveBand = 0;
-                for (int off = 0; off < kRowHeight; ++off) {
-                    for (int col = 0; col < kFrameWidth; ++col) {
-                        const Pixel p = strip->pixel(kFrameWidth * f + col, band + off);
-                        if (p == kKey) {
-                            continue;
-                        }
-                        const int sx = b.x + col, sy = b.y + off;
-                        offScreen += sx < 0 || sx >= kScreenW || sy < 0 || sy >= kScreenH;
-                        if (!letterInk(p)) {
-                            continue;
-                        }
-                        ++letters;
-                        aboveBand += off < kHitBandTop;
-                        if (look == 0) {
-                            outsideHit +=
-                                sx < hit.left || sx > hit.right || sy < hit.top || sy > hit.bottom;
-                            minCol = std::min(minCol, col);
-                            maxCol = std::max(maxCol, col);
+    for (const std::string& language : everyLanguage()) {
+        SCOPED_TRACE(language);
+        auto strip = zindara::loadLanguagePicture(273, language, true);
+        ASSERT_NE(strip, nullptr);
+        for (const ShownButton& b : kShownButtons) {
+            SCOPED_TRACE(b.where);
+            const zindara::HitRect hit =
+                zindara::buttonHitRect(*strip, b.row, kRowHeight, kFrameWidth, kKey, b.x, b.y);
+            ASSERT_LE(hit.left, hit.right);
+            EXPECT_GE(hit.left - kHighlightMargin, 0) << "highlight leaves the screen on the left";
+            EXPECT_LT(hit.right + kHighlightMargin, kScreenW) << "highlight leaves on the right";
+            EXPECT_LT(hit.bottom + kHighlightMargin, kScreenH) << "highlight leaves at the bottom";
+            int minCol = 999, maxCol = -1;
+            for (int look = 0; look < 2; ++look) {  // normal, pressed
+                const int band = (b.row + look) * kRowHeight;
+                for (int f = 0; f < kFrames; ++f) {
+                    int letters = 0, offScreen = 0, outsideHit = 0, aboveBand = 0;
+                    for (int off = 0; off < kRowHeight; ++off) {
+                        for (int col = 0; col < kFrameWidth; ++col) {
+                            const Pixel p = strip->pixel(kFrameWidth * f + col, band + off);
+                            if (p == kKey) {
+                                continue;
+                            }
+                            const int sx = b.x + col, sy = b.y + off;
+                            offScreen += sx < 0 || sx >= kScreenW || sy < 0 || sy >= kScreenH;
+                            if (!letterInk(p)) {
+                                continue;
+                            }
+                            ++letters;
+                            aboveBand += off < kHitBandTop;
+                            if (look == 0) {
+                                outsideHit += sx < hit.left || sx > hit.right || sy < hit.top ||
+                                              sy > hit.bottom;
+                                minCol = std::min(minCol, col);
+                                maxCol = std::max(maxCol, col);
+                            }
                         }
                     }
+                    SCOPED_TRACE(testing::Message()
+                                 << (look ? "pressed" : "normal") << " frame " << f);
+                    EXPECT_GT(letters, 100) << "the letters are drawn";
+                    EXPECT_EQ(offScreen, 0) << "pixels off the screen";
+                    EXPECT_EQ(aboveBand, 0) << "letter pixels above the hit band";
+                    EXPECT_EQ(outsideHit, 0) << "letter pixels outside the hit rectangle";
                 }
-                SCOPED_TRACE(testing::Message() << (look ? "pressed" : "normal") << " frame " << f);
-                EXPECT_GT(letters, 100) << "the letters are drawn";
-                EXPECT_EQ(offScreen, 0) << "pixels off the screen";
-                EXPECT_EQ(aboveBand, 0) << "letter pixels above the hit band";
-                EXPECT_EQ(outsideHit, 0) << "letter pixels outside the hit rectangle";
             }
-        }
-        if (b.centred) {
-            EXPECT_NEAR(b.x + (minCol + maxCol) / 2.0, kScreenW / 2.0, 3.0);
+            if (b.centred) {
+                EXPECT_NEAR(b.x + (minCol + maxCol) / 2.0, kScreenW / 2.0, 3.0);
+            }
         }
     }
 }

@@ -57,6 +57,11 @@ void drawFontPictures(Studio& s);
 // 315, the chest's rank labels, from the fewest pieces unlocked; `mixed` sets them in every
 // script (English keeps Cinzel Black alone).
 void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed);
+// 273, the menu captions in the strip's order (kCaptionWords), each a normal and a pressed row of
+// five burning frames; `mixed` as for the rank labels.
+void drawMenuCaptions(Studio& s, const char* const (&captions)[8], bool mixed);
+// 280, the continue dialog: its question's three lines and the answers NEW and LOAD.
+void drawContinueDialog(Studio& s, const char* const (&words)[5], bool mixed);
 // The pictures with words once per language of po/LINGUAS, from its catalogue, each into the
 // folder of its name under the studio's; false when a catalogue cannot be read.
 bool drawLanguagePictures(const std::string& out, const std::string& poDir, int& count);

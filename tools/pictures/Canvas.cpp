@@ -349,11 +349,171 @@ bool mixedTextPath(cairo_t* cr, double size, const std::string& text) {
     return forum;
 }
 
+constexpr double kForumBold = 0.95;
+
 }  // namespace
+
+double mixedLettersPath(cairo_t* cr, double size, const std::string& text) {
+    return mixedTextPath(cr, size, text) ? kForumBold : 0.0;
+}
+
+double mixedTextPathCentred(cairo_t* cr, double size, const std::string& text, double cx, double cy,
+                            double maxWidth) {
+    // measured aside, so the path drawn so far stays
+    cairo_path_t* before = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    const double thick = mixedLettersPath(cr, size, text);
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    // centred on the capitals' height, so accents and tails leave the line where it stands
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    mixedLettersPath(cr, size, "H");
+    double hx1, hy1, hx2, hy2;
+    cairo_path_extents(cr, &hx1, &hy1, &hx2, &hy2);
+    cairo_new_path(cr);
+    cairo_append_path(cr, before);
+    cairo_path_destroy(before);
+    const double w = x2 - x1 + thick;
+    const double sx = w > maxWidth ? maxWidth / w : 1.0;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, sx, 1.0);
+    cairo_move_to(cr, -x1 - (x2 - x1) / 2, -hy1 - (hy2 - hy1) / 2);
+    mixedLettersPath(cr, size, text);
+    cairo_restore(cr);
+    return thick;
+}
+
+double mixedTextWidth(cairo_t* cr, double size, const std::string& text) {
+    cairo_path_t* before = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    const double thick = mixedLettersPath(cr, size, text);
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    cairo_append_path(cr, before);
+    cairo_path_destroy(before);
+    return x2 - x1 + thick;
+}
+
+namespace {
+
+// Each letter's face and size as mixedTextPath chooses them; the capitals' height.
+struct LetterFont {
+    double capital;
+    double forumSize;
+};
+
+LetterFont letterFont(cairo_t* cr, double size) {
+    useFont(cr, Face::CinzelBlack, size);
+    const double capital = -measure(cr, "H").y;
+    useFont(cr, Face::Forum, size);
+    return LetterFont{capital, size * capital / -measure(cr, "\xD0\x9D").y};
+}
+
+bool useLetterFont(cairo_t* cr, char32_t c, double size, const LetterFont& f) {
+    if (faceHas(Face::CinzelBlack, c)) {
+        useFont(cr, Face::CinzelBlack, size);
+    } else if (faceHas(Face::CinzelBlackExt, c)) {
+        useFont(cr, Face::CinzelBlackExt, size);
+    } else {
+        useFont(cr, Face::Forum, f.forumSize);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double top, double bottom,
+                         double xscale, double* inkLeft, double* inkRight) {
+    constexpr double kSize = 30;      // drawn at this size, then scaled to the rows
+    constexpr double kSqueeze = 0.8;  // a letter with an accent is squeezed down to this at most
+    constexpr double kTail = 0.5;     // a tail keeps this much of its length below the baseline
+    const LetterFont f = letterFont(cr, kSize);
+    struct Letter {
+        char32_t c;
+        std::string bytes;
+        bool forum;
+        TextBox box;
+    };
+    std::vector<Letter> word;
+    constexpr double kOvershoot = 0.1;  // round letters pass the capitals' lines by less
+    // The word's reach above the baseline and below it, in capitals' heights: of the letters
+    // that only overshoot, and of those with an accent squeezed to kSqueeze or a tail to kTail.
+    double rise = 1, fall = 0;
+    for (const auto& [c, bytes] : letters(text)) {
+        const bool forum = useLetterFont(cr, c, kSize, f);
+        const TextBox b = measure(cr, bytes);
+        word.push_back(Letter{c, bytes, forum, b});
+        const double ascent = -b.y / f.capital, descent = (b.y + b.h) / f.capital;
+        rise = std::max(rise, ascent > 1 + kOvershoot ? kSqueeze * ascent : ascent);
+        fall = std::max(fall, descent > kOvershoot ? kTail * descent : descent);
+    }
+    // The capitals as tall as leaves room for those.
+    const double h = (bottom - top) / (rise + fall);
+    const double baseline = top + h * rise;
+    const double s = h / f.capital;
+    bool forum = false;
+    double pen = x;
+    double left = 1e9, right = -1e9;
+    for (const Letter& l : word) {
+        forum = forum || l.forum;
+        useLetterFont(cr, l.c, kSize, f);
+        const TextBox& b = l.box;
+        constexpr double kTolerance = 1e-6;  // rounding, not a letter's reach
+        // An accent squeezes its letter down onto the baseline; a tail squeezes it up under the
+        // letter's top, so it stays as tall as its neighbours.
+        double v = 1;
+        double anchor = 0;  // the glyph's row that stays where it is: the baseline, or its top
+        if (-b.y * s > baseline - top + kTolerance) {
+            v = (baseline - top) / (-b.y * s);
+        }
+        if ((b.y + b.h) * s > bottom - baseline + kTolerance) {
+            const double letterTop = baseline + std::max(b.y * s * v, top - baseline);
+            if (v == 1) {
+                anchor = b.y;
+            }
+            v = std::min(v, (bottom - letterTop) / (b.h * s));
+        }
+        cairo_save(cr);
+        cairo_translate(cr, pen, baseline + anchor * s);
+        cairo_scale(cr, xscale * s, v * s);
+        cairo_move_to(cr, 0, -anchor);
+        cairo_text_path(cr, l.bytes.c_str());
+        cairo_restore(cr);
+        if (b.w > 0) {
+            left = std::min(left, pen + b.x * xscale * s);
+            right = std::max(right, pen + (b.x + b.w) * xscale * s);
+        }
+        pen += b.advance * xscale * s;
+    }
+    if (inkLeft != nullptr) {
+        *inkLeft = left;
+    }
+    if (inkRight != nullptr) {
+        *inkRight = right;
+    }
+    return forum ? kForumBold : 0.0;
+}
+
+std::vector<char32_t> lettersNoFaceHas(const std::string& text) {
+    std::vector<char32_t> missing;
+    for (const auto& [c, bytes] : letters(text)) {
+        if (!faceHas(Face::CinzelBlack, c) && !faceHas(Face::CinzelBlackExt, c) &&
+            !faceHas(Face::Forum, c) &&
+            std::find(missing.begin(), missing.end(), c) == missing.end()) {
+            missing.push_back(c);
+        }
+    }
+    return missing;
+}
 
 void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
                     Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth) {
-    constexpr double kForumBold = 0.95;
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0);
     const bool forum = mixedTextPath(cr, size, text);

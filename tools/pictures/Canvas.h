@@ -127,6 +127,23 @@ void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double
 void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
                     Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth);
 
+// The mixed letters' outlines from the current point on, at `size`; the width of the stroke that
+// thickens Forum's letters to Black's (fill, then stroke the path with it), 0 when none is Forum's.
+double mixedLettersPath(cairo_t* cr, double size, const std::string& text);
+// The same with the letters' box centred on (cx, cy), squeezed to maxWidth.
+double mixedTextPathCentred(cairo_t* cr, double size, const std::string& text, double cx, double cy,
+                            double maxWidth = 1e9);
+// The mixed letters' ink width at `size`, their thickening included (the path stays as it is).
+double mixedTextWidth(cairo_t* cr, double size, const std::string& text);
+// The mixed letters from pen position x, their capitals from `top` down to the baseline at
+// `bottom`, squeezed horizontally by xscale; a letter whose accent or tail would leave those rows
+// is squeezed downwards into them. Gives the ink's left and right edge (the thickening left out)
+// and returns the thickening as mixedLettersPath does.
+double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double top, double bottom,
+                         double xscale, double* inkLeft = nullptr, double* inkRight = nullptr);
+// The letters of `text` that none of the mixed faces has, each once.
+std::vector<char32_t> lettersNoFaceHas(const std::string& text);
+
 // Emoji artwork (Twemoji, CC-BY 4.0) rendered into a box; false when the file is missing.
 bool emoji(cairo_t* cr, const std::string& code, double x, double y, double size);
 // The same, but its silhouette first drawn in a colour grown by `outline` pixels.

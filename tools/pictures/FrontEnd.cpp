@@ -298,27 +298,46 @@ struct CaptionBox {
 constexpr double kCaptionOutline = 3.2;
 constexpr double kHitBandTop = 20;
 
-// A caption for the menu strip: flames licking up from the letters.
+// A caption for the menu strip: flames licking up from the letters. `mixed` sets it in every
+// script (English keeps Cinzel Black alone), Forum's letters thickened to Black's weight.
 void caption(Canvas& c, double x0, double y0, const std::string& text, const CaptionBox& box,
-             int frame, bool pressed) {
+             int frame, bool pressed, bool mixed) {
     const int W = 230, H = 40;
     Canvas mask(W, H);
     cairo_t* m = mask.cr();
     const Face fontFace = Face::CinzelBlack;
     useFont(m, fontFace, 30);
-    TextBox b = measure(m, text);
+    double thick = 0;
+    TextBox b;
+    double unitLeft = 0, unitWidth = 1;  // mixed: the ink's edges for capitals 1 pixel tall
+    if (mixed) {
+        constexpr double kUnit = 10;
+        double left, right;
+        thick = fittedLettersPath(m, text, 0, 0, kUnit, 1, &left, &right);
+        cairo_new_path(m);
+        unitLeft = left / kUnit;
+        unitWidth = (right - left) / kUnit;
+    } else {
+        b = measure(m, text);
+    }
     // the glyphs' box, the outline's half width (and a little) inside the letters' place
-    const double inset = kCaptionOutline / 2 + 0.2;
+    const double inset = kCaptionOutline / 2 + 0.2 + thick / 2;
     const double capTop = kHitBandTop + inset;
     const double capH = box.bottom - inset - capTop;
-    const double sy = capH / b.h;
+    const double sy = mixed ? 1 : capH / b.h;
     // as wide as the letters are at that height, squeezed where the place is narrower
-    const double capW = std::min(b.w * sy, 2 * (box.halfWidth - inset));
-    const double sx = capW / b.w;
+    const double natural = mixed ? unitWidth * capH : b.w * sy;
+    const double capW = std::min(natural, 2 * (box.halfWidth - inset));
+    const double sx = mixed ? capW / natural : capW / b.w;
     const double capLeft = box.centre - capW / 2;
     const double capBottom = capTop + capH;
     auto path = [&](cairo_t* cr, double dx, double dy) {
         cairo_new_path(cr);
+        if (mixed) {
+            fittedLettersPath(cr, text, dx + capLeft - unitLeft * capH * sx, dy + capTop,
+                              dy + capBottom, sx);
+            return;
+        }
         useFont(cr, fontFace, 30);
         cairo_save(cr);
         cairo_translate(cr, dx + capLeft, dy + capTop);
@@ -330,7 +349,7 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, const Cap
     const double press = pressed ? 1 : 0;
     path(m, 0, press);
     setColor(m, rgb(0, 0, 0));
-    cairo_set_line_width(m, 3);
+    cairo_set_line_width(m, 3 + thick);
     cairo_stroke_preserve(m);
     cairo_fill(m);
     mask.flush();
@@ -379,20 +398,29 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, const Cap
     cairo_t* cr = c.cr();
     path(cr, x0, y0 + press);
     setColor(cr, pressed ? rgb(60, 10, 4) : pal::outline);
-    cairo_set_line_width(cr, kCaptionOutline);
+    cairo_set_line_width(cr, kCaptionOutline + thick);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
+    cairo_pattern_t* gold;
     if (pressed) {
-        fillWith(cr,
-                 linear(0, y0 + capTop, 0, y0 + capBottom + 1,
-                        {{0, rgb(255, 200, 90)}, {0.5, rgb(240, 110, 20)}, {1, rgb(150, 30, 10)}}));
+        gold = linear(0, y0 + capTop, 0, y0 + capBottom + 1,
+                      {{0, rgb(255, 200, 90)}, {0.5, rgb(240, 110, 20)}, {1, rgb(150, 30, 10)}});
     } else {
         const double glow = 0.1 * std::sin(frame * 2 * kPi / 5);
-        fillWith(cr, linear(0, y0 + capTop, 0, y0 + capBottom,
-                            {{0, rgb(255, 255, 220)},
-                             {0.35 + glow, rgb(255, 220, 90)},
-                             {0.75, rgb(236, 140, 20)},
-                             {1, rgb(170, 60, 10)}}));
+        gold = linear(0, y0 + capTop, 0, y0 + capBottom,
+                      {{0, rgb(255, 255, 220)},
+                       {0.35 + glow, rgb(255, 220, 90)},
+                       {0.75, rgb(236, 140, 20)},
+                       {1, rgb(170, 60, 10)}});
+    }
+    if (thick > 0) {
+        cairo_set_source(cr, gold);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, thick);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(gold);
+    } else {
+        fillWith(cr, gold);
     }
 }
 
@@ -411,6 +439,86 @@ void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed) {
         }
     }
     s.keyed(315, std::move(c), solid(plate), 0.4);
+}
+
+void drawMenuCaptions(Studio& s, const char* const (&captions)[8], bool mixed) {
+    auto c = canvas(1150, 640);
+    // Each caption centred on the screen at its main position (MORE and MENU side by side on the
+    // highscores), and at every position wholly on the screen with the keyboard's highlight,
+    // which stands 4 pixels around the hit rectangle: MENU is also shown at x 150 and MORE at x
+    // 0, both at y 280, so their letters end 3 rows higher.
+    constexpr double kLow = 39, kHigh = 36;
+    const CaptionBox boxes[8] = {{60, 57, kLow},  {86, 83, kLow},   {95, 92, kLow},
+                                 {45, 37, kHigh}, {105, 102, kLow}, {110, 107, kLow},
+                                 {45, 42, kLow},  {45, 37, kHigh}};
+    for (int i = 0; i < 8; ++i) {
+        for (int pressed = 0; pressed < 2; ++pressed) {
+            for (int f = 0; f < 5; ++f) {
+                caption(*c, 230 * f, 40 * (2 * i + pressed), captions[i], boxes[i], f + 7 * i,
+                        pressed == 1, mixed);
+            }
+        }
+    }
+    s.keyed(273, std::move(c), solid(pal::parchment), 0.45);
+}
+
+// 280: the continue scroll with NEW (13..58 x 79..92) and LOAD (71..125 x 79..93), drawn at (50,
+// 20).
+void drawContinueDialog(Studio& s, const char* const (&words)[5], bool mixed) {
+    auto c = canvas(140, 110);
+    cairo_t* cr = c->cr();
+    cairo_new_path(cr);
+    tornRect(cr, 6, 8, 128, 94, 2.5, 281);
+    parchmentShape(*c, cr, 282);
+    for (double ry : {2.0, 96.0}) {
+        roundedRect(cr, 1, ry, 138, 12, 6);
+        setColor(cr, pal::outline);
+        cairo_fill(cr);
+        roundedRect(cr, 2, ry + 1, 136, 10, 5);
+        fillWith(cr,
+                 linear(0, ry, 0, ry + 12,
+                        {{0, pal::parchment}, {0.5, pal::parchmentDark}, {1, rgb(120, 80, 40)}}));
+    }
+    cairo_new_path(cr);
+    double thick = 0;
+    for (int line = 0; line < 3; ++line) {
+        if (mixed) {
+            thick =
+                std::max(thick, mixedTextPathCentred(cr, 12, words[line], 70, 28 + 15 * line, 120));
+        } else {
+            textPathCentred(cr, Face::CinzelBlack, 12, words[line], 70, 28 + 15 * line, 120);
+        }
+    }
+    setColor(cr, pal::ink);
+    if (thick > 0) {
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, thick);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
+    auto plaque = [&](double x, double y, double w, double h, const char* t, Rgb a, Rgb b) {
+        roundedRect(cr, x, y, w, h, 4);
+        setColor(cr, pal::outline);
+        cairo_fill(cr);
+        roundedRect(cr, x + 1, y + 1, w - 2, h - 2, 3);
+        fillWith(cr, linear(0, y, 0, y + h, {{0, a}, {1, b}}));
+        if (mixed) {
+            // a long word is set smaller before it is squeezed much
+            constexpr double kSize = 14, kSmallest = 11, kSqueeze = 0.8;
+            const double natural = mixedTextWidth(cr, kSize, t);
+            const double size =
+                std::clamp(kSize * (w - 6) / (kSqueeze * natural), kSmallest, kSize);
+            fancyMixedText(cr, size, t, x + w / 2, y + h / 2, rgb(255, 250, 225),
+                           rgb(250, 214, 120), pal::outline, 1.0, w - 6);
+        } else {
+            fancyText(cr, Face::CinzelBlack, 14, t, x + w / 2, y + h / 2, rgb(255, 250, 225),
+                      rgb(250, 214, 120), pal::outline, 1.0, w - 6);
+        }
+    };
+    plaque(10, 75, 52, 21, words[3], rgb(220, 60, 40), rgb(120, 16, 10));
+    plaque(68, 75, 61, 22, words[4], rgb(70, 170, 60), rgb(20, 90, 20));
+    s.keyed(280, std::move(c), solid(rgb(40, 30, 24)));
 }
 
 void drawFrontEndPictures(Studio& s) {
@@ -713,69 +821,8 @@ void drawFrontEndPictures(Studio& s) {
         cairo_restore(cr);
         s.keyed(279, std::move(c), fromCanvas(sunset, 0, 0));
     }
-    // 273: menu buttons, 8 captions, each a normal and a pressed row, 5 burning frames of 230 x 40
-    {
-        auto c = canvas(1150, 640);
-        struct Cap {
-            const char* text;
-            CaptionBox box;
-        };
-        // Each caption centred on the screen at its main position (MORE and MENU side by side on
-        // the highscores), and at every position wholly on the screen with the keyboard's
-        // highlight, which stands 4 pixels around the hit rectangle: MENU is also shown at x
-        // 150 and MORE at x 0, both at y 280, so their letters end 3 rows higher.
-        constexpr double kLow = 39, kHigh = 36;
-        const Cap caps[8] = {{"CREDITS", {60, 57, kLow}},       {"HIGHSCORES", {86, 83, kLow}},
-                             {"HOW TO PLAY", {95, 92, kLow}},   {"MENU", {45, 37, kHigh}},
-                             {"NORMAL MODE", {105, 102, kLow}}, {"PRACTICE MODE", {110, 107, kLow}},
-                             {"QUIT", {45, 42, kLow}},          {"MORE", {45, 37, kHigh}}};
-        for (int i = 0; i < 8; ++i) {
-            for (int pressed = 0; pressed < 2; ++pressed) {
-                for (int f = 0; f < 5; ++f) {
-                    caption(*c, 230 * f, 40 * (2 * i + pressed), caps[i].text, caps[i].box,
-                            f + 7 * i, pressed == 1);
-                }
-            }
-        }
-        s.keyed(273, std::move(c), solid(pal::parchment), 0.45);
-    }
-    // 280: continue scroll with NEW (13..58 x 79..92) and LOAD (71..125 x 79..93), drawn at (50,
-    // 20)
-    {
-        auto c = canvas(140, 110);
-        cairo_t* cr = c->cr();
-        cairo_new_path(cr);
-        tornRect(cr, 6, 8, 128, 94, 2.5, 281);
-        parchmentShape(*c, cr, 282);
-        for (double ry : {2.0, 96.0}) {
-            roundedRect(cr, 1, ry, 138, 12, 6);
-            setColor(cr, pal::outline);
-            cairo_fill(cr);
-            roundedRect(cr, 2, ry + 1, 136, 10, 5);
-            fillWith(
-                cr,
-                linear(0, ry, 0, ry + 12,
-                       {{0, pal::parchment}, {0.5, pal::parchmentDark}, {1, rgb(120, 80, 40)}}));
-        }
-        cairo_new_path(cr);
-        textPathCentred(cr, Face::CinzelBlack, 12, "CONTINUE THE", 70, 28, 120);
-        textPathCentred(cr, Face::CinzelBlack, 12, "LAST VOYAGE", 70, 43, 120);
-        textPathCentred(cr, Face::CinzelBlack, 12, "OR SAIL ANEW?", 70, 58, 120);
-        setColor(cr, pal::ink);
-        cairo_fill(cr);
-        auto plaque = [&](double x, double y, double w, double h, const char* t, Rgb a, Rgb b) {
-            roundedRect(cr, x, y, w, h, 4);
-            setColor(cr, pal::outline);
-            cairo_fill(cr);
-            roundedRect(cr, x + 1, y + 1, w - 2, h - 2, 3);
-            fillWith(cr, linear(0, y, 0, y + h, {{0, a}, {1, b}}));
-            fancyText(cr, Face::CinzelBlack, 14, t, x + w / 2, y + h / 2, rgb(255, 250, 225),
-                      rgb(250, 214, 120), pal::outline, 1.0, w - 6);
-        };
-        plaque(10, 75, 52, 21, "NEW", rgb(220, 60, 40), rgb(120, 16, 10));
-        plaque(68, 75, 61, 22, "LOAD", rgb(70, 170, 60), rgb(20, 90, 20));
-        s.keyed(280, std::move(c), solid(rgb(40, 30, 24)));
-    }
+    drawMenuCaptions(s, kCaptionWords, false);
+    drawContinueDialog(s, kContinueWords, false);
     // 311: treasure-chest button
     {
         auto c = canvas(46, 35);

@@ -87,9 +87,16 @@ bool drawLanguagePictures(const std::string& out, const std::string& poDir, int&
             ok = false;
             continue;
         }
+        // A letter that no face has would be left out of the picture: that fails the run.
         auto said = [&](const char* english) {
             const auto it = words.find(english);
-            return it == words.end() ? english : it->second.c_str();
+            const char* text = it == words.end() ? english : it->second.c_str();
+            for (const char32_t c : lettersNoFaceHas(text)) {
+                std::fprintf(stderr, "zindara-pictures: %s: no font has U+%04X of \"%s\"\n",
+                             language.c_str(), static_cast<unsigned>(c), text);
+                ok = false;
+            }
+            return text;
         };
         const std::string folder = out + "/" + language;
         std::filesystem::create_directories(folder);
@@ -99,6 +106,16 @@ bool drawLanguagePictures(const std::string& out, const std::string& poDir, int&
             ranks[i] = said(kRankWords[i]);
         }
         drawRankLabels(s, ranks, true);
+        const char* captions[8];
+        for (int i = 0; i < 8; ++i) {
+            captions[i] = said(kCaptionWords[i]);
+        }
+        drawMenuCaptions(s, captions, true);
+        const char* dialog[5];
+        for (int i = 0; i < 5; ++i) {
+            dialog[i] = said(kContinueWords[i]);
+        }
+        drawContinueDialog(s, dialog, true);
         ok = s.ok() && ok;
         count += s.count();
     }

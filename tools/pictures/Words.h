@@ -38,4 +38,51 @@ inline constexpr const char* kRankWords[9] = {
     N_("RANK: LEGEND PIRATE !!!"),
 };
 
+// The menu captions of the strip (picture 273), in its order: burning Cinzel Black capitals on the
+// parchment, as tall as the English ones, squeezed to their button's width where they are wider.
+inline constexpr const char* kCaptionWords[8] = {
+    // TRANSLATORS: a menu button that shows who made the game; burning capitals at most 110
+    // pixels wide (about 7 letters) and 15 tall; a longer text is squeezed to fit.
+    N_("CREDITS"),
+    // TRANSLATORS: a menu button that shows the best scores; burning capitals at most 162 pixels
+    // wide (about 10 letters); a longer text is squeezed to fit.
+    N_("HIGHSCORES"),
+    // TRANSLATORS: a menu button that shows the help page; burning capitals at most 180 pixels
+    // wide (about 11 letters); a longer text is squeezed to fit.
+    N_("HOW TO PLAY"),
+    // TRANSLATORS: the button back to the main menu (on the title, the help and the highscores);
+    // burning capitals at most 70 pixels wide (about 4 letters) and 12 tall.
+    N_("MENU"),
+    // TRANSLATORS: a menu button that starts a game against the clock; burning capitals at most
+    // 200 pixels wide (about 12 letters); a longer text is squeezed to fit.
+    N_("NORMAL MODE"),
+    // TRANSLATORS: a menu button that starts a game without the clock; burning capitals at most
+    // 210 pixels wide (about 13 letters); a longer text is squeezed to fit.
+    N_("PRACTICE MODE"),
+    // TRANSLATORS: a menu button that leaves the game; burning capitals at most 80 pixels wide
+    // (about 5 letters); a longer text is squeezed to fit.
+    N_("QUIT"),
+    // TRANSLATORS: the highscores' button that turns to the other table (practice, then normal);
+    // burning capitals at most 70 pixels wide (about 4 letters) and 12 tall.
+    N_("MORE"),
+};
+
+// The continue dialog (picture 280): a question in three lines, and its two answers on plaques.
+inline constexpr const char* kContinueWords[5] = {
+    // TRANSLATORS: the first of three lines of the question asked before a game when one was left
+    // unfinished: "Continue the last voyage or sail anew?"; small capitals, at most 120 pixels
+    // wide (about 13 letters); a longer line is squeezed to fit.
+    N_("CONTINUE THE"),
+    // TRANSLATORS: the second line of the question (see "CONTINUE THE"), at most 120 pixels wide.
+    N_("LAST VOYAGE"),
+    // TRANSLATORS: the third line of the question (see "CONTINUE THE"), at most 120 pixels wide.
+    N_("OR SAIL ANEW?"),
+    // TRANSLATORS: the answer that starts a new game (the question's "sail anew"), on a red
+    // plaque 46 pixels wide (about 4 capitals); a longer text is squeezed to fit.
+    N_("NEW"),
+    // TRANSLATORS: the answer that goes on with the unfinished game (the question's "continue"),
+    // on a green plaque 55 pixels wide (about 5 capitals); a longer text is squeezed to fit.
+    N_("LOAD"),
+};
+
 }  // namespace pictures
