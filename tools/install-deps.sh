@@ -21,7 +21,7 @@ test)
         libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev
         xvfb xauth file desktop-file-utils appstream appstream-util
         # the resource makers in tools/, whose output the tests compare byte for byte
-        libcairo2-dev librsvg2-dev libfreetype-dev libsndfile1-dev
+        libcairo2-dev librsvg2-dev libfreetype-dev zlib1g-dev libsndfile1-dev
         # the Debian package and its checks
         dpkg-dev debhelper fakeroot lintian
         # the browser edition and its tests (see web below)

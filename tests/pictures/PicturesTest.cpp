@@ -27,6 +27,7 @@
 #include "lang/Catalogue.h"
 #include "lang/Lettering.h"
 #include "platform/Picture.h"
+#include "platform/PngCodec.h"
 // Last: its N_ is a macro.
 #include "tools/pictures/Words.h"
 
@@ -747,8 +748,9 @@ TEST(PictureTool, RedrawsTheSameBytes) {
     // std::string("\""): a literal on the left of a temporary string trips a false -Wrestrict of
     // GCC 12.
     const fs::path log = out.string() + ".log";
-    const std::string command = std::string("\"") + tool.string() + "\" --out \"" + out.string() +
-                                "\" --web \"" + web.string() + "\" >\"" + log.string() + "\" 2>&1";
+    const std::string command = std::string("\"") + tool.string() + "\" --pixels --out \"" +
+                                out.string() + "\" --web \"" + web.string() + "\" >\"" +
+                                log.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     const auto said = readBytes(log);
     const std::string message(said.begin(), said.end());
@@ -762,16 +764,34 @@ TEST(PictureTool, RedrawsTheSameBytes) {
             << "the tool's ingredients are not installed (tools/pictures/setup.sh): " << message;
     }
     ASSERT_EQ(WEXITSTATUS(status), 0) << message;
-    // Every picture, and every language's pictures with words in the folder of its name.
+    // Every picture, and every language's pictures with words in the folder of its name; and
+    // the game's decoder gives the very pixels the tool drew (ID.ppm beside each), whatever
+    // PNG form the tool chose.
     std::set<std::string> drawn;
+    const auto decodesToDrawnPixels = [](const fs::path& png) {
+        const auto pixels = readBytes(fs::path(png).replace_extension(".ppm"));
+        const auto decoded = zindara::decodePng(readBytes(png));
+        if (!decoded) {
+            return ::testing::AssertionFailure() << png << " does not decode";
+        }
+        const std::string head = "P6\n" + std::to_string(decoded->width) + " " +
+                                 std::to_string(decoded->height) + "\n255\n";
+        if (pixels.size() != head.size() + decoded->rgb.size() ||
+            !std::equal(head.begin(), head.end(), pixels.begin()) ||
+            !std::equal(decoded->rgb.begin(), decoded->rgb.end(), pixels.begin() + head.size())) {
+            return ::testing::AssertionFailure() << png << " does not decode to the drawn pixels";
+        }
+        return ::testing::AssertionSuccess();
+    };
     for (const auto& entry : fs::recursive_directory_iterator(out)) {
-        if (!entry.is_regular_file()) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".png") {
             continue;
         }
         const fs::path name = fs::relative(entry.path(), out);
         drawn.insert(name.string());
         EXPECT_EQ(readBytes(entry.path()), readBytes(bitmapDir() / name))
             << name << " differs from the committed file";
+        EXPECT_TRUE(decodesToDrawnPixels(entry.path()));
     }
     std::set<std::string> committed;
     for (const auto& entry : fs::recursive_directory_iterator(bitmapDir())) {
@@ -783,6 +803,7 @@ TEST(PictureTool, RedrawsTheSameBytes) {
     EXPECT_EQ(readBytes(web / "loading.png"),
               readBytes(fs::path(ZINDARA_SOURCE_DIR) / "web" / "loading.png"))
         << "web/loading.png differs from the committed file";
+    EXPECT_TRUE(decodesToDrawnPixels(web / "loading.png"));
     fs::remove_all(out);
     fs::remove_all(web);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Canvas.h"
 
+#include "PngForm.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <librsvg/rsvg.h>
@@ -635,24 +637,7 @@ Matte fromCanvas(Canvas& under, int offsetX, int offsetY) {
 }
 
 static bool writeRgb(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb) {
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_surface_flush(out);
-    auto* data = cairo_image_surface_get_data(out);
-    const int stride = cairo_image_surface_get_stride(out);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = &rgb[3 * (y * w + x)];
-            row[x] = 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-        }
-    }
-    cairo_surface_mark_dirty(out);
-    const bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(out);
-    if (!ok) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    }
-    return ok;
+    return writeSmallestPng(path, w, h, 3, rgb);
 }
 
 static void store(std::vector<std::uint8_t>& out, std::size_t i, double r, double g, double b) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zindara-pictures: draws every bitmap resource of the game into resources/bitmap/ID.png.
 //
-//   zindara-pictures [--out DIR] [--web DIR] [--ingredients DIR]
+//   zindara-pictures [--out DIR] [--web DIR] [--ingredients DIR] [--pixels]
 //
-// --web is where the browser page's own picture goes (web/loading.png).
+// --web is where the browser page's own picture goes (web/loading.png). --pixels writes each
+// picture's pixels beside it as well (ID.ppm), for the tests.
 // The ingredients (fonts and emoji artwork from the npm registry) are installed by
 // tools/pictures/setup.sh. The output is the same, byte for byte, on every run.
 // Exit status: 0 done, 1 a picture could not be written, 2 bad arguments, 3 ingredients missing.
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "Art.h"
+#include "PngForm.h"
 
 #ifndef ZINDARA_PICTURES_OUTPUT
 #define ZINDARA_PICTURES_OUTPUT "resources/bitmap"
@@ -44,8 +46,11 @@ int main(int argc, char** argv) {
             web = argv[++i];
         } else if (std::strcmp(argv[i], "--ingredients") == 0 && i + 1 < argc) {
             ingredients = argv[++i];
+        } else if (std::strcmp(argv[i], "--pixels") == 0) {
+            pictures::writePixelCopies();
         } else {
-            std::fprintf(stderr, "usage: %s [--out DIR] [--web DIR] [--ingredients DIR]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--out DIR] [--web DIR] [--ingredients DIR] [--pixels]\n",
                          argv[0]);
             return 2;
         }

@@ -21,7 +21,7 @@ fail() {
     exit 1
 }
 
-debs=(libcairo2-dev librsvg2-dev libfreetype-dev pkg-config)
+debs=(libcairo2-dev librsvg2-dev libfreetype-dev zlib1g-dev pkg-config)
 missing=()
 for p in "${debs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
