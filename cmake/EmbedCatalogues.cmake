@@ -10,14 +10,25 @@ endif()
 file(STRINGS ${CMAKE_SOURCE_DIR}/po/LINGUAS catalogue_languages REGEX "^[A-Za-z]")
 list(SORT catalogue_languages)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/LINGUAS)
+# The man page's messages are the installed pages' (packaging/), not the program's: msggrep
+# keeps the messages of every other source of po/POTFILES (one the page shares stays).
+find_program(ZINDARA_MSGGREP msggrep)
+if(NOT ZINDARA_MSGGREP)
+    message(FATAL_ERROR "msggrep not found: the translations need gettext (package gettext)")
+endif()
+file(STRINGS ${CMAKE_SOURCE_DIR}/po/POTFILES catalogue_sources REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/POTFILES)
+list(FILTER catalogue_sources EXCLUDE REGEX "\\.[1-9]\\.in$")
+list(TRANSFORM catalogue_sources PREPEND "--location=" OUTPUT_VARIABLE catalogue_locations)
 set(catalogue_files "")
 foreach(language ${catalogue_languages})
     set(po ${CMAKE_SOURCE_DIR}/po/${language}.po)
     set(mo ${CMAKE_BINARY_DIR}/locale/${language}.mo)
     add_custom_command(OUTPUT ${mo}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/locale
-        COMMAND ${ZINDARA_MSGFMT} --check -o ${mo} ${po}
-        DEPENDS ${po}
+        COMMAND ${ZINDARA_MSGGREP} ${catalogue_locations} -o ${mo}.po ${po}
+        COMMAND ${ZINDARA_MSGFMT} --check -o ${mo} ${mo}.po
+        DEPENDS ${po} ${CMAKE_SOURCE_DIR}/po/POTFILES
         COMMENT "Compiling the ${language} catalogue")
     list(APPEND catalogue_files ${mo})
 endforeach()

@@ -14,12 +14,15 @@ errors=$(mktemp)
 trap 'rm -f "$fresh" "$errors"' EXIT
 # The template's header names no address for reports, and xgettext's warning about it is dropped.
 # The desktop entry and the AppStream template are read each as its own language (the metainfo
-# with the rules in packaging/its/, which msgfmt merges by) and follow the C++ sources' messages.
-code=() others=()
+# with the rules in packaging/its/, which msgfmt merges by) and follow the C++ sources' messages;
+# the man page's paragraphs, headings and table rows come from po4a, which the build translates
+# the page with.
+code=() others=() pages=()
 for source in "${sources[@]}"; do
     case "$source" in
     *.desktop) others+=("--language=Desktop $source") ;;
     *.metainfo.xml.in) others+=("--its=packaging/its/zindara-metainfo.its $source") ;;
+    *.[1-9].in) pages+=("$source") ;;
     *) code+=("$source") ;;
     esac
 done
@@ -36,6 +39,21 @@ for ((i = 0; i < ${#others[@]}; ++i)); do
     xgettext "$how" --from-code=UTF-8 --add-comments=TRANSLATORS: --add-location=file \
         --omit-header -o "${parts[-1]}" "$source" 2>>"$errors"
 done
+if [[ ${#pages[@]} -gt 0 ]] && ! command -v po4a-updatepo >/dev/null; then
+    echo "po/make-pot.sh: po4a-updatepo is missing (package po4a, which tools/install-deps.sh installs)" >&2
+    exit 1
+fi
+for ((i = 0; i < ${#pages[@]}; ++i)); do
+    parts+=("$fresh.page$i")
+    po4a-updatepo --format man --master "${pages[i]}" --master-charset UTF-8 --porefs file \
+        --po "${parts[-1]}" >/dev/null 2>>"$errors"
+    # po4a keeps the space after the troff comment's quote mark; xgettext's comments have none.
+    # The page's messages have their own context, so that a heading such as NAME is translated
+    # apart from the game's word (the build takes the context off again for po4a).
+    awk '/^#\.  / { sub(/^#\.  /, "#. ") } /^msgid / && seen++ { print "msgctxt \"man page\"" } { print }' \
+        "${parts[-1]}" >"${parts[-1]}.ctx"
+    mv "${parts[-1]}.ctx" "${parts[-1]}"
+done
 # msgcat merges a message that two files share; it wants a real charset while it does, and the
 # template gets back the placeholder that translators' tools expect.
 sed -i 's/charset=CHARSET/charset=UTF-8/' "${parts[0]}"
@@ -43,6 +61,7 @@ msgcat --use-first --add-location=file -o - "${parts[@]}" 2>>"$errors" |
     sed -e '/^"POT-Creation-Date:/d' -e "1s/.*/# The words that Zindara's players read./" \
         -e '2s/YEAR/2026/' -e 's/^"Content-Type: text\/plain; charset=UTF-8\\n"$/"Content-Type: text\/plain; charset=CHARSET\\n"/' >"$fresh"
 grep -v -e "msgid-bugs-address" -e "Makevars" -e "MSGID_BUGS_ADDRESS" -e "command line option" \
+    -e "po4a-updatepo is deprecated" \
     "$errors" >&2 || true
 
 if [[ "${1:-}" == --check ]]; then

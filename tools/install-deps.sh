@@ -9,7 +9,7 @@
 set -euo pipefail
 
 # Building and running the game: a player needs nothing else.
-packages=(g++ cmake ninja-build pkg-config gettext libsdl2-dev libsdl2-image-dev libxmp-dev libx11-dev libxext-dev)
+packages=(g++ cmake ninja-build pkg-config gettext po4a libsdl2-dev libsdl2-image-dev libxmp-dev libx11-dev libxext-dev)
 case "${1:-run}" in
 run) ;;
 bench)

@@ -5,8 +5,9 @@
 #   - dpkg-buildpackage -us -uc -b succeeds;
 #   - lintian --pedantic reports nothing at all (every tag it may show for a reason is
 #     overridden in debian/zindara.lintian-overrides, with that reason);
-#   - the package holds the game in /usr/games, its helper in /usr/libexec/zindara, and has no
-#     maintainer scripts (nothing runs for anyone's home when it is installed or removed);
+#   - the package holds the game in /usr/games, its helper in /usr/libexec/zindara, the man page
+#     in English and in every language of po/LINGUAS, and has no maintainer scripts (nothing
+#     runs for anyone's home when it is installed or removed);
 #   - the game, its helper and the library are built with the distribution's hardening flags.
 # The package, the build log and lintian's report are kept in OUT_DIR.
 #   tests/deb/check-package.sh OUT_DIR
@@ -76,6 +77,12 @@ for file in ./usr/games/zindara ./usr/libexec/zindara/zindara-setup-run \
     ./usr/share/doc/zindara/CREDITS; do
     grep -qxF "$file" <<<"$listing" || fail "$deb lacks $file"
 done
+# The man page in every language of po/LINGUAS.
+while read -r language; do
+    [[ "$language" =~ ^[A-Za-z] ]] || continue
+    file=./usr/share/man/$language/man6/zindara.6.gz
+    grep -qxF "$file" <<<"$listing" || fail "$deb lacks $file"
+done <"$source_dir/po/LINGUAS"
 dpkg-deb -e "$deb" "$work/control"
 for script in preinst postinst prerm postrm config; do
     [[ -e "$work/control/$script" ]] && fail "$deb has a $script script"

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installation: `cmake --install` into a temporary root puts every file in its place, the
 # installed loader runs the installed cleaner, the desktop entry and the AppStream metadata are
-# translated into every language of po/LINGUAS and pass their validators, and debian/ agrees with the tree: its install lists name exactly the files
-# installed, and its changelog carries the project's version and release date. (The package
-# itself is built and linted by tests/deb/check-package.sh.) Run by CTest as
+# translated into every language of po/LINGUAS and pass their validators (the man page is
+# installed in each of them too), and debian/ agrees with the tree: its install lists name exactly
+# the files installed, and its changelog carries the project's version and release date. (The
+# package itself is built and linted by tests/deb/check-package.sh.) Run by CTest as
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DVERSION=... -DRELEASE_DATE=... -P PackageTest.cmake
 foreach(var BUILD_DIR SOURCE_DIR WORK_DIR VERSION RELEASE_DATE)
     if(NOT DEFINED ${var})
@@ -28,6 +29,10 @@ set(expected
     usr/share/doc/zindara/LICENSES/CC-BY-4.0.txt)
 foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/zindara.png)
+endforeach()
+file(STRINGS ${SOURCE_DIR}/po/LINGUAS languages REGEX "^[A-Za-z]")
+foreach(language ${languages})
+    list(APPEND expected usr/share/man/${language}/man6/zindara.6.gz)
 endforeach()
 
 # --- cmake --install into a temporary root ---
@@ -121,7 +126,6 @@ foreach(want "<url type=\"homepage\">https://example.org/zindara/</url>"
 endforeach()
 # Both files carry every catalogue's translations, and the metainfo lists each language.
 file(READ ${desktop} entry)
-file(STRINGS ${SOURCE_DIR}/po/LINGUAS languages REGEX "^[A-Za-z]")
 foreach(language ${languages})
     foreach(key Name GenericName Comment Keywords)
         if(NOT entry MATCHES "\n${key}\\[${language}\\]=[^\n]")
