@@ -32,7 +32,8 @@ std::string unquote(const std::string& line) {
     return out;
 }
 
-// msgid to msgstr of a po file (its header and plural forms left out); false when unreadable.
+// msgid to msgstr of a po file (its header, plural forms and messages with a context, such as the
+// man page's, left out); false when unreadable.
 bool readCatalogue(const std::string& path, std::map<std::string, std::string>& words) {
     std::ifstream in(path);
     if (!in) {
@@ -40,17 +41,24 @@ bool readCatalogue(const std::string& path, std::map<std::string, std::string>& 
     }
     std::string line, id, str;
     std::string* into = nullptr;
+    bool contextual = false;
     auto keep = [&] {
-        if (!id.empty() && !str.empty()) {
+        if (!contextual && !id.empty() && !str.empty()) {
             words[id] = str;
         }
         id.clear();
         str.clear();
         into = nullptr;
+        contextual = false;
     };
     while (std::getline(in, line)) {
-        if (line.rfind("msgid ", 0) == 0) {
+        if (line.rfind("msgctxt ", 0) == 0) {
             keep();
+            contextual = true;
+        } else if (line.rfind("msgid ", 0) == 0) {
+            if (!contextual) {
+                keep();
+            }
             id = unquote(line);
             into = &id;
         } else if (line.rfind("msgstr ", 0) == 0) {
