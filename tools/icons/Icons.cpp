@@ -8,9 +8,13 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "PngForm.h"
 
 namespace {
 
@@ -169,9 +173,26 @@ bool drawIcon(int size, const std::filesystem::path& file, bool maskable = false
         draw(surface, size);
     }
     std::filesystem::create_directories(file.parent_path());
-    const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    // Straight alpha from cairo's premultiplied pixels, rounded as cairo's own PNG writer does.
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < size; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            for (const int shift : {16, 8, 0}) {
+                const std::uint32_t c = (p >> shift) & 0xFF;
+                rgba.push_back(static_cast<std::uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a));
+            }
+            rgba.push_back(static_cast<std::uint8_t>(a));
+        }
+    }
     cairo_surface_destroy(surface);
-    return ok;
+    return pictures::writeSmallestPng(file.string(), size, size, 4, rgba);
 }
 
 // The scalable icon: the 256-pixel drawing as SVG 1.1 in pixel units.
