@@ -74,13 +74,13 @@ FrontEnd::FrontEnd(Rasterizer& rasterizer, int returning, SettingsFile& settings
     static_assert(kWaveIds.size() == kSoundCount);
     returningFromGame = returning != 0 ? 1 : 0;
 
-    splash_ = picture(183, false);
+    splash_ = wordsPicture(183, false);
     constexpr std::array<int, 8> kSunset = {174, 175, 177, 178, 179, 180, 181, 182};
     for (std::size_t i = 0; i < kSunset.size(); ++i) {
         sunset_[i] = picture(kSunset[i], false);
     }
     if (!returningFromGame) {
-        page_ = picture(184, true);
+        page_ = wordsPicture(184, true);
         flames_ = picture(193, true);
     }
     seagullPicture_ = picture(189, true);

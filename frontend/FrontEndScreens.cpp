@@ -242,7 +242,7 @@ void FrontEnd::chestAndSeagullStep(Rasterizer& r) {
 
 void FrontEnd::buildChestPanel() {
     chestPanel_.reset();
-    std::unique_ptr<Surface> base = picture(kChestBase, false);
+    std::unique_ptr<Surface> base = wordsPicture(kChestBase, false);
     if (!base) {
         return;
     }

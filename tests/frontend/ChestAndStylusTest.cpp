@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -146,8 +147,10 @@ TEST_F(ChestTest, TheRankLabelIsInTheLanguageOfTheTextScreens) {
     const Translation de = Translation::load("de");
     open({}, &de, german);
     EXPECT_EQ(fe_->chestPanel()->pixel(20, 300), kGerman);
-    // only the pictures with words: the captions and the dialog from the start, then the ranks
-    EXPECT_EQ(asked, (std::vector<std::string>{"280 de", "273 de", "315 de"}));
+    // only the pictures with words: the splash, the dialog and the captions from the start, then
+    // the chest panel and its ranks
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"183 de", "273 de", "280 de", "312 de", "315 de"}));
     asked.clear();
     const Translation en = Translation::load("en");
     open({}, &en, german);

@@ -368,14 +368,16 @@ TEST(PictureLanguages, EveryLanguageHasItsPicturesWithWords) {
     struct Words {
         int id;
         std::vector<const char*> english;
+        bool capitals;  // in the capitals of the game's fonts, or hand-written
+    };
+    const auto all = [](const auto& messages) {
+        return std::vector<const char*>(std::begin(messages), std::end(messages));
     };
     const Words pictures[] = {
-        {315, std::vector<const char*>(std::begin(pictures::kRankWords),
-                                       std::end(pictures::kRankWords))},
-        {273, std::vector<const char*>(std::begin(pictures::kCaptionWords),
-                                       std::end(pictures::kCaptionWords))},
-        {280, std::vector<const char*>(std::begin(pictures::kContinueWords),
-                                       std::end(pictures::kContinueWords))},
+        {315, all(pictures::kRankWords), true},     {273, all(pictures::kCaptionWords), true},
+        {280, all(pictures::kContinueWords), true}, {183, {pictures::kSplashWords[0]}, true},
+        {183, {pictures::kSplashWords[1]}, false},  {184, {pictures::kTitleWords}, false},
+        {312, {pictures::kChestSignWords}, true},
     };
     const std::vector<std::string> languages = catalogueLanguages();
     EXPECT_GE(languages.size(), 10u);
@@ -393,11 +395,14 @@ TEST(PictureLanguages, EveryLanguageHasItsPicturesWithWords) {
             EXPECT_EQ(s->height(), english->height());
             bool translated = false;
             for (const char* message : words.english) {
-                // Every letter is one the game's fonts have: capitals, Latin or Cyrillic.
+                // Every capital is one the game's fonts have, Latin or Cyrillic (the picture tool
+                // fails on a letter its faces lack).
                 const std::string_view text = catalogue->translate(message);
                 translated = translated || text != message;
-                const std::vector<char32_t> missing = zindara::missingLetters(text, language);
-                EXPECT_TRUE(missing.empty()) << text << ": " << missing.size() << " letters";
+                if (words.capitals) {
+                    const std::vector<char32_t> missing = zindara::missingLetters(text, language);
+                    EXPECT_TRUE(missing.empty()) << text << ": " << missing.size() << " letters";
+                }
             }
             int fringe = 0;
             int differing = 0;

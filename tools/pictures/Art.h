@@ -62,6 +62,14 @@ void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed);
 void drawMenuCaptions(Studio& s, const char* const (&captions)[8], bool mixed);
 // 280, the continue dialog: its question's three lines and the answers NEW and LOAD.
 void drawContinueDialog(Studio& s, const char* const (&words)[5], bool mixed);
+// 183, the opening splash, with its line in capitals and its hand-written one.
+void drawSplash(Studio& s, const char* const (&words)[2], bool mixed);
+// 184, the title over `sunset` (the first sunset frame), with its hand-written motto.
+void drawTitle(Studio& s, Canvas& sunset, const char* motto);
+// 312, the chest panel under its sign.
+void drawChestPanel(Studio& s, const char* sign, bool mixed);
+// The first sunset frame (174).
+std::unique_ptr<Canvas> sunsetFrame();
 // The pictures with words once per language of po/LINGUAS, from its catalogue, each into the
 // folder of its name under the studio's; false when a catalogue cannot be read.
 bool drawLanguagePictures(const std::string& out, const std::string& poDir, int& count);

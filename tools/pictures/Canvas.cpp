@@ -245,6 +245,11 @@ bool loadFonts(const std::string& ingredients, std::string& error) {
         {Face::Fell, fs + "im-fell-english/files/im-fell-english-latin-400-normal.woff2"},
         {Face::FellItalic, fs + "im-fell-english/files/im-fell-english-latin-400-italic.woff2"},
         {Face::Forum, fs + "forum/files/forum-cyrillic-400-normal.woff2"},
+        {Face::DecoBlackExt,
+         fs + "cinzel-decorative/files/cinzel-decorative-latin-ext-900-normal.woff2"},
+        {Face::CinzelBoldExt, fs + "cinzel/files/cinzel-latin-ext-700-normal.woff2"},
+        {Face::ForumLatin, fs + "forum/files/forum-latin-400-normal.woff2"},
+        {Face::ForumLatinExt, fs + "forum/files/forum-latin-ext-400-normal.woff2"},
     };
     for (auto& [f, path] : files) {
         FT_Face ft = nullptr;
@@ -331,17 +336,17 @@ std::vector<std::pair<char32_t, std::string>> letters(const std::string& text) {
 }
 
 // Adds the letters' outlines from the current point on; true when Forum drew one of them.
-bool mixedTextPath(cairo_t* cr, double size, const std::string& text) {
-    useFont(cr, Face::CinzelBlack, size);
+bool mixedTextPath(cairo_t* cr, double size, const std::string& text, const MixedFaces& faces) {
+    useFont(cr, faces.main, size);
     const double capital = -measure(cr, "H").y;
     useFont(cr, Face::Forum, size);
     const double forumSize = size * capital / -measure(cr, "\xD0\x9D").y;  // Cyrillic En
     bool forum = false;
     for (const auto& [c, bytes] : letters(text)) {
-        if (faceHas(Face::CinzelBlack, c)) {
-            useFont(cr, Face::CinzelBlack, size);
-        } else if (faceHas(Face::CinzelBlackExt, c)) {
-            useFont(cr, Face::CinzelBlackExt, size);
+        if (faceHas(faces.main, c)) {
+            useFont(cr, faces.main, size);
+        } else if (faceHas(faces.ext, c)) {
+            useFont(cr, faces.ext, size);
         } else {
             useFont(cr, Face::Forum, forumSize);
             forum = true;
@@ -351,27 +356,26 @@ bool mixedTextPath(cairo_t* cr, double size, const std::string& text) {
     return forum;
 }
 
-constexpr double kForumBold = 0.95;
-
 }  // namespace
 
-double mixedLettersPath(cairo_t* cr, double size, const std::string& text) {
-    return mixedTextPath(cr, size, text) ? kForumBold : 0.0;
+double mixedLettersPath(cairo_t* cr, double size, const std::string& text,
+                        const MixedFaces& faces) {
+    return mixedTextPath(cr, size, text, faces) ? faces.forumBold : 0.0;
 }
 
 double mixedTextPathCentred(cairo_t* cr, double size, const std::string& text, double cx, double cy,
-                            double maxWidth) {
+                            double maxWidth, const MixedFaces& faces) {
     // measured aside, so the path drawn so far stays
     cairo_path_t* before = cairo_copy_path(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0);
-    const double thick = mixedLettersPath(cr, size, text);
+    const double thick = mixedLettersPath(cr, size, text, faces);
     double x1, y1, x2, y2;
     cairo_path_extents(cr, &x1, &y1, &x2, &y2);
     // centred on the capitals' height, so accents and tails leave the line where it stands
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0);
-    mixedLettersPath(cr, size, "H");
+    mixedLettersPath(cr, size, "H", faces);
     double hx1, hy1, hx2, hy2;
     cairo_path_extents(cr, &hx1, &hy1, &hx2, &hy2);
     cairo_new_path(cr);
@@ -383,7 +387,7 @@ double mixedTextPathCentred(cairo_t* cr, double size, const std::string& text, d
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, sx, 1.0);
     cairo_move_to(cr, -x1 - (x2 - x1) / 2, -hy1 - (hy2 - hy1) / 2);
-    mixedLettersPath(cr, size, text);
+    mixedLettersPath(cr, size, text, faces);
     cairo_restore(cr);
     return thick;
 }
@@ -499,14 +503,13 @@ double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double 
     if (inkRight != nullptr) {
         *inkRight = right;
     }
-    return forum ? kForumBold : 0.0;
+    return forum ? MixedFaces{}.forumBold : 0.0;
 }
 
-std::vector<char32_t> lettersNoFaceHas(const std::string& text) {
+std::vector<char32_t> lettersNoFaceHas(const std::string& text, const MixedFaces& faces) {
     std::vector<char32_t> missing;
     for (const auto& [c, bytes] : letters(text)) {
-        if (!faceHas(Face::CinzelBlack, c) && !faceHas(Face::CinzelBlackExt, c) &&
-            !faceHas(Face::Forum, c) &&
+        if (!faceHas(faces.main, c) && !faceHas(faces.ext, c) && !faceHas(Face::Forum, c) &&
             std::find(missing.begin(), missing.end(), c) == missing.end()) {
             missing.push_back(c);
         }
@@ -514,22 +517,87 @@ std::vector<char32_t> lettersNoFaceHas(const std::string& text) {
     return missing;
 }
 
-void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
-                    Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth) {
+namespace {
+
+// Forum's face for a letter of a hand-written line.
+Face forumFace(char32_t c) {
+    return faceHas(Face::ForumLatin, c)      ? Face::ForumLatin
+           : faceHas(Face::ForumLatinExt, c) ? Face::ForumLatinExt
+                                             : Face::Forum;
+}
+
+}  // namespace
+
+std::vector<char32_t> handLettersNoFaceHas(const std::string& text, Face f) {
+    std::vector<char32_t> missing;
+    for (const auto& [c, bytes] : letters(text)) {
+        if (!faceHas(f, c) && !faceHas(forumFace(c), c) &&
+            std::find(missing.begin(), missing.end(), c) == missing.end()) {
+            missing.push_back(c);
+        }
+    }
+    return missing;
+}
+
+void handTextPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
+                         double cy, double maxWidth) {
+    const auto all = letters(text);
+    if (std::all_of(all.begin(), all.end(), [f](const auto& l) { return faceHas(f, l.first); })) {
+        textPathCentred(cr, f, size, text, cx, cy, maxWidth);
+        return;
+    }
+    constexpr double kSlant = 0.3;  // the italic's lean: right by this much of the height
+    useFont(cr, f, size);
+    const double xHeight = -measure(cr, "x").y;
+    useFont(cr, Face::ForumLatin, size);
+    const double forumSize = size * xHeight / -measure(cr, "x").y;
+    auto path = [&] {
+        for (const auto& [c, bytes] : all) {
+            useFont(cr, forumFace(c), forumSize);
+            cairo_matrix_t m;
+            cairo_get_font_matrix(cr, &m);
+            m.xy = -kSlant * m.yy;
+            cairo_set_font_matrix(cr, &m);
+            cairo_text_path(cr, bytes.c_str());
+        }
+    };
+    // measured aside, so the path drawn so far stays
+    cairo_path_t* before = cairo_copy_path(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0);
-    const bool forum = mixedTextPath(cr, size, text);
+    path();
     double x1, y1, x2, y2;
     cairo_path_extents(cr, &x1, &y1, &x2, &y2);
     cairo_new_path(cr);
-    const double thick = forum ? kForumBold : 0.0;
+    cairo_append_path(cr, before);
+    cairo_path_destroy(before);
+    const double w = x2 - x1;
+    const double sx = w > maxWidth ? maxWidth / w : 1.0;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, sx, 1.0);
+    cairo_move_to(cr, -x1 - w / 2, -y1 - (y2 - y1) / 2);
+    path();
+    cairo_restore(cr);
+}
+
+void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
+                    Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth,
+                    const MixedFaces& faces) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    const bool forum = mixedTextPath(cr, size, text, faces);
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    const double thick = forum ? faces.forumBold : 0.0;
     const double w = x2 - x1 + thick;
     const double sx = w > maxWidth ? maxWidth / w : 1.0;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, sx, 1.0);
     cairo_move_to(cr, -x1 - (x2 - x1) / 2, -y1 - (y2 - y1) / 2);
-    mixedTextPath(cr, size, text);
+    mixedTextPath(cr, size, text, faces);
     cairo_restore(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (outlineWidth > 0) {

@@ -104,6 +104,12 @@ enum class Face {
     Fell,
     FellItalic,
     Forum,
+    // For the words of other languages: the Latin Extended parts of Cinzel Decorative Black and
+    // Cinzel Bold, and Forum's Latin letters for the hand-written lines.
+    DecoBlackExt,
+    CinzelBoldExt,
+    ForumLatin,
+    ForumLatinExt,
 };
 bool loadFonts(const std::string& ingredients, std::string& error);
 cairo_font_face_t* face(Face f);
@@ -122,17 +128,36 @@ void textPathAt(cairo_t* cr, Face f, double size, const std::string& text, doubl
 void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth = 1e9);
 
-// The same with each letter from the first of Cinzel Black, its Latin Extended part and Forum
-// (at Cinzel's capital height) that has it; Forum's light strokes are thickened to Black's.
+// The faces of mixed letters: each letter from the first of `main`, its Latin Extended part `ext`
+// and Forum (at main's capital height) that has it, Forum's light strokes thickened by a stroke of
+// `forumBold` pixels.
+struct MixedFaces {
+    Face main = Face::CinzelBlack;
+    Face ext = Face::CinzelBlackExt;
+    double forumBold = 0.95;
+};
+
+// The same with mixed letters.
 void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
-                    Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth);
+                    Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth,
+                    const MixedFaces& faces = {});
 
 // The mixed letters' outlines from the current point on, at `size`; the width of the stroke that
 // thickens Forum's letters to Black's (fill, then stroke the path with it), 0 when none is Forum's.
-double mixedLettersPath(cairo_t* cr, double size, const std::string& text);
+double mixedLettersPath(cairo_t* cr, double size, const std::string& text,
+                        const MixedFaces& faces = {});
 // The same with the letters' box centred on (cx, cy), squeezed to maxWidth.
 double mixedTextPathCentred(cairo_t* cr, double size, const std::string& text, double cx, double cy,
-                            double maxWidth = 1e9);
+                            double maxWidth = 1e9, const MixedFaces& faces = {});
+// A hand-written line in face f (an italic), centred and squeezed as textPathCentred; when f lacks
+// one of its letters, the whole line is set in Forum (Latin, Latin Extended, Cyrillic) slanted
+// like an italic, at f's x-height.
+void handTextPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
+                         double cy, double maxWidth = 1e9);
+// The letters of `text` that none of the mixed faces has, each once.
+std::vector<char32_t> lettersNoFaceHas(const std::string& text, const MixedFaces& faces);
+// The letters of a hand-written line in f that neither f nor Forum has, each once.
+std::vector<char32_t> handLettersNoFaceHas(const std::string& text, Face f);
 // The mixed letters' ink width at `size`, their thickening included (the path stays as it is).
 double mixedTextWidth(cairo_t* cr, double size, const std::string& text);
 // The mixed letters from pen position x, their capitals from `top` down to the baseline at
@@ -141,8 +166,6 @@ double mixedTextWidth(cairo_t* cr, double size, const std::string& text);
 // and returns the thickening as mixedLettersPath does.
 double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double top, double bottom,
                          double xscale, double* inkLeft = nullptr, double* inkRight = nullptr);
-// The letters of `text` that none of the mixed faces has, each once.
-std::vector<char32_t> lettersNoFaceHas(const std::string& text);
 
 // Emoji artwork (Twemoji, CC-BY 4.0) rendered into a box; false when the file is missing.
 bool emoji(cairo_t* cr, const std::string& code, double x, double y, double size);

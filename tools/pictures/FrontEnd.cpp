@@ -426,6 +426,31 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, const Cap
 
 }  // namespace
 
+std::unique_ptr<Canvas> sunsetFrame() {
+    auto c = canvas(240, 320);
+    paintSunset(*c, 0);
+    return c;
+}
+
+namespace {
+
+// The mixed letters of Cinzel Bold and of Cinzel Decorative Black, Forum thickened to each.
+constexpr MixedFaces kBoldLetters{Face::CinzelBold, Face::CinzelBoldExt, 0.5};
+constexpr MixedFaces kDecoLetters{Face::DecoBlack, Face::DecoBlackExt, 1.1};
+
+// Fills the path, and strokes it `thick` wide where mixed letters ask for it.
+void fillThickened(cairo_t* cr, double thick) {
+    if (thick > 0) {
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, thick);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace
+
 void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed) {
     const Rgb plate = rgb(62, 36, 18);
     auto c = canvas(197, 252);
@@ -490,13 +515,7 @@ void drawContinueDialog(Studio& s, const char* const (&words)[5], bool mixed) {
         }
     }
     setColor(cr, pal::ink);
-    if (thick > 0) {
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, thick);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
-    }
+    fillThickened(cr, thick);
     auto plaque = [&](double x, double y, double w, double h, const char* t, Rgb a, Rgb b) {
         roundedRect(cr, x, y, w, h, 4);
         setColor(cr, pal::outline);
@@ -521,6 +540,331 @@ void drawContinueDialog(Studio& s, const char* const (&words)[5], bool mixed) {
     s.keyed(280, std::move(c), solid(rgb(40, 30, 24)));
 }
 
+// 183: the opening splash with the project's logo (not keyed): its two lines of words.
+void drawSplash(Studio& s, const char* const (&words)[2], bool mixed) {
+    auto c = canvas(240, 320);
+    cairo_t* cr = c->cr();
+    cairo_rectangle(cr, 0, 0, 240, 320);
+    fillWith(cr, radial(120, 140, 10, 260, {{0, rgb(24, 56, 96)}, {1, rgb(4, 10, 24)}}));
+    // a ship's wheel
+    const double cx = 120, cy = 128;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * kPi / 4 + kPi / 8;
+        cairo_move_to(cr, cx + 14 * std::cos(a), cy + 14 * std::sin(a));
+        cairo_line_to(cr, cx + 66 * std::cos(a), cy + 66 * std::sin(a));
+        setColor(cr, pal::outline);
+        cairo_set_line_width(cr, 9);
+        cairo_stroke_preserve(cr);
+        setColor(cr, pal::gold);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx + 66 * std::cos(a), cy + 66 * std::sin(a), 5.5, 0, 2 * kPi);
+        setColor(cr, pal::outline);
+        cairo_fill(cr);
+        cairo_arc(cr, cx + 66 * std::cos(a), cy + 66 * std::sin(a), 4, 0, 2 * kPi);
+        setColor(cr, pal::goldLight);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, cx, cy, 50, 0, 2 * kPi);
+    setColor(cr, pal::outline);
+    cairo_set_line_width(cr, 11);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* rim = linear(cx - 50, cy - 50, cx + 50, cy + 50,
+                                  {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}});
+    cairo_set_source(cr, rim);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(rim);
+    cairo_arc(cr, cx, cy, 38, 0, 2 * kPi);
+    fillWith(cr, radial(cx, cy, 2, 40, {{0, rgb(30, 90, 140)}, {1, rgb(10, 34, 70)}}));
+    compassRose(cr, cx, cy, 34, pal::goldLight, pal::goldDark, 1.0);
+    cairo_arc(cr, cx, cy, 7, 0, 2 * kPi);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, 5.5, 0, 2 * kPi);
+    setColor(cr, pal::goldLight);
+    cairo_fill(cr);
+    fancyText(cr, Face::DecoBlack, 40, "ZINDARA", 120, 230, pal::goldLight, rgb(210, 130, 20),
+              pal::outline, 2.0, 220);
+    cairo_new_path(cr);
+    double thick = 0;
+    if (mixed) {
+        thick = mixedTextPathCentred(cr, 12, words[0], 120, 262, 220, kBoldLetters);
+    } else {
+        textPathCentred(cr, Face::CinzelBold, 12, words[0], 120, 262, 220);
+    }
+    setColor(cr, rgb(200, 220, 236));
+    fillThickened(cr, thick);
+    cairo_new_path(cr);
+    handTextPathCentred(cr, Face::FellItalic, 12, words[1], 120, 282, 220);
+    setColor(cr, rgb(150, 176, 200));
+    cairo_fill(cr);
+    s.opaque(183, std::move(c), solid(rgb(0, 0, 0)));
+}
+
+// 184: the title, a parchment island map bearing ZINDARA and the motto (keyed over the sunset).
+void drawTitle(Studio& s, Canvas& sunset, const char* motto) {
+    auto c = canvas(240, 320);
+    cairo_t* cr = c->cr();
+    cairo_new_path(cr);
+    tornRect(cr, 6, 16, 228, 290, 4.5, 184);
+    parchmentShape(*c, cr, 185);
+    // the sea on the map, a wash of blue with wave marks
+    cairo_save(cr);
+    tornRect(cr, 6, 16, 228, 290, 4.5, 184);
+    cairo_clip(cr);
+    // island
+    cairo_move_to(cr, 60, 150);
+    cairo_curve_to(cr, 70, 110, 130, 96, 168, 112);
+    cairo_curve_to(cr, 206, 128, 200, 176, 176, 196);
+    cairo_curve_to(cr, 150, 220, 120, 206, 96, 214);
+    cairo_curve_to(cr, 66, 222, 48, 186, 60, 150);
+    cairo_close_path(cr);
+    cairo_path_t* island = cairo_copy_path(cr);
+    for (int k = 6; k >= 1; --k) {
+        cairo_new_path(cr);
+        cairo_append_path(cr, island);
+        setColor(cr, rgb(90, 150, 170), 0.09);
+        cairo_set_line_width(cr, k * 4.0);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_append_path(cr, island);
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke_preserve(cr);
+    fillWith(cr, radial(130, 160, 10, 80, {{0, rgb(150, 170, 90)}, {1, rgb(200, 186, 120)}}));
+    // hills, palms, a dotted path to the X
+    setColor(cr, pal::ink, 0.8);
+    cairo_set_line_width(cr, 1.3);
+    for (int i = 0; i < 3; ++i) {
+        const double hx = 100 + i * 18, hy = 140 + (i % 2) * 6;
+        cairo_move_to(cr, hx - 10, hy + 6);
+        cairo_line_to(cr, hx, hy - 6);
+        cairo_line_to(cr, hx + 10, hy + 6);
+    }
+    cairo_stroke(cr);
+    const double dash[] = {3, 3};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_move_to(cr, 72, 190);
+    cairo_curve_to(cr, 100, 200, 120, 170, 150, 182);
+    cairo_curve_to(cr, 160, 186, 166, 172, 170, 164);
+    setColor(cr, pal::inkRed);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 166, 158);
+    cairo_line_to(cr, 176, 168);
+    cairo_move_to(cr, 176, 158);
+    cairo_line_to(cr, 166, 168);
+    setColor(cr, rgb(190, 20, 10));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // waves on the map
+    setColor(cr, rgb(60, 100, 120), 0.6);
+    cairo_set_line_width(cr, 1.1);
+    const double waves[][2] = {{30, 110}, {200, 96}, {26, 230}, {206, 216}, {120, 238}, {40, 150}};
+    for (auto& w : waves) {
+        cairo_move_to(cr, w[0] - 8, w[1]);
+        cairo_curve_to(cr, w[0] - 4, w[1] - 4, w[0], w[1] - 4, w[0], w[1]);
+        cairo_curve_to(cr, w[0], w[1] - 4, w[0] + 4, w[1] - 4, w[0] + 8, w[1]);
+    }
+    cairo_stroke(cr);
+    compassRose(cr, 44, 112, 16, pal::inkRed, pal::ink, 0.8);
+    // palms on the island
+    auto palm = [&](double bx, double by, double h, double lean) {
+        cairo_move_to(cr, bx, by);
+        cairo_curve_to(cr, bx + lean * 0.3, by - h * 0.5, bx + lean * 0.8, by - h * 0.8, bx + lean,
+                       by - h);
+        setColor(cr, rgb(110, 70, 30));
+        cairo_set_line_width(cr, 2.4);
+        cairo_stroke(cr);
+        const double tx = bx + lean, ty = by - h;
+        for (int i = 0; i < 5; ++i) {
+            const double a = -kPi + i * kPi / 4;
+            cairo_move_to(cr, tx, ty);
+            cairo_curve_to(cr, tx + 6 * std::cos(a), ty + 6 * std::sin(a) - 3,
+                           tx + 10 * std::cos(a), ty + 10 * std::sin(a), tx + 12 * std::cos(a),
+                           ty + 12 * std::sin(a) + 5);
+            setColor(cr, rgb(50, 110, 40));
+            cairo_set_line_width(cr, 2.2);
+            cairo_stroke(cr);
+        }
+    };
+    palm(82, 176, 18, 4);
+    palm(94, 182, 14, -3);
+    palm(186, 150, 15, -4);
+    // a ship sailing for the island
+    {
+        const double sx = 36, sy = 238;
+        cairo_move_to(cr, sx - 16, sy - 6);
+        cairo_line_to(cr, sx + 16, sy - 6);
+        cairo_line_to(cr, sx + 11, sy);
+        cairo_line_to(cr, sx - 11, sy);
+        cairo_close_path(cr);
+        setColor(cr, pal::ink);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke_preserve(cr);
+        setColor(cr, rgb(140, 90, 50));
+        cairo_fill(cr);
+        cairo_move_to(cr, sx, sy - 6);
+        cairo_line_to(cr, sx, sy - 30);
+        setColor(cr, pal::ink);
+        cairo_stroke(cr);
+        cairo_move_to(cr, sx - 10, sy - 28);
+        cairo_curve_to(cr, sx - 6, sy - 22, sx - 6, sy - 14, sx - 10, sy - 9);
+        cairo_line_to(cr, sx + 10, sy - 9);
+        cairo_curve_to(cr, sx + 13, sy - 14, sx + 13, sy - 22, sx + 10, sy - 28);
+        cairo_close_path(cr);
+        setColor(cr, rgb(246, 236, 210));
+        cairo_fill_preserve(cr);
+        setColor(cr, pal::ink);
+        cairo_stroke(cr);
+        skullAndBones(cr, sx + 1.5, sy - 18, 9, pal::ink, pal::ink);
+        cairo_move_to(cr, sx, sy - 30);
+        cairo_line_to(cr, sx + 8, sy - 33);
+        cairo_line_to(cr, sx, sy - 35);
+        setColor(cr, pal::inkRed);
+        cairo_fill(cr);
+    }
+    // a sea serpent's coils
+    for (int i = 0; i < 3; ++i) {
+        const double cx = 186 + i * 11, cy = 232;
+        cairo_arc(cr, cx, cy, 5, kPi, 2 * kPi);
+        setColor(cr, rgb(40, 110, 90));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    cairo_path_destroy(island);
+    // the name
+    fancyText(cr, Face::DecoBlack, 44, "ZINDARA", 120, 58, pal::goldLight, rgb(200, 100, 10),
+              pal::outline, 2.4, 212);
+    cairo_new_path(cr);
+    handTextPathCentred(cr, Face::FellItalic, 14, motto, 120, 88, 200);
+    setColor(cr, pal::ink);
+    cairo_fill(cr);
+    s.keyed(184, std::move(c), fromCanvas(sunset, 0, 0));
+}
+
+// 312: the chest panel base: an open chest under the sign UNLOCKED PIECES with 16 slots.
+void drawChestPanel(Studio& s, const char* sign, bool mixed) {
+    const Rgb plate = rgb(62, 36, 18);
+    auto c = canvas(234, 321);
+    cairo_t* cr = c->cr();
+    // the whole panel: wood with rounded (magenta) corners
+    Canvas woodTex(234, 321);
+    paintWood(woodTex, 312, pal::wood, 3.0);
+    roundedRect(cr, 0, 0, 234, 321, 12);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    cairo_save(cr);
+    roundedRect(cr, 1.5, 1.5, 231, 318, 11);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, woodTex.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    // the sign
+    roundedRect(cr, 14, 3, 206, 24, 4);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    roundedRect(cr, 15, 4, 204, 22, 3);
+    fillWith(cr, linear(0, 4, 0, 26, {{0, pal::parchment}, {1, pal::parchmentDark}}));
+    if (mixed) {
+        fancyMixedText(cr, 16, sign, 117, 15.5, rgb(150, 40, 20), rgb(90, 20, 10), pal::parchment,
+                       0.0, 196, kDecoLetters);
+    } else {
+        fancyText(cr, Face::DecoBlack, 16, sign, 117, 15.5, rgb(150, 40, 20), rgb(90, 20, 10),
+                  pal::parchment, 0.0, 196);
+    }
+    // the open lid: red velvet inside a gold-banded frame
+    roundedRect(cr, 8, 27, 218, 96, 6);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    roundedRect(cr, 10, 29, 214, 92, 5);
+    fillWith(cr, linear(0, 29, 0, 121, {{0, pal::goldLight}, {1, pal::goldDark}}));
+    roundedRect(cr, 13, 31, 208, 88, 4);
+    fillWith(cr, linear(0, 31, 0, 119, {{0, rgb(130, 20, 30)}, {1, rgb(60, 6, 14)}}));
+    // the 16 slots
+    auto slot = [&](double x, double y) {
+        cairo_rectangle(cr, x - 1, y - 1, 30, 30);
+        setColor(cr, pal::goldDark);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x, y, 28, 28);
+        fillWith(cr, linear(0, y, 0, y + 28, {{0, rgb(30, 8, 10)}, {1, rgb(80, 20, 24)}}));
+    };
+    for (int i = 0; i < 6; ++i) {
+        slot(20 + 28 * i, 32);
+    }
+    for (int i = 0; i < 5; ++i) {
+        slot(20 + 28 * i, 60);
+        slot(20 + 28 * i, 88);
+    }
+    // a key and a padlock beside the short rows
+    emojiOutlined(*c, "1f5dd", 168, 64, 24, pal::outline, 1.0);
+    emojiOutlined(*c, "1f512", 188, 92, 22, pal::outline, 1.0);
+    // the chest body full of gold
+    cairo_rectangle(cr, 8, 123, 218, 6);
+    fillWith(cr, linear(0, 123, 0, 129, {{0, pal::goldLight}, {1, pal::goldDark}}));
+    cairo_move_to(cr, 10, 170);
+    cairo_curve_to(cr, 40, 126, 190, 126, 224, 170);
+    cairo_close_path(cr);
+    fillWith(cr, linear(0, 132, 0, 170, {{0, pal::goldLight}, {1, pal::gold}}));
+    Rng rng(3120);
+    for (int i = 0; i < 22; ++i) {
+        const double x = rng.range(24, 210), y = rng.range(146, 172);
+        drawCoin(cr, rng.irange(2, 5), x, y, rng.range(6, 8.5), rng.range(0, 1.2));
+    }
+    for (int i = 0; i < 4; ++i) {
+        drawItem(*c, rng.irange(0, 7), rng.range(30, 180), rng.range(136, 150));
+    }
+    // the front of the chest
+    cairo_rectangle(cr, 8, 168, 218, 116);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    Canvas front(234, 321);
+    paintWood(front, 313, pal::woodLight, 3.0);
+    cairo_save(cr);
+    cairo_rectangle(cr, 10, 170, 214, 112);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, front.surface(), 0, 0);
+    cairo_paint(cr);
+    setColor(cr, pal::woodDark, 0.7);
+    cairo_set_line_width(cr, 1);
+    for (double py : {207.5, 245.5}) {
+        cairo_move_to(cr, 10, py);
+        cairo_line_to(cr, 224, py);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    for (double bx : {40.0, 186.0}) {
+        cairo_rectangle(cr, bx, 168, 8, 116);
+        fillWith(cr, linear(bx, 0, bx + 8, 0, {{0, pal::goldLight}, {1, pal::goldDark}}));
+        for (double ny : {178.0, 226.0, 274.0}) {
+            nailHead(cr, bx + 4, ny);
+        }
+    }
+    roundedRect(cr, 103, 176, 28, 32, 4);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    roundedRect(cr, 104.5, 177.5, 25, 29, 3);
+    fillWith(cr, linear(0, 177, 0, 207, {{0, pal::goldLight}, {1, pal::goldDark}}));
+    cairo_arc(cr, 117, 188, 3.5, 0, 2 * kPi);
+    cairo_rectangle(cr, 115.5, 188, 3, 10);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    // the plate for the rank label at (14, 291)
+    roundedRect(cr, 10, 288, 214, 31, 5);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    roundedRect(cr, 12, 290, 210, 27, 4);
+    setColor(cr, plate);
+    cairo_fill(cr);
+    s.keyed(312, std::move(c), solid(pal::parchment));
+}
+
 void drawFrontEndPictures(Studio& s) {
     // sunset frames: 174, 175, 177, 178, 179, 180, 181, 182 (not keyed)
     {
@@ -531,210 +875,9 @@ void drawFrontEndPictures(Studio& s) {
             s.opaque(ids[f], std::move(c), solid(rgb(0, 0, 0)));
         }
     }
-    // 183: opening splash with the project's logo (not keyed)
-    {
-        auto c = canvas(240, 320);
-        cairo_t* cr = c->cr();
-        cairo_rectangle(cr, 0, 0, 240, 320);
-        fillWith(cr, radial(120, 140, 10, 260, {{0, rgb(24, 56, 96)}, {1, rgb(4, 10, 24)}}));
-        // a ship's wheel
-        const double cx = 120, cy = 128;
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * kPi / 4 + kPi / 8;
-            cairo_move_to(cr, cx + 14 * std::cos(a), cy + 14 * std::sin(a));
-            cairo_line_to(cr, cx + 66 * std::cos(a), cy + 66 * std::sin(a));
-            setColor(cr, pal::outline);
-            cairo_set_line_width(cr, 9);
-            cairo_stroke_preserve(cr);
-            setColor(cr, pal::gold);
-            cairo_set_line_width(cr, 5);
-            cairo_stroke(cr);
-            cairo_arc(cr, cx + 66 * std::cos(a), cy + 66 * std::sin(a), 5.5, 0, 2 * kPi);
-            setColor(cr, pal::outline);
-            cairo_fill(cr);
-            cairo_arc(cr, cx + 66 * std::cos(a), cy + 66 * std::sin(a), 4, 0, 2 * kPi);
-            setColor(cr, pal::goldLight);
-            cairo_fill(cr);
-        }
-        cairo_arc(cr, cx, cy, 50, 0, 2 * kPi);
-        setColor(cr, pal::outline);
-        cairo_set_line_width(cr, 11);
-        cairo_stroke_preserve(cr);
-        cairo_pattern_t* rim = linear(cx - 50, cy - 50, cx + 50, cy + 50,
-                                      {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}});
-        cairo_set_source(cr, rim);
-        cairo_set_line_width(cr, 7);
-        cairo_stroke(cr);
-        cairo_pattern_destroy(rim);
-        cairo_arc(cr, cx, cy, 38, 0, 2 * kPi);
-        fillWith(cr, radial(cx, cy, 2, 40, {{0, rgb(30, 90, 140)}, {1, rgb(10, 34, 70)}}));
-        compassRose(cr, cx, cy, 34, pal::goldLight, pal::goldDark, 1.0);
-        cairo_arc(cr, cx, cy, 7, 0, 2 * kPi);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        cairo_arc(cr, cx, cy, 5.5, 0, 2 * kPi);
-        setColor(cr, pal::goldLight);
-        cairo_fill(cr);
-        fancyText(cr, Face::DecoBlack, 40, "ZINDARA", 120, 230, pal::goldLight, rgb(210, 130, 20),
-                  pal::outline, 2.0, 220);
-        cairo_new_path(cr);
-        textPathCentred(cr, Face::CinzelBold, 12, "AN OPEN SEA PUZZLE", 120, 262, 220);
-        setColor(cr, rgb(200, 220, 236));
-        cairo_fill(cr);
-        cairo_new_path(cr);
-        textPathCentred(cr, Face::FellItalic, 12, "free software, made by its crew", 120, 282, 220);
-        setColor(cr, rgb(150, 176, 200));
-        cairo_fill(cr);
-        s.opaque(183, std::move(c), solid(rgb(0, 0, 0)));
-    }
+    drawSplash(s, kSplashWords, false);
     Canvas& sunset = s.get(174);
-    // 184: title, a parchment island map bearing ZINDARA (keyed)
-    {
-        auto c = canvas(240, 320);
-        cairo_t* cr = c->cr();
-        cairo_new_path(cr);
-        tornRect(cr, 6, 16, 228, 290, 4.5, 184);
-        parchmentShape(*c, cr, 185);
-        // the sea on the map, a wash of blue with wave marks
-        cairo_save(cr);
-        tornRect(cr, 6, 16, 228, 290, 4.5, 184);
-        cairo_clip(cr);
-        // island
-        cairo_move_to(cr, 60, 150);
-        cairo_curve_to(cr, 70, 110, 130, 96, 168, 112);
-        cairo_curve_to(cr, 206, 128, 200, 176, 176, 196);
-        cairo_curve_to(cr, 150, 220, 120, 206, 96, 214);
-        cairo_curve_to(cr, 66, 222, 48, 186, 60, 150);
-        cairo_close_path(cr);
-        cairo_path_t* island = cairo_copy_path(cr);
-        for (int k = 6; k >= 1; --k) {
-            cairo_new_path(cr);
-            cairo_append_path(cr, island);
-            setColor(cr, rgb(90, 150, 170), 0.09);
-            cairo_set_line_width(cr, k * 4.0);
-            cairo_stroke(cr);
-        }
-        cairo_new_path(cr);
-        cairo_append_path(cr, island);
-        setColor(cr, pal::ink);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke_preserve(cr);
-        fillWith(cr, radial(130, 160, 10, 80, {{0, rgb(150, 170, 90)}, {1, rgb(200, 186, 120)}}));
-        // hills, palms, a dotted path to the X
-        setColor(cr, pal::ink, 0.8);
-        cairo_set_line_width(cr, 1.3);
-        for (int i = 0; i < 3; ++i) {
-            const double hx = 100 + i * 18, hy = 140 + (i % 2) * 6;
-            cairo_move_to(cr, hx - 10, hy + 6);
-            cairo_line_to(cr, hx, hy - 6);
-            cairo_line_to(cr, hx + 10, hy + 6);
-        }
-        cairo_stroke(cr);
-        const double dash[] = {3, 3};
-        cairo_set_dash(cr, dash, 2, 0);
-        cairo_move_to(cr, 72, 190);
-        cairo_curve_to(cr, 100, 200, 120, 170, 150, 182);
-        cairo_curve_to(cr, 160, 186, 166, 172, 170, 164);
-        setColor(cr, pal::inkRed);
-        cairo_set_line_width(cr, 1.6);
-        cairo_stroke(cr);
-        cairo_set_dash(cr, nullptr, 0, 0);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, 166, 158);
-        cairo_line_to(cr, 176, 168);
-        cairo_move_to(cr, 176, 158);
-        cairo_line_to(cr, 166, 168);
-        setColor(cr, rgb(190, 20, 10));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        // waves on the map
-        setColor(cr, rgb(60, 100, 120), 0.6);
-        cairo_set_line_width(cr, 1.1);
-        const double waves[][2] = {{30, 110},  {200, 96},  {26, 230},
-                                   {206, 216}, {120, 238}, {40, 150}};
-        for (auto& w : waves) {
-            cairo_move_to(cr, w[0] - 8, w[1]);
-            cairo_curve_to(cr, w[0] - 4, w[1] - 4, w[0], w[1] - 4, w[0], w[1]);
-            cairo_curve_to(cr, w[0], w[1] - 4, w[0] + 4, w[1] - 4, w[0] + 8, w[1]);
-        }
-        cairo_stroke(cr);
-        compassRose(cr, 44, 112, 16, pal::inkRed, pal::ink, 0.8);
-        // palms on the island
-        auto palm = [&](double bx, double by, double h, double lean) {
-            cairo_move_to(cr, bx, by);
-            cairo_curve_to(cr, bx + lean * 0.3, by - h * 0.5, bx + lean * 0.8, by - h * 0.8,
-                           bx + lean, by - h);
-            setColor(cr, rgb(110, 70, 30));
-            cairo_set_line_width(cr, 2.4);
-            cairo_stroke(cr);
-            const double tx = bx + lean, ty = by - h;
-            for (int i = 0; i < 5; ++i) {
-                const double a = -kPi + i * kPi / 4;
-                cairo_move_to(cr, tx, ty);
-                cairo_curve_to(cr, tx + 6 * std::cos(a), ty + 6 * std::sin(a) - 3,
-                               tx + 10 * std::cos(a), ty + 10 * std::sin(a), tx + 12 * std::cos(a),
-                               ty + 12 * std::sin(a) + 5);
-                setColor(cr, rgb(50, 110, 40));
-                cairo_set_line_width(cr, 2.2);
-                cairo_stroke(cr);
-            }
-        };
-        palm(82, 176, 18, 4);
-        palm(94, 182, 14, -3);
-        palm(186, 150, 15, -4);
-        // a ship sailing for the island
-        {
-            const double sx = 36, sy = 238;
-            cairo_move_to(cr, sx - 16, sy - 6);
-            cairo_line_to(cr, sx + 16, sy - 6);
-            cairo_line_to(cr, sx + 11, sy);
-            cairo_line_to(cr, sx - 11, sy);
-            cairo_close_path(cr);
-            setColor(cr, pal::ink);
-            cairo_set_line_width(cr, 1.2);
-            cairo_stroke_preserve(cr);
-            setColor(cr, rgb(140, 90, 50));
-            cairo_fill(cr);
-            cairo_move_to(cr, sx, sy - 6);
-            cairo_line_to(cr, sx, sy - 30);
-            setColor(cr, pal::ink);
-            cairo_stroke(cr);
-            cairo_move_to(cr, sx - 10, sy - 28);
-            cairo_curve_to(cr, sx - 6, sy - 22, sx - 6, sy - 14, sx - 10, sy - 9);
-            cairo_line_to(cr, sx + 10, sy - 9);
-            cairo_curve_to(cr, sx + 13, sy - 14, sx + 13, sy - 22, sx + 10, sy - 28);
-            cairo_close_path(cr);
-            setColor(cr, rgb(246, 236, 210));
-            cairo_fill_preserve(cr);
-            setColor(cr, pal::ink);
-            cairo_stroke(cr);
-            skullAndBones(cr, sx + 1.5, sy - 18, 9, pal::ink, pal::ink);
-            cairo_move_to(cr, sx, sy - 30);
-            cairo_line_to(cr, sx + 8, sy - 33);
-            cairo_line_to(cr, sx, sy - 35);
-            setColor(cr, pal::inkRed);
-            cairo_fill(cr);
-        }
-        // a sea serpent's coils
-        for (int i = 0; i < 3; ++i) {
-            const double cx = 186 + i * 11, cy = 232;
-            cairo_arc(cr, cx, cy, 5, kPi, 2 * kPi);
-            setColor(cr, rgb(40, 110, 90));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-        }
-        cairo_restore(cr);
-        cairo_path_destroy(island);
-        // the name
-        fancyText(cr, Face::DecoBlack, 44, "ZINDARA", 120, 58, pal::goldLight, rgb(200, 100, 10),
-                  pal::outline, 2.4, 212);
-        cairo_new_path(cr);
-        textPathCentred(cr, Face::FellItalic, 14, "the treasure of the seven seas", 120, 88, 200);
-        setColor(cr, pal::ink);
-        cairo_fill(cr);
-        s.keyed(184, std::move(c), fromCanvas(sunset, 0, 0));
-    }
+    drawTitle(s, sunset, kTitleWords);
     // 193: flame strip, 4 rows of 20
     {
         auto c = canvas(240, 80);
@@ -866,116 +1009,7 @@ void drawFrontEndPictures(Studio& s) {
     }
     // 315: rank labels, 9 of 197 x 28
     drawRankLabels(s, kRankWords, false);
-    const Rgb plate = rgb(62, 36, 18);
-    // 312: the chest panel base: an open chest under the sign UNLOCKED PIECES with 16 slots
-    {
-        auto c = canvas(234, 321);
-        cairo_t* cr = c->cr();
-        // the whole panel: wood with rounded (magenta) corners
-        Canvas woodTex(234, 321);
-        paintWood(woodTex, 312, pal::wood, 3.0);
-        roundedRect(cr, 0, 0, 234, 321, 12);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        cairo_save(cr);
-        roundedRect(cr, 1.5, 1.5, 231, 318, 11);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, woodTex.surface(), 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        // the sign
-        roundedRect(cr, 14, 3, 206, 24, 4);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        roundedRect(cr, 15, 4, 204, 22, 3);
-        fillWith(cr, linear(0, 4, 0, 26, {{0, pal::parchment}, {1, pal::parchmentDark}}));
-        fancyText(cr, Face::DecoBlack, 16, "UNLOCKED PIECES", 117, 15.5, rgb(150, 40, 20),
-                  rgb(90, 20, 10), pal::parchment, 0.0, 196);
-        // the open lid: red velvet inside a gold-banded frame
-        roundedRect(cr, 8, 27, 218, 96, 6);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        roundedRect(cr, 10, 29, 214, 92, 5);
-        fillWith(cr, linear(0, 29, 0, 121, {{0, pal::goldLight}, {1, pal::goldDark}}));
-        roundedRect(cr, 13, 31, 208, 88, 4);
-        fillWith(cr, linear(0, 31, 0, 119, {{0, rgb(130, 20, 30)}, {1, rgb(60, 6, 14)}}));
-        // the 16 slots
-        auto slot = [&](double x, double y) {
-            cairo_rectangle(cr, x - 1, y - 1, 30, 30);
-            setColor(cr, pal::goldDark);
-            cairo_fill(cr);
-            cairo_rectangle(cr, x, y, 28, 28);
-            fillWith(cr, linear(0, y, 0, y + 28, {{0, rgb(30, 8, 10)}, {1, rgb(80, 20, 24)}}));
-        };
-        for (int i = 0; i < 6; ++i) {
-            slot(20 + 28 * i, 32);
-        }
-        for (int i = 0; i < 5; ++i) {
-            slot(20 + 28 * i, 60);
-            slot(20 + 28 * i, 88);
-        }
-        // a key and a padlock beside the short rows
-        emojiOutlined(*c, "1f5dd", 168, 64, 24, pal::outline, 1.0);
-        emojiOutlined(*c, "1f512", 188, 92, 22, pal::outline, 1.0);
-        // the chest body full of gold
-        cairo_rectangle(cr, 8, 123, 218, 6);
-        fillWith(cr, linear(0, 123, 0, 129, {{0, pal::goldLight}, {1, pal::goldDark}}));
-        cairo_move_to(cr, 10, 170);
-        cairo_curve_to(cr, 40, 126, 190, 126, 224, 170);
-        cairo_close_path(cr);
-        fillWith(cr, linear(0, 132, 0, 170, {{0, pal::goldLight}, {1, pal::gold}}));
-        Rng rng(3120);
-        for (int i = 0; i < 22; ++i) {
-            const double x = rng.range(24, 210), y = rng.range(146, 172);
-            drawCoin(cr, rng.irange(2, 5), x, y, rng.range(6, 8.5), rng.range(0, 1.2));
-        }
-        for (int i = 0; i < 4; ++i) {
-            drawItem(*c, rng.irange(0, 7), rng.range(30, 180), rng.range(136, 150));
-        }
-        // the front of the chest
-        cairo_rectangle(cr, 8, 168, 218, 116);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        Canvas front(234, 321);
-        paintWood(front, 313, pal::woodLight, 3.0);
-        cairo_save(cr);
-        cairo_rectangle(cr, 10, 170, 214, 112);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, front.surface(), 0, 0);
-        cairo_paint(cr);
-        setColor(cr, pal::woodDark, 0.7);
-        cairo_set_line_width(cr, 1);
-        for (double py : {207.5, 245.5}) {
-            cairo_move_to(cr, 10, py);
-            cairo_line_to(cr, 224, py);
-        }
-        cairo_stroke(cr);
-        cairo_restore(cr);
-        for (double bx : {40.0, 186.0}) {
-            cairo_rectangle(cr, bx, 168, 8, 116);
-            fillWith(cr, linear(bx, 0, bx + 8, 0, {{0, pal::goldLight}, {1, pal::goldDark}}));
-            for (double ny : {178.0, 226.0, 274.0}) {
-                nailHead(cr, bx + 4, ny);
-            }
-        }
-        roundedRect(cr, 103, 176, 28, 32, 4);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        roundedRect(cr, 104.5, 177.5, 25, 29, 3);
-        fillWith(cr, linear(0, 177, 0, 207, {{0, pal::goldLight}, {1, pal::goldDark}}));
-        cairo_arc(cr, 117, 188, 3.5, 0, 2 * kPi);
-        cairo_rectangle(cr, 115.5, 188, 3, 10);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        // the plate for the rank label at (14, 291)
-        roundedRect(cr, 10, 288, 214, 31, 5);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        roundedRect(cr, 12, 290, 210, 27, 4);
-        setColor(cr, plate);
-        cairo_fill(cr);
-        s.keyed(312, std::move(c), solid(pal::parchment));
-    }
+    drawChestPanel(s, kChestSignWords, false);
 }
 
 // The browser page's loading picture: the opening splash without its words (the page cannot

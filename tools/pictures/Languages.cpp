@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Art.h"
 #include "Words.h"
@@ -83,6 +84,7 @@ bool drawLanguagePictures(const std::string& out, const std::string& poDir, int&
         return false;
     }
     bool ok = true;
+    const std::unique_ptr<Canvas> sunset = sunsetFrame();  // under the title
     std::string language;
     while (std::getline(languages, language)) {
         if (language.empty() || language[0] == '#') {
@@ -96,14 +98,25 @@ bool drawLanguagePictures(const std::string& out, const std::string& poDir, int&
             continue;
         }
         // A letter that no face has would be left out of the picture: that fails the run.
-        auto said = [&](const char* english) {
-            const auto it = words.find(english);
-            const char* text = it == words.end() ? english : it->second.c_str();
-            for (const char32_t c : lettersNoFaceHas(text)) {
+        auto missing = [&](const std::vector<char32_t>& letters, const char* text) {
+            for (const char32_t c : letters) {
                 std::fprintf(stderr, "zindara-pictures: %s: no font has U+%04X of \"%s\"\n",
                              language.c_str(), static_cast<unsigned>(c), text);
                 ok = false;
             }
+        };
+        auto translated = [&](const char* english) {
+            const auto it = words.find(english);
+            return it == words.end() ? english : it->second.c_str();
+        };
+        auto said = [&](const char* english, const MixedFaces& faces = {}) {
+            const char* text = translated(english);
+            missing(lettersNoFaceHas(text, faces), text);
+            return text;
+        };
+        auto handWritten = [&](const char* english) {
+            const char* text = translated(english);
+            missing(handLettersNoFaceHas(text, Face::FellItalic), text);
             return text;
         };
         const std::string folder = out + "/" + language;
@@ -124,6 +137,11 @@ bool drawLanguagePictures(const std::string& out, const std::string& poDir, int&
             dialog[i] = said(kContinueWords[i]);
         }
         drawContinueDialog(s, dialog, true);
+        const char* splash[2] = {said(kSplashWords[0], {Face::CinzelBold, Face::CinzelBoldExt}),
+                                 handWritten(kSplashWords[1])};
+        drawSplash(s, splash, true);
+        drawTitle(s, *sunset, handWritten(kTitleWords));
+        drawChestPanel(s, said(kChestSignWords, {Face::DecoBlack, Face::DecoBlackExt}), true);
         ok = s.ok() && ok;
         count += s.count();
     }

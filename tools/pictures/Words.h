@@ -85,4 +85,22 @@ inline constexpr const char* kContinueWords[5] = {
     N_("LOAD"),
 };
 
+// The opening splash (picture 183), under the game's name: what the game is, and who made it.
+inline constexpr const char* kSplashWords[2] = {
+    // TRANSLATORS: under the game's name on the opening screen; small capitals, at most 220
+    // pixels wide (about 26 letters); a longer text is squeezed to fit.
+    N_("AN OPEN SEA PUZZLE"),
+    // TRANSLATORS: the opening screen's hand-written last line (an italic, lower case), at most
+    // 220 pixels wide (about 45 letters); "its crew" are the game's makers, as a ship's crew.
+    N_("free software, made by its crew"),
+};
+
+// TRANSLATORS: the title's motto, hand-written (an italic, lower case) under ZINDARA on the
+// treasure map, at most 200 pixels wide (about 36 letters); a longer text is squeezed to fit.
+inline constexpr const char* kTitleWords = N_("the treasure of the seven seas");
+
+// TRANSLATORS: the sign over the chest of the pieces the player has unlocked; decorated capitals
+// at most 196 pixels wide (about 15 letters); a longer text is squeezed to fit.
+inline constexpr const char* kChestSignWords = N_("UNLOCKED PIECES");
+
 }  // namespace pictures
