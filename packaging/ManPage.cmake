@@ -34,5 +34,11 @@ string(REGEX REPLACE "[^\n]*is deprecated[^\n]*\n?" "" out "${out}")
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "" OR NOT EXISTS ${translated})
     message(FATAL_ERROR "po4a-translate could not translate ${TEMPLATE} with ${CATALOGUE}:\n${out}")
 endif()
+# groff hyphenates with English patterns whatever the page's language, which splits other
+# languages' words at wrong places: a translated page is set without hyphenation (groff's man
+# macros read the register HY when the page starts).
+file(READ ${translated} page)
+string(REGEX REPLACE "(^|\n)\\.TH " "\\1.nr HY 0\n.TH " page "${page}")
+file(WRITE ${translated} "${page}")
 configure_file(${translated} ${OUTPUT} @ONLY)
 file(REMOVE ${translated} ${messages})
