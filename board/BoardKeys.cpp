@@ -10,8 +10,9 @@
 namespace zindara {
 
 void GameGrid::keyDown(int key) {
-    // The same order as a tap: the open back menu, then the name entry, then the rest.
-    if (backMenuOpen()) {
+    // The same order as a tap: the back menu, then the name entry, then the rest. Unlike a tap,
+    // a key goes to the sign from the moment it starts opening: the cursor is under the veil.
+    if (backMenuTakesKeys()) {
         backMenuKey(key);
         return;
     }

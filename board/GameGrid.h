@@ -222,6 +222,8 @@ class GameGrid {
     void tapCell(int col, int row);
     // Open and not yet answered: the sign takes every tap and key.
     bool backMenuOpen() const;
+    // Opening or open: keys act on the sign alone (its answers wait until it is open).
+    bool backMenuTakesKeys() const { return BackMenuState > 0; }
     void tapBackMenu(int x, int y);
     void backMenuKey(int key);
     void answerBackMenu(BackMenuAnswer answer);

@@ -143,6 +143,42 @@ TEST_F(BackMenuTest, KeysMoveTheHighlightBetweenTheAnswersAndEnterPressesTheOneH
     }
 }
 
+// The cursor stands under the veil from the first opening frame: arrows move the sign's
+// highlight, not the cursor, and Enter taps no cell; an answer waits until the sign is open.
+TEST_F(BackMenuTest, KeysActOnTheSignAloneFromTheMomentItOpens) {
+    build();
+    settle();
+    layout(quietRows());
+    key(kKeyRight);  // shows the cursor
+    const int col = grid->cursorCol, row = grid->cursorRow;
+    key(kKeyEscape);
+    int openingFrames = 0;
+    while (grid->BackMenuState > 1) {
+        ASSERT_LT(openingFrames, 7);
+        for (const int k : std::initializer_list<int>{kKeyLeft, kKeyUp, kKeyDown, kKeyReturn,
+                                                      kKeySpace, 'y', 'n', kKeyEscape}) {
+            key(k);
+        }
+        EXPECT_EQ(grid->cursorCol, col) << openingFrames;
+        EXPECT_EQ(grid->cursorRow, row) << openingFrames;
+        for (int c = 0; c < 8; ++c) {
+            for (int r = 0; r < 8; ++r) {
+                EXPECT_EQ(grid->cell(c, r).selected, 0) << c << "," << r;
+            }
+        }
+        EXPECT_EQ(outcome(), Outcome::Open) << openingFrames;
+        frame();
+        ++openingFrames;
+    }
+    EXPECT_EQ(openingFrames, 6);
+    EXPECT_EQ(grid->backMenuHighlight.answer, BackMenuAnswer::No) << "the last arrow was Down";
+    key(kKeyReturn);
+    EXPECT_EQ(outcome(), Outcome::Closing);
+    // Closing, the sign lets go of the keys again.
+    key(kKeyLeft);
+    EXPECT_EQ(grid->cursorCol, col - 1);
+}
+
 TEST_F(BackMenuTest, TheHighlightIsDrawnOnTheAnswerItStandsOnUntilTheSignIsAnswered) {
     openSign(true);
     frame();
