@@ -436,6 +436,58 @@ TEST(PictureLanguages, RankLabelsFillTheirRowsWithinTheLabel) {
     }
 }
 
+// Where a picture's words stand (edges included): a translation changes no pixel elsewhere, so
+// its words stay on their plates, lines and buttons and leave the rest of the picture as it is.
+struct WordPlaces {
+    int id;
+    struct Place {
+        int l, t, r, b;
+    };
+    std::vector<Place> places;
+};
+const std::vector<WordPlaces> kBoardWordPlaces = {
+    // the bottom panel's brass plates: COMBO, TIME, SOUND, MENU
+    {222, {{16, 239, 58, 251}, {76, 239, 102, 251}, {112, 246, 144, 258}, {142, 246, 174, 258}}},
+    {216, {{1, 0, 37, 23}}},                                            // before the inset
+    {277, {{14, 45, 134, 86}, {23, 91, 58, 111}, {91, 91, 124, 111}}},  // question, YES, NO
+    {209, {{5, 5, 135, 80}, {5, 122, 135, 145}}},  // the big words (tails on the lid), the foot
+    {208, {{5, 5, 135, 78}}},                      // above the skull
+    {258, {{36, 3, 230, 42}, {3, 106, 237, 147}, {8, 148, 84, 171}}},  // heading, lines, NAME
+};
+
+TEST(PictureLanguages, BoardWordsStayInTheirPlaces) {
+    const auto languages = catalogueLanguages();
+    ASSERT_GE(languages.size(), 10u);
+    for (const WordPlaces& w : kBoardWordPlaces) {
+        auto english = picture(w.id);
+        ASSERT_NE(english, nullptr) << w.id;
+        for (const std::string& language : languages) {
+            SCOPED_TRACE(language + "/" + std::to_string(w.id));
+            auto s = languagePicture(w.id, language);
+            ASSERT_NE(s, nullptr) << "missing";
+            ASSERT_EQ(s->width(), english->width());
+            ASSERT_EQ(s->height(), english->height());
+            int inside = 0, outside = 0, fringe = 0;
+            for (int y = 0; y < s->height(); ++y) {
+                for (int x = 0; x < s->width(); ++x) {
+                    fringe += nearKey(s->pixel(x, y)) ? 1 : 0;
+                    if (s->pixel(x, y) == english->pixel(x, y)) {
+                        continue;
+                    }
+                    const bool placed =
+                        std::any_of(w.places.begin(), w.places.end(), [&](const auto& p) {
+                            return x >= p.l && x <= p.r && y >= p.t && y <= p.b;
+                        });
+                    (placed ? inside : outside) += 1;
+                }
+            }
+            EXPECT_EQ(outside, 0) << "pixels changed outside the places of the words";
+            EXPECT_GT(inside, 100) << "the English words";
+            EXPECT_EQ(fringe, 0);
+        }
+    }
+}
+
 // ---- hit areas drawn on the dialogs
 // -------------------------------------------------------------------
 
@@ -446,15 +498,20 @@ void expectFieldUnder(const Surface& s, int px, int py, int l, int t, int r, int
     EXPECT_EQ(opaqueIn(s, l - px, t - py, r - px, b - py), area);
 }
 
+// In every language: the sign's answers are where the board takes their taps.
 TEST(PictureDialogs, BackMenuYesAndNoLieUnderTheirAreas) {
-    auto s = picture(277);
-    ASSERT_NE(s, nullptr);
-    expectFieldUnder(*s, 50, 50, 77, 145, 104, 158);   // YES
-    expectFieldUnder(*s, 50, 50, 145, 146, 170, 158);  // NO
-    // the two fields are buttons of their own colour: green YES at the left, red NO at the right
-    const Pixel yes = s->pixel(28, 108), no = s->pixel(96, 108);
-    EXPECT_GT((yes >> 5) & 63, 2 * ((yes >> 11) & 31)) << "YES field is green";
-    EXPECT_GT((no >> 11) & 31, (no >> 5) & 63) << "NO field is red";
+    for (const std::string& language : everyLanguage()) {
+        SCOPED_TRACE(language);
+        auto s = languagePicture(277, language);
+        ASSERT_NE(s, nullptr);
+        expectFieldUnder(*s, 50, 50, 77, 145, 104, 158);   // YES
+        expectFieldUnder(*s, 50, 50, 145, 146, 170, 158);  // NO
+        // the fields are buttons of their own colour: green YES at the left, red NO at the right
+        // (seen beside their words, which may fill the fields' width)
+        const Pixel yes = s->pixel(24, 104), no = s->pixel(92, 104);
+        EXPECT_GT((yes >> 5) & 63, 2 * ((yes >> 11) & 31)) << "YES field is green";
+        EXPECT_GT((no >> 11) & 31, (no >> 5) & 63) << "NO field is red";
+    }
 }
 
 TEST(PictureDialogs, ContinueNewAndLoadLieUnderTheirAreasInEveryLanguage) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 
@@ -70,6 +71,28 @@ void drawTitle(Studio& s, Canvas& sunset, const char* motto);
 void drawChestPanel(Studio& s, const char* sign, bool mixed);
 // The first sunset frame (174).
 std::unique_ptr<Canvas> sunsetFrame();
+// The board's pictures with words: the bottom panel's labels (222), the level plate (216), the
+// back-to-menu, winning and losing signs (277, 209, 208) and the name sheet (258). `mixed` sets
+// them in every script (English keeps each text's own face alone).
+struct BoardWords;
+void drawBoardBackground(Studio& s, const BoardWords& words, bool mixed);
+void drawLevelPlate(Studio& s, const BoardWords& words, bool mixed);
+void drawBoardSigns(Studio& s, const BoardWords& words, bool mixed);
+void drawNameSheet(Studio& s, const BoardWords& words, bool mixed);
+void drawBoardWordPictures(Studio& s, const BoardWords& words, bool mixed);
+// Their lettering. Not mixed: textPathCentred and fancyText. Mixed: each letter from the first of
+// the face, its Latin Extended part and Forum (scaled to the face's capitals and thickened to a
+// Black weight; slanted, and for the whole text, for IM Fell's italic hand) that has it. Adds
+// to the path and gives the thickening stroke that fillWords then draws.
+double wordsPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
+                        double cy, double maxWidth, bool mixed);
+void fillWords(cairo_t* cr, double thick);
+void fancyWords(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
+                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth, bool mixed);
+// A message's lines (parted by line breaks); beyond `places` lines the last place takes the rest.
+std::vector<std::string> wordLines(const std::string& text, std::size_t places);
+// Whether some letter of the drawn words was in no font (each is reported on stderr).
+bool lettersMissing();
 // The pictures with words once per language of po/LINGUAS, from its catalogue, each into the
 // folder of its name under the studio's; false when a catalogue cannot be read.
 bool drawLanguagePictures(const std::string& out, const std::string& poDir, int& count);

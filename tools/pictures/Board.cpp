@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "BoardWords.h"
 
 namespace pictures {
 
@@ -555,6 +556,22 @@ void nail(cairo_t* cr, double x, double y) {
 
 void drawBoardPicturesLate(Studio& s);
 
+// 216: the level plate, "Lv." in `words`, with an inset for three digits at x 40..79
+void drawLevelPlate(Studio& s, const BoardWords& words, bool mixed) {
+    // The words stand between the nail and the inset.
+    constexpr double kWordsWidth = 30;
+    auto c = canvas(86, 24);
+    cairo_t* cr = c->cr();
+    woodPlaque(cr, 0.5, 0.5, 85, 23, 5, 12);
+    roundedRect(cr, 38, 2, 44, 20, 3);
+    setColor(cr, pal::inset);
+    cairo_fill(cr);
+    fancyWords(cr, Face::DecoBlack, 17, words.level, 20, 12, pal::goldLight, pal::gold,
+               pal::outline, 1.2, kWordsWidth, mixed);
+    nail(cr, 4, 12);
+    s.keyed(216, std::move(c), solid(pal::panel));
+}
+
 void drawBoardPictures(Studio& s) {
     // 310: items
     {
@@ -772,19 +789,7 @@ void drawBoardPictures(Studio& s) {
         }
         s.keyed(205, std::move(c), solid(pal::inset), 0.4);
     }
-    // 216: level plate "Lv." with an inset for three digits at x 40..79
-    {
-        auto c = canvas(86, 24);
-        cairo_t* cr = c->cr();
-        woodPlaque(cr, 0.5, 0.5, 85, 23, 5, 12);
-        roundedRect(cr, 38, 2, 44, 20, 3);
-        setColor(cr, pal::inset);
-        cairo_fill(cr);
-        fancyText(cr, Face::DecoBlack, 17, "Lv.", 20, 12, pal::goldLight, pal::gold, pal::outline,
-                  1.2);
-        nail(cr, 4, 12);
-        s.keyed(216, std::move(c), solid(pal::panel));
-    }
+    drawLevelPlate(s, kBoardWords, false);
     // 204: score panel with an inset for ten digits at x 7..147
     {
         auto c = canvas(152, 24);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "BoardWords.h"
 
 namespace pictures {
 
@@ -22,14 +23,14 @@ void holeAt(cairo_t* cr, double x, double y, double w, double h, double r) {
 }
 
 void carvedLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size,
-                 double maxW) {
+                 double maxW, bool mixed) {
     cairo_new_path(cr);
-    textPathCentred(cr, Face::CinzelBlack, size, text, cx, cy + 0.7, maxW);
+    double thick = wordsPathCentred(cr, Face::CinzelBlack, size, text, cx, cy + 0.7, maxW, mixed);
     setColor(cr, rgb(40, 22, 10), 0.8);
-    cairo_fill(cr);
-    textPathCentred(cr, Face::CinzelBlack, size, text, cx, cy, maxW);
+    fillWords(cr, thick);
+    thick = wordsPathCentred(cr, Face::CinzelBlack, size, text, cx, cy, maxW, mixed);
     setColor(cr, pal::goldLight);
-    cairo_fill(cr);
+    fillWords(cr, thick);
 }
 
 // A round gold button face at (cx, cy).
@@ -59,7 +60,7 @@ void signBoard(Canvas& c, double x, double y, double w, double h, int seed) {
 }
 
 void plaqueButton(Canvas& c, double x, double y, double w, double h, const std::string& text,
-                  Rgb top, Rgb bottom) {
+                  Rgb top, Rgb bottom, bool mixed) {
     cairo_t* cr = c.cr();
     roundedRect(cr, x, y, w, h, 4);
     setColor(cr, pal::outline);
@@ -69,8 +70,29 @@ void plaqueButton(Canvas& c, double x, double y, double w, double h, const std::
     roundedRect(cr, x + 1.5, y + 1.5, w - 3, h / 2 - 1, 2.5);
     setColor(cr, rgb(255, 255, 255), 0.18);
     cairo_fill(cr);
-    fancyText(cr, Face::CinzelBlack, h * 0.8, text, x + w / 2, y + h / 2, rgb(255, 250, 225),
-              rgb(250, 214, 120), pal::outline, 1.1, w - 6);
+    double cy = y + h / 2;
+    if (mixed) {
+        // An accent that would rise onto the rim moves the word down into the room below it.
+        cairo_new_path(cr);
+        wordsPathCentred(cr, Face::CinzelBlack, h * 0.8, text, x + w / 2, cy, w - 6, true);
+        double x1, y1, x2, y2;
+        cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+        cairo_new_path(cr);
+        constexpr double kRim = 2.2;  // the rim and the letters' outline
+        if (y1 < y + kRim) {
+            cy += std::min(y + kRim - y1, std::max(0.0, y + h - kRim - y2));
+        }
+    }
+    fancyWords(cr, Face::CinzelBlack, h * 0.8, text, x + w / 2, cy, rgb(255, 250, 225),
+               rgb(250, 214, 120), pal::outline, 1.1, w - 6, mixed);
+}
+
+// The centres of a sign's lines: its places', or for one line the middle between them.
+std::vector<double> lineCentres(const std::vector<std::string>& lines, std::vector<double> places) {
+    if (lines.size() == 1) {
+        return {(places.front() + places.back()) / 2};
+    }
+    return places;
 }
 
 }  // namespace
@@ -241,84 +263,185 @@ void drawPirate(cairo_t* cr, double x, double y, double s, double sabre, double 
     cairo_restore(cr);
 }
 
-void drawBoardPicturesLate(Studio& s) {
-    // 222: the board background (not keyed)
-    {
-        auto c = canvas(240, 320);
-        cairo_t* cr = c->cr();
-        Canvas planks(240, 320);
-        paintWood(planks, 31, pal::wood, 2.6, true);
-        c->draw(planks, 0, 0);
-        // plank seams of the deck
-        setColor(cr, pal::woodDark, 0.9);
-        cairo_set_line_width(cr, 1);
-        for (int px = 0; px < 240; px += 30) {
-            cairo_move_to(cr, px + 0.5, 0);
-            cairo_line_to(cr, px + 0.5, 320);
-        }
-        cairo_stroke(cr);
-        // the bottom panel: a darker shelf of horizontal boards
-        Canvas shelf(240, 90);
-        paintWood(shelf, 32, pal::panel, 2.2);
-        c->draw(shelf, 0, 236);
-        setColor(cr, pal::woodDark);
-        cairo_set_line_width(cr, 1);
-        for (double py : {265.5, 295.5}) {
-            cairo_move_to(cr, 0, py);
-            cairo_line_to(cr, 240, py);
-        }
-        cairo_stroke(cr);
-        cairo_rectangle(cr, 0, 234, 240, 3);
-        fillWith(cr, linear(0, 234, 0, 237, {{0, pal::goldLight}, {1, pal::goldDark}}));
-        // the frame around the grid (9..232 x 10..233): gold moulding and a rope
-        roundedRect(cr, 3, 4, 234, 234, 5);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        roundedRect(cr, 4, 5, 232, 232, 4);
-        fillWith(cr, linear(0, 4, 240, 238,
-                            {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
-        cairo_rectangle(cr, 8, 9, 226, 226);
-        setColor(cr, pal::outline);
-        cairo_fill(cr);
-        cairo_rectangle(cr, 9, 10, 224, 224);
-        setColor(cr, pal::seaDeep);
-        cairo_fill(cr);
-        for (double nx : {5.5, 234.5}) {
-            for (double ny : {6.5, 235.0}) {
-                nailHead(cr, nx, ny, 1.4);
-            }
-        }
-        // places of the widgets
-        holeAt(cr, 20, 255, 35, 36, 17);   // combo gauge
-        holeAt(cr, 81, 254, 17, 39, 7);    // time capsule
-        holeAt(cr, 115, 260, 27, 28, 13);  // speaker button
-        holeAt(cr, 145, 260, 27, 28, 13);  // back button
-        // brass plates for the labels, nails at the ends of the boards
-        for (auto [lx, lw] : {std::pair<double, double>{17, 41}, {77, 25}, {113, 31}, {143, 31}}) {
-            const double ly = lx < 100 ? 240 : 247;
-            roundedRect(cr, lx, ly, lw, 11, 2);
-            setColor(cr, pal::outline);
-            cairo_fill(cr);
-            roundedRect(cr, lx + 0.8, ly + 0.8, lw - 1.6, 9.4, 1.6);
-            fillWith(cr, linear(0, ly, 0, ly + 11, {{0, rgb(120, 80, 30)}, {1, rgb(70, 44, 16)}}));
-        }
-        for (double ny : {251.0, 281.0}) {
-            nailHead(cr, 4, ny, 1.3);
-            nailHead(cr, 236, ny, 1.3);
-        }
-        carvedLabel(cr, "COMBO", 37.5, 246, 8.5, 40);
-        carvedLabel(cr, "TIME", 89.5, 245, 8.5, 24);
-        carvedLabel(cr, "SOUND", 128.5, 252, 7, 28);
-        carvedLabel(cr, "MENU", 158.5, 252, 7, 28);
-        // a shelf for the treasure chest
-        cairo_rectangle(cr, 176, 290, 54, 5);
-        fillWith(cr, linear(0, 290, 0, 295, {{0, pal::woodLight}, {1, pal::woodDark}}));
-        // the strip under the level plate and the score panel
-        cairo_rectangle(cr, 0, 296, 240, 24);
-        setColor(cr, rgb(46, 28, 14));
-        cairo_fill(cr);
-        s.opaque(222, std::move(c), solid(pal::wood));
+// 222: the board background (not keyed), its panel labelled in `words`
+void drawBoardBackground(Studio& s, const BoardWords& words, bool mixed) {
+    auto c = canvas(240, 320);
+    cairo_t* cr = c->cr();
+    Canvas planks(240, 320);
+    paintWood(planks, 31, pal::wood, 2.6, true);
+    c->draw(planks, 0, 0);
+    // plank seams of the deck
+    setColor(cr, pal::woodDark, 0.9);
+    cairo_set_line_width(cr, 1);
+    for (int px = 0; px < 240; px += 30) {
+        cairo_move_to(cr, px + 0.5, 0);
+        cairo_line_to(cr, px + 0.5, 320);
     }
+    cairo_stroke(cr);
+    // the bottom panel: a darker shelf of horizontal boards
+    Canvas shelf(240, 90);
+    paintWood(shelf, 32, pal::panel, 2.2);
+    c->draw(shelf, 0, 236);
+    setColor(cr, pal::woodDark);
+    cairo_set_line_width(cr, 1);
+    for (double py : {265.5, 295.5}) {
+        cairo_move_to(cr, 0, py);
+        cairo_line_to(cr, 240, py);
+    }
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 0, 234, 240, 3);
+    fillWith(cr, linear(0, 234, 0, 237, {{0, pal::goldLight}, {1, pal::goldDark}}));
+    // the frame around the grid (9..232 x 10..233): gold moulding and a rope
+    roundedRect(cr, 3, 4, 234, 234, 5);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    roundedRect(cr, 4, 5, 232, 232, 4);
+    fillWith(cr,
+             linear(0, 4, 240, 238, {{0, pal::goldLight}, {0.5, pal::gold}, {1, pal::goldDark}}));
+    cairo_rectangle(cr, 8, 9, 226, 226);
+    setColor(cr, pal::outline);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 9, 10, 224, 224);
+    setColor(cr, pal::seaDeep);
+    cairo_fill(cr);
+    for (double nx : {5.5, 234.5}) {
+        for (double ny : {6.5, 235.0}) {
+            nailHead(cr, nx, ny, 1.4);
+        }
+    }
+    // places of the widgets
+    holeAt(cr, 20, 255, 35, 36, 17);   // combo gauge
+    holeAt(cr, 81, 254, 17, 39, 7);    // time capsule
+    holeAt(cr, 115, 260, 27, 28, 13);  // speaker button
+    holeAt(cr, 145, 260, 27, 28, 13);  // back button
+    // brass plates for the labels, nails at the ends of the boards
+    for (auto [lx, lw] : {std::pair<double, double>{17, 41}, {77, 25}, {113, 31}, {143, 31}}) {
+        const double ly = lx < 100 ? 240 : 247;
+        roundedRect(cr, lx, ly, lw, 11, 2);
+        setColor(cr, pal::outline);
+        cairo_fill(cr);
+        roundedRect(cr, lx + 0.8, ly + 0.8, lw - 1.6, 9.4, 1.6);
+        fillWith(cr, linear(0, ly, 0, ly + 11, {{0, rgb(120, 80, 30)}, {1, rgb(70, 44, 16)}}));
+    }
+    for (double ny : {251.0, 281.0}) {
+        nailHead(cr, 4, ny, 1.3);
+        nailHead(cr, 236, ny, 1.3);
+    }
+    carvedLabel(cr, words.combo, 37.5, 246, 8.5, 40, mixed);
+    carvedLabel(cr, words.time, 89.5, 245, 8.5, 24, mixed);
+    carvedLabel(cr, words.sound, 128.5, 252, 7, 28, mixed);
+    carvedLabel(cr, words.menu, 158.5, 252, 7, 28, mixed);
+    // a shelf for the treasure chest
+    cairo_rectangle(cr, 176, 290, 54, 5);
+    fillWith(cr, linear(0, 290, 0, 295, {{0, pal::woodLight}, {1, pal::woodDark}}));
+    // the strip under the level plate and the score panel
+    cairo_rectangle(cr, 0, 296, 240, 24);
+    setColor(cr, rgb(46, 28, 14));
+    cairo_fill(cr);
+    s.opaque(222, std::move(c), solid(pal::wood));
+}
+
+// 277, 209, 208: the back-to-menu sign and the signs of a won and a lost level, in `words`
+void drawBoardSigns(Studio& s, const BoardWords& words, bool mixed) {
+    // 277: back-to-menu sign; YES at 27..54 x 95..108, NO at 95..120 x 96..108 (drawn at (50, 50))
+    {
+        auto c = canvas(148, 140);
+        cairo_t* cr = c->cr();
+        signBoard(*c, 1, 1, 146, 138, 40);
+        skullAndBones(cr, 74, 30, 30, rgb(250, 248, 236), pal::outline);
+        cairo_new_path(cr);
+        const auto question = wordLines(words.backQuestion, 2);
+        const auto questionY = lineCentres(question, {58, 75});
+        double thick = 0;
+        for (std::size_t i = 0; i < question.size(); ++i) {
+            thick = std::max(thick, wordsPathCentred(cr, Face::CinzelBlack, 14, question[i], 74,
+                                                     questionY[i], 120, mixed));
+        }
+        setColor(cr, pal::ink);
+        fillWords(cr, thick);
+        plaqueButton(*c, 23, 91, 36, 21, words.yes, rgb(70, 170, 60), rgb(20, 90, 20), mixed);
+        plaqueButton(*c, 91, 91, 34, 21, words.no, rgb(220, 60, 40), rgb(120, 16, 10), mixed);
+        s.keyed(277, std::move(c), solid(pal::night));
+    }
+    // 209: YOU WIN sign
+    {
+        auto c = canvas(140, 150);
+        cairo_t* cr = c->cr();
+        signBoard(*c, 1, 1, 138, 148, 50);
+        drawChest(cr, 44, 74, 52, 44, 1, 0.8, 51);
+        for (int i = 0; i < 4; ++i) {
+            drawCoin(cr, i % 3 + 2, i < 2 ? 24 + i * 12 : 104 + (i - 2) * 12, 110 - (i % 2) * 5,
+                     7.5, 0.4 * i);
+        }
+        const auto win = wordLines(words.youWin, 2);
+        const auto winY = lineCentres(win, {28, 57});
+        for (std::size_t i = 0; i < win.size(); ++i) {
+            fancyWords(cr, Face::DecoBlack, 30, win[i], 70, winY[i], pal::goldLight,
+                       rgb(220, 130, 10), pal::outline, 2.2, 110, mixed);
+        }
+        fancyWords(cr, Face::CinzelBlack, 11, words.tapToGoOn, 70, 132, rgb(120, 40, 20),
+                   rgb(80, 20, 10), pal::parchment, 0.0, 110, mixed);
+        s.keyed(209, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
+    }
+    // 208: YOU LOSE sign
+    {
+        auto c = canvas(140, 140);
+        cairo_t* cr = c->cr();
+        signBoard(*c, 1, 1, 138, 138, 60);
+        skullAndBones(cr, 70, 88, 50, rgb(250, 248, 236), pal::outline);
+        const auto lose = wordLines(words.youLose, 2);
+        const auto loseY = lineCentres(lose, {27, 54});
+        for (std::size_t i = 0; i < lose.size(); ++i) {
+            fancyWords(cr, Face::DecoBlack, 28, lose[i], 70, loseY[i], rgb(255, 150, 120),
+                       rgb(170, 20, 10), pal::outline, 2.0, i == 1 ? 116 : 110, mixed);
+        }
+        s.keyed(208, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
+    }
+}
+
+// 258: the WELL DONE sheet with a skull and a line inviting the player to write a name
+void drawNameSheet(Studio& s, const BoardWords& words, bool mixed) {
+    auto c = canvas(240, 200);
+    cairo_t* cr = c->cr();
+    cairo_new_path(cr);
+    tornRect(cr, 1, 1, 238, 198, 3, 258);
+    parchmentShape(*c, cr, 259);
+    emojiOutlined(*c, "1f3f4-200d-2620-fe0f", 10, 6, 30, pal::outline, 1.2);
+    fancyWords(cr, Face::DecoBlack, 23, words.wellDone, 132, 22, pal::goldLight, rgb(200, 110, 10),
+               pal::outline, 1.6, 184, mixed);
+    // frames for the letters
+    roundedRect(cr, 87, 43, 63, 64, 6);
+    setColor(cr, pal::parchmentDark, 0.6);
+    cairo_fill_preserve(cr);
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    const auto invitation = wordLines(words.invitation, 2);
+    const auto invitationY = lineCentres(invitation, {118, 135});
+    double hand = 0;
+    for (std::size_t i = 0; i < invitation.size(); ++i) {
+        hand = std::max(hand, wordsPathCentred(cr, Face::FellItalic, 15, invitation[i], 120,
+                                               invitationY[i], 226, mixed));
+    }
+    setColor(cr, pal::ink);
+    fillWords(cr, hand);
+    // the line the name is written on: letters at x 80..220, y 150..167
+    cairo_new_path(cr);
+    const double thick =
+        wordsPathCentred(cr, Face::CinzelBlack, 11, words.name, 46, 160, 60, mixed);
+    setColor(cr, pal::inkRed);
+    fillWords(cr, thick);
+    cairo_move_to(cr, 76, 168.5);
+    cairo_line_to(cr, 224, 168.5);
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    s.keyed(258, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
+}
+
+void drawBoardPicturesLate(Studio& s) {
+    drawBoardBackground(s, kBoardWords, false);
     // 278: back button (not keyed): the panel under it, a round gold button with a curled arrow
     {
         auto c = canvas(27, 28);
@@ -337,51 +460,7 @@ void drawBoardPicturesLate(Studio& s) {
         cairo_fill(cr);
         s.opaque(278, std::move(c), solid(pal::panel));
     }
-    // 277: back-to-menu sign; YES at 27..54 x 95..108, NO at 95..120 x 96..108 (drawn at (50, 50))
-    {
-        auto c = canvas(148, 140);
-        cairo_t* cr = c->cr();
-        signBoard(*c, 1, 1, 146, 138, 40);
-        skullAndBones(cr, 74, 30, 30, rgb(250, 248, 236), pal::outline);
-        cairo_new_path(cr);
-        textPathCentred(cr, Face::CinzelBlack, 14, "RETURN TO", 74, 58, 120);
-        textPathCentred(cr, Face::CinzelBlack, 14, "THE MENU?", 74, 75, 120);
-        setColor(cr, pal::ink);
-        cairo_fill(cr);
-        plaqueButton(*c, 23, 91, 36, 21, "YES", rgb(70, 170, 60), rgb(20, 90, 20));
-        plaqueButton(*c, 91, 91, 34, 21, "NO", rgb(220, 60, 40), rgb(120, 16, 10));
-        s.keyed(277, std::move(c), solid(pal::night));
-    }
-    // 209: YOU WIN sign
-    {
-        auto c = canvas(140, 150);
-        cairo_t* cr = c->cr();
-        signBoard(*c, 1, 1, 138, 148, 50);
-        drawChest(cr, 44, 74, 52, 44, 1, 0.8, 51);
-        for (int i = 0; i < 4; ++i) {
-            drawCoin(cr, i % 3 + 2, i < 2 ? 24 + i * 12 : 104 + (i - 2) * 12, 110 - (i % 2) * 5,
-                     7.5, 0.4 * i);
-        }
-        fancyText(cr, Face::DecoBlack, 30, "YOU", 70, 28, pal::goldLight, rgb(220, 130, 10),
-                  pal::outline, 2.2, 110);
-        fancyText(cr, Face::DecoBlack, 30, "WIN!", 70, 57, pal::goldLight, rgb(220, 130, 10),
-                  pal::outline, 2.2, 110);
-        fancyText(cr, Face::CinzelBlack, 11, "TAP TO GO ON", 70, 132, rgb(120, 40, 20),
-                  rgb(80, 20, 10), pal::parchment, 0.0, 110);
-        s.keyed(209, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
-    }
-    // 208: YOU LOSE sign
-    {
-        auto c = canvas(140, 140);
-        cairo_t* cr = c->cr();
-        signBoard(*c, 1, 1, 138, 138, 60);
-        skullAndBones(cr, 70, 88, 50, rgb(250, 248, 236), pal::outline);
-        fancyText(cr, Face::DecoBlack, 28, "YOU", 70, 27, rgb(255, 150, 120), rgb(170, 20, 10),
-                  pal::outline, 2.0, 110);
-        fancyText(cr, Face::DecoBlack, 28, "LOSE", 70, 54, rgb(255, 150, 120), rgb(170, 20, 10),
-                  pal::outline, 2.0, 116);
-        s.keyed(208, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
-    }
+    drawBoardSigns(s, kBoardWords, false);
     // 210: pirate waving a sabre, 8 frames of 120 x 146 (frame 0 at rest)
     {
         auto c = canvas(960, 146);
@@ -401,40 +480,7 @@ void drawBoardPicturesLate(Studio& s) {
         skullAndBones(c->cr(), 80, 84, 128, rgb(250, 248, 236), pal::outline);
         s.keyed(253, std::move(c), solid(pal::night));
     }
-    // 258: WELL DONE sheet with a skull and a line inviting the player to write a name
-    {
-        auto c = canvas(240, 200);
-        cairo_t* cr = c->cr();
-        cairo_new_path(cr);
-        tornRect(cr, 1, 1, 238, 198, 3, 258);
-        parchmentShape(*c, cr, 259);
-        emojiOutlined(*c, "1f3f4-200d-2620-fe0f", 10, 6, 30, pal::outline, 1.2);
-        fancyText(cr, Face::DecoBlack, 23, "WELL  DONE!", 132, 22, pal::goldLight,
-                  rgb(200, 110, 10), pal::outline, 1.6, 184);
-        // frames for the letters
-        roundedRect(cr, 87, 43, 63, 64, 6);
-        setColor(cr, pal::parchmentDark, 0.6);
-        cairo_fill_preserve(cr);
-        setColor(cr, pal::ink);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
-        cairo_new_path(cr);
-        textPathCentred(cr, Face::FellItalic, 15, "A high score! Write your name,", 120, 118, 226);
-        textPathCentred(cr, Face::FellItalic, 15, "Captain, in the ship's log:", 120, 135, 226);
-        setColor(cr, pal::ink);
-        cairo_fill(cr);
-        // the line the name is written on: letters at x 80..220, y 150..167
-        cairo_new_path(cr);
-        textPathCentred(cr, Face::CinzelBlack, 11, "NAME", 46, 160, 60);
-        setColor(cr, pal::inkRed);
-        cairo_fill(cr);
-        cairo_move_to(cr, 76, 168.5);
-        cairo_line_to(cr, 224, 168.5);
-        setColor(cr, pal::ink);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        s.keyed(258, std::move(c), solid(mix(pal::tile, pal::sea, 0.45)));
-    }
+    drawNameSheet(s, kBoardWords, false);
     // 259: big letters A..Z, 57 wide, five shimmering rows of 60
     {
         auto c = canvas(1482, 300);
@@ -520,6 +566,13 @@ void drawBoardPicturesLate(Studio& s) {
         }
         s.keyed(261, std::move(c), solid(pal::parchment), 0.35);
     }
+}
+
+void drawBoardWordPictures(Studio& s, const BoardWords& words, bool mixed) {
+    drawBoardBackground(s, words, mixed);
+    drawLevelPlate(s, words, mixed);
+    drawBoardSigns(s, words, mixed);
+    drawNameSheet(s, words, mixed);
 }
 
 }  // namespace pictures

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "BoardWords.h"
 #include "Words.h"
 
 namespace pictures {
@@ -142,8 +143,21 @@ bool drawLanguagePictures(const std::string& out, const std::string& poDir, int&
         drawSplash(s, splash, true);
         drawTitle(s, *sunset, handWritten(kTitleWords));
         drawChestPanel(s, said(kChestSignWords, {Face::DecoBlack, Face::DecoBlackExt}), true);
+        // The board's words come from faces of their own (lines parted), which check their letters.
+        const BoardWords& e = kBoardWords;
+        auto t = translated;
+        const BoardWords board = {
+            t(e.combo),        t(e.time),     t(e.sound),      t(e.menu),   t(e.level),
+            t(e.backQuestion), t(e.yes),      t(e.no),         t(e.youWin), t(e.tapToGoOn),
+            t(e.youLose),      t(e.wellDone), t(e.invitation), t(e.name),
+        };
+        drawBoardWordPictures(s, board, true);
         ok = s.ok() && ok;
         count += s.count();
+    }
+    if (lettersMissing()) {
+        std::fprintf(stderr, "zindara-pictures: a translation uses a letter that no font has\n");
+        ok = false;
     }
     return ok;
 }
