@@ -77,6 +77,8 @@ void PuzzleApp::startGame(Rasterizer& rasterizer, bool practice) {
 void PuzzleApp::buildBoard(Rasterizer& rasterizer, const LevelParams& p) {
     GridParams params;
     params.difficulty = p;
+    // The language chooses the pictures with words alone: the saved game is the same in all.
+    params.language = translation_.isEnglish() ? std::string() : translation_.language;
     board_ = GRIDINIT(rasterizer, host().soundKit(), params, settings_.get());
 }
 

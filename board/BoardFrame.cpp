@@ -14,6 +14,7 @@
 #include "board/ScreenFader.h"
 #include "board/Sea.h"
 #include "platform/FrameRate.h"
+#include "platform/Picture.h"
 #include "scores/HighscoreTable.h"
 #include "sound/SoundBank.h"
 
@@ -57,8 +58,12 @@ void GameGrid::decideNameEntry() {
     }
     coins.reset();
     if (nameEntry) {
-        nameEntry->startNameEntry(kNameSheetId, kBigLettersId, kNameButtonsId, kSmallLettersId,
-                                  static_cast<std::uint32_t>(total),
+        NameEntryPictures pictures;
+        pictures.sheet = wordsPicture(kNameSheetId, true);
+        pictures.bigLetters = loadKeyedPicture(kBigLettersId, colorKey);
+        pictures.buttons = loadKeyedPicture(kNameButtonsId, colorKey);
+        pictures.smallLetters = loadKeyedPicture(kSmallLettersId, colorKey);
+        nameEntry->startNameEntry(std::move(pictures), static_cast<std::uint32_t>(total),
                                   levelBoard ? levelBoard->level() : level, playTime);
     } else {
         markNameEntryFinished();

@@ -74,6 +74,17 @@ const char* itemSetForLevel(int level) {
 
 GameGrid::GameGrid() = default;
 
+std::unique_ptr<Surface> GameGrid::wordsPicture(int id, bool keyed) const {
+    if (language.empty()) {
+        return keyed ? loadKeyedPicture(id, colorKey) : loadPicture(id);
+    }
+    std::unique_ptr<Surface> picture = loadLanguagePicture(id, language, false);
+    if (picture && keyed) {
+        picture->setColorKey(colorKey);
+    }
+    return picture;
+}
+
 void GameGrid::playEffect(SoundEffect effect) {
     if (sounds) {
         sounds->playEffect(effect);
@@ -160,6 +171,8 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     auto grid = std::make_unique<GameGrid>();
     GameGrid& g = *grid;
     g.settings = settings;
+    g.language = params.language;
+    g.colorKey = params.colorKey;
     g.screenWidth = rasterizer.backBuffer().width();
     g.screenHeight = rasterizer.backBuffer().height();
     const Pixel colorKey = params.colorKey;
@@ -243,7 +256,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
                      ? static_cast<std::uint32_t>(settings->GetInt(section, kPlayTimeKey, 0))
                      : 0;
     g.settleDelay = 5;
-    g.backMenuPicture = loadKeyedPicture(kBackMenuId, colorKey);
+    g.backMenuPicture = g.wordsPicture(kBackMenuId, true);
     g.inputEnabled = 1;
     g.lastTimerStage = 0;
     g.idleFrames = 0;
@@ -262,8 +275,9 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.startPending = 1;
     trace("000600 - GRIDINIT: Geometry set");
 
-    g.levelBoard = std::make_unique<GameLevelBoard>(rasterizer, g.level, kLevelPlateId, kDigitsId,
-                                                    colorKey, 0, 296, 40, 299);
+    g.levelBoard =
+        std::make_unique<GameLevelBoard>(rasterizer, g.level, g.wordsPicture(kLevelPlateId, true),
+                                         kDigitsId, colorKey, 0, 296, 40, 299);
     trace("000650 - GRIDINIT: Level board created");
 
     g.rings = std::make_unique<RingEffect>(rasterizer);
@@ -362,7 +376,7 @@ std::unique_ptr<GameGrid> GRIDINIT(Rasterizer& rasterizer, SoundKit& soundKit,
     g.particles = std::make_unique<ParticleFire>();
     trace("001750 - GRIDINIT: Particle fire created");
 
-    g.backgroundPicture = loadPicture(params.backgroundPictureId);
+    g.backgroundPicture = g.wordsPicture(params.backgroundPictureId, false);
     trace("001800 - GRIDINIT: Background loaded");
 
     g.fillGrid();

@@ -76,6 +76,8 @@ class GameGrid {
     void fillGrid();
     bool wouldMatch(int item, int col, int row) const;
     void buildItemStrip(Rasterizer& rasterizer, const char* itemSet);
+    // A picture with words in the board's language (the English one where it has none).
+    std::unique_ptr<Surface> wordsPicture(int id, bool keyed) const;
 
     // Selection and exchange.
     void swapStep(Cell& cell, int col, int row, int speed);
@@ -189,6 +191,9 @@ class GameGrid {
     std::int16_t cellCount = 64;
     std::uint32_t idleFrames = 0;
     std::string itemSet;
+    // Where the pictures with words come from: the language's own, or English when empty.
+    std::string language;
+    Pixel colorKey = kMagenta;
     int screenWidth = 240;
     int screenHeight = 320;
 

@@ -2,15 +2,22 @@
 #include "board/GameLevelBoard.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/Picture.h"
 
 namespace zindara {
 
-GameLevelBoard::GameLevelBoard(Rasterizer& /*rasterizer*/, std::int32_t level, int plateId,
+GameLevelBoard::GameLevelBoard(Rasterizer& rasterizer, std::int32_t level, int plateId,
                                int digitsId, Pixel colorKey, int plateX, int plateY, int digitX,
                                int digitY)
-    : plate_(loadKeyedPicture(plateId, colorKey)),
+    : GameLevelBoard(rasterizer, level, loadKeyedPicture(plateId, colorKey), digitsId, colorKey,
+                     plateX, plateY, digitX, digitY) {}
+
+GameLevelBoard::GameLevelBoard(Rasterizer& /*rasterizer*/, std::int32_t level,
+                               std::unique_ptr<Surface> plate, int digitsId, Pixel colorKey,
+                               int plateX, int plateY, int digitX, int digitY)
+    : plate_(std::move(plate)),
       digits_(loadKeyedPicture(digitsId, colorKey)),
       level_(level),
       plateX_(plateX),

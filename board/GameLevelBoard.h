@@ -16,6 +16,9 @@ class GameLevelBoard {
   public:
     GameLevelBoard(Rasterizer& rasterizer, std::int32_t level, int plateId, int digitsId,
                    Pixel colorKey, int plateX, int plateY, int digitX, int digitY);
+    // The same with the plate given, as drawn in the player's language.
+    GameLevelBoard(Rasterizer& rasterizer, std::int32_t level, std::unique_ptr<Surface> plate,
+                   int digitsId, Pixel colorKey, int plateX, int plateY, int digitX, int digitY);
 
     void drawLevel(Rasterizer& rasterizer);
     std::int32_t level() const { return level_; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Pixel.h"
 
@@ -32,6 +33,8 @@ struct GridParams {
     std::int16_t gridRows = 8;
     std::int16_t gridX = 9;
     std::int16_t gridY = 10;
+    // The player's language ("de", "pt_BR") for the pictures with words; empty is English.
+    std::string language;
 };
 
 }  // namespace zindara

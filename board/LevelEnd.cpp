@@ -85,7 +85,7 @@ void GameGrid::finishWon() {
         coins->startShower();
     }
     if (endPanel) {
-        endPanel->setPanel(kWinSignId);
+        endPanel->setPanel(wordsPicture(kWinSignId, true));
         endPanel->shatter(kPieceSize);
         endPanel->setBanner(kBannerId, kBannerFrames);
     }
@@ -112,7 +112,7 @@ void GameGrid::finishLost() {
         timer->running = 0;
     }
     if (endPanel) {
-        endPanel->setPanel(kLoseSignId);
+        endPanel->setPanel(wordsPicture(kLoseSignId, true));
         endPanel->shatter(kPieceSize);
         endPanel->setZoom(kSkullId);
     }
