@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/audio/RateConverter.h"
+
 namespace zindara {
 
 namespace {
 
-// The whole decoded source is converted in one pass, so no frames stay behind in a resampler.
+// SDL brings the decoded frames to 16 bits; the rate is ours to convert, as the browser edition
+// does, so both play the same samples.
 std::shared_ptr<const SampleData> convert(const SDL_AudioSpec& source, const Uint8* data,
                                           Uint32 length) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS,
-                          source.channels, kSampleRate) < 0) {
+                          source.channels, source.freq) < 0) {
         return nullptr;
     }
     if (length > static_cast<Uint32>(SDL_MAX_SINT32 / std::max(1, cvt.len_mult))) {
@@ -36,6 +39,10 @@ std::shared_ptr<const SampleData> convert(const SDL_AudioSpec& source, const Uin
     const std::size_t frameBytes = static_cast<std::size_t>(source.channels) * sizeof(std::int16_t);
     sample->samples.resize(bytes / frameBytes * static_cast<std::size_t>(source.channels));
     std::memcpy(sample->samples.data(), work.data(), sample->samples.size() * sizeof(std::int16_t));
+    if (source.freq != kSampleRate) {
+        sample->samples =
+            convertSampleRate(sample->samples, sample->channels, source.freq, kSampleRate);
+    }
     return sample;
 }
 
@@ -56,7 +63,8 @@ std::shared_ptr<const SampleData> decodeWave(std::span<const std::uint8_t> bytes
         return nullptr;
     }
     std::shared_ptr<const SampleData> sample;
-    if (source.channels >= 1 && source.channels <= 2 && source.freq > 0) {
+    if (source.channels >= 1 && source.channels <= 2 && source.freq >= kMinSourceRate &&
+        source.freq <= kMaxSourceRate) {
         sample = convert(source, data, length);
     }
     SDL_FreeWAV(data);

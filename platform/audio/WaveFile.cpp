@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/audio/RateConverter.h"
+
 namespace zindara {
 
 namespace {
@@ -12,10 +14,8 @@ namespace {
 enum class Encoding : std::uint16_t { Pcm = 1, MsAdpcm = 2 };
 
 constexpr int kMaxChannels = 2;
-// Below and above any rate a sound is recorded at; a rate outside would only make the mixer's
-// conversion enormous or empty.
-constexpr std::uint32_t kMinRate = 1000;
-constexpr std::uint32_t kMaxRate = 384000;
+constexpr std::uint32_t kMinRate = kMinSourceRate;
+constexpr std::uint32_t kMaxRate = kMaxSourceRate;
 // An ADPCM block's header per channel: predictor index, delta, the two newest samples.
 constexpr std::size_t kAdpcmHeaderBytes = 7;
 // How the step size follows each coded nibble, in 1/256.

@@ -10,7 +10,7 @@
 namespace zindara {
 
 // WAVE decoding for platforms without SDL: our own reader, which gives SDL's samples, and the
-// mixer's own interpolation for a sound recorded at another rate.
+// rate conversion the desktop uses too, for a sound recorded at another rate.
 // The same contract as decodeWave; a native test holds it against SDL's decoder for every sound.
 std::shared_ptr<const SampleData> decodeWavePortably(std::span<const std::uint8_t> bytes);
 

@@ -69,12 +69,12 @@ int rateOf(std::span<const std::uint8_t> bytes) {
     return bytes[24] | bytes[25] << 8 | bytes[26] << 16;
 }
 
-// Every sound decodes to SDL's very frames, PCM and Microsoft ADPCM, mono and stereo; at the
-// mixer's rate that is what both editions play. A sound at another rate is then converted by
-// SDL's resampler on the desktop and by the mixer's interpolation in the browser, which differ
-// (measured: -58 dB for 147, -29 and -32 dB for 289 and 290).
+// Every sound decodes to SDL's very frames, PCM and Microsoft ADPCM, mono and stereo, and both
+// editions bring a sound recorded at another rate (147 at 44100 Hz, the end loops 289 and 290 at
+// 11025 Hz) to the mixer's with the same conversion: both play the same samples.
 TEST(WebWave, EverySoundDecodesToSdlsSamples) {
     int sounds = 0;
+    int converted = 0;
     for (const ResourceEntry& e : embeddedResources()) {
         if (e.type != ResourceType::Wave) {
             continue;
@@ -92,18 +92,25 @@ TEST(WebWave, EverySoundDecodesToSdlsSamples) {
         const auto desktop = decodeWave(bytesOf(e));
         const auto web = decodeWavePortably(bytesOf(e));
         ASSERT_TRUE(desktop && web) << "sound " << e.id;
-        ASSERT_EQ(web->channels, desktop->channels) << "sound " << e.id;
-        if (rateOf(bytesOf(e)) == kSampleRate) {
-            EXPECT_TRUE(web->samples == desktop->samples) << "sound " << e.id;
-        } else {
-            const double frames = static_cast<double>(desktop->frames());
-            EXPECT_NEAR(static_cast<double>(web->frames()), frames, frames * 0.01 + 64)
+        EXPECT_EQ(web->channels, desktop->channels) << "sound " << e.id;
+        EXPECT_TRUE(web->samples == desktop->samples)
+            << "sound " << e.id << ": " << web->frames() << " frames against " << desktop->frames()
+            << ", " << errorDb(desktop->samples, web->samples) << " dB, samples up to "
+            << largestDifference(desktop->samples, web->samples) << " apart";
+        if (rateOf(bytesOf(e)) != kSampleRate) {
+            // The length the ratio says.
+            EXPECT_EQ(
+                desktop->frames(),
+                (ours->samples.size() / static_cast<std::size_t>(ours->channels) * kSampleRate +
+                 static_cast<std::size_t>(ours->rate) / 2) /
+                    static_cast<std::size_t>(ours->rate))
                 << "sound " << e.id;
-            EXPECT_LT(errorDb(desktop->samples, web->samples), -25.0) << "sound " << e.id;
+            ++converted;
         }
         ++sounds;
     }
     EXPECT_GT(sounds, 0);
+    EXPECT_EQ(converted, 3);
 }
 
 const ResourceEntry* waveResource(int id) {
