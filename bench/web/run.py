@@ -198,9 +198,9 @@ def main():
         ratio('wasm-simd', 'wasm', 'frame_us'), ratio('wasm-simd', 'wasm', 'mix_second_us'),
         ratio('wasm-simd', 'wasm', 'libxmp_second_us')))
     sums = {name: {tuple(r['sums']) for r in results[name]} for name in timers}
-    print('the same pixels drawn by every build: %s; the same sound mixed by both wasm builds: %s' % (
+    print('the same pixels drawn by every build: %s; the same sound mixed by every build: %s' % (
         len({s[0] for v in sums.values() for s in v}) == 1,
-        len({s[2:] for name in ('wasm', 'wasm-simd') for s in sums[name]}) == 1))
+        len({s[2:] for v in sums.values() for s in v}) == 1))
 
     cold, warm, phases = page_starts(args.site, args.starts)
     print('\nPage start, navigation to the first presented frame (ms), %s:' % args.site)
