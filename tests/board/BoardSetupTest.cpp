@@ -3,6 +3,7 @@
 #include "board/BoardJson.h"
 #include "board/GameFloor.h"
 #include "board/GameTimer.h"
+#include "platform/Picture.h"
 
 namespace zindara::test {
 namespace {
@@ -137,6 +138,48 @@ TEST_F(BoardTest, TimedLevelsRecordTheKindsTheyBringIn) {
     twentieth.level = 20;
     build(twentieth, s);
     EXPECT_EQ(unlocked(), "101111111");
+}
+
+// The board's pictures with words come in its language, the English ones where the language has
+// none; its other pictures are the same in every language.
+TEST_F(BoardTest, PicturesWithWordsComeInTheBoardsLanguage) {
+    const auto same = [](const Surface* a, const Surface& b) {
+        if (a == nullptr || a->width() != b.width() || a->height() != b.height()) {
+            return false;
+        }
+        for (int y = 0; y < b.height(); ++y) {
+            for (int x = 0; x < b.width(); ++x) {
+                if (a->pixel(x, y) != b.pixel(x, y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const auto englishBackground = loadPicture(222);
+    const auto englishSign = loadPicture(277);
+    const auto englishMarker = loadPicture(140);
+    ASSERT_TRUE(englishBackground && englishSign && englishMarker);
+    const struct {
+        const char* language;
+        bool translated;
+    } cases[] = {{"", false}, {"de", true}, {"uk", true}, {"xx", false}};
+    for (const auto& c : cases) {
+        GridParams params;
+        params.language = c.language;
+        grid = GRIDINIT(display_.lock(), sounds_, params, nullptr);
+        EXPECT_EQ(same(grid->backgroundPicture.get(), *englishBackground), !c.translated)
+            << c.language;
+        EXPECT_EQ(same(grid->backMenuPicture.get(), *englishSign), !c.translated) << c.language;
+        if (c.translated) {
+            EXPECT_TRUE(
+                same(grid->backgroundPicture.get(), *loadLanguagePicture(222, c.language, false)))
+                << c.language;
+        }
+        EXPECT_TRUE(same(grid->markerPicture.get(), *englishMarker)) << c.language;
+        EXPECT_EQ(grid->backMenuPicture->colorKey(), std::optional<Pixel>(params.colorKey))
+            << c.language;
+    }
 }
 
 TEST_F(BoardTest, JsonDumpCarriesTheReplayFields) {
