@@ -203,9 +203,11 @@
   let analyser = null;
   // How far ahead of the output the game mixes: three game frames, so a main thread held up
   // for a frame still finds sound queued. And how long nothing plays before the output rests.
+  // The output takes a whole buffer of samples at once, so the lead must also cover one buffer
+  // (AUDIO_LATENCY_SECONDS): with 40 ms, a main thread held up for 80 ms still plays on.
   const AUDIO_LEAD_SECONDS = 0.1;
   const AUDIO_REST_MS = 2000;
-  const AUDIO_LATENCY_SECONDS = 0.02;
+  const AUDIO_LATENCY_SECONDS = 0.04;
   let storageWorks = false;
   let syncing = false;
   let syncAgain = false;
@@ -257,7 +259,10 @@
     // The parts (left, top, right, bottom) of the picture at `rgba` that changed.
     zindaraShow(rgba, parts, count) {
       if (!context) {
-        context = canvas.getContext('2d', { alpha: false });
+        // Desynchronized: each change goes to the browser's display compositor by itself,
+        // without a commit of the page's layers; in Chromium that halves what a changed frame
+        // costs the machine (no compositor thread at all). Browsers without it ignore it.
+        context = canvas.getContext('2d', { alpha: false, desynchronized: true });
         canvas.classList.remove('loading');
         gauge.hidden = true;
       }
@@ -495,8 +500,9 @@
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     try {
-      // 20 ms of output buffer (Chromium makes it 23): half the audio threads' wake-ups and CPU
-      // of its shortest one (10 ms), at 13 ms more delay than that.
+      // 40 ms of output buffer (Chromium makes it 41): little more than half the audio threads'
+      // wake-ups and CPU of 20 ms (23), at 18 ms more delay; a larger one would need a longer
+      // lead, and a tap's sound would come later still.
       const latencyHint = AUDIO_LATENCY_SECONDS;
       try {
         audio = new Context({ sampleRate: audioRate, latencyHint });
