@@ -9,9 +9,13 @@ an Xvfb of its own in the same scene (the method and code of bench/whole-program
 board is the browser's only). Then the same page at 6x CPU throttling (DevTools'
 Emulation.setCPUThrottlingRate) on a board played a move whenever it rests: the game frames it
 runs per second (the game's rate is 30). Several --site folders (a build before and after a
-change) are measured in the same rounds; rounds alternate the order.
+change) are measured in the same rounds; rounds alternate the order. With --floor, the same
+rounds also measure the idle board's page in parts, each on its own page (bench/web/floor/): an
+empty page, the game's 30 Hz timer, that timer changing a small part of the canvas 15 times a
+second as the speaker button does, an AudioContext playing silence through the page's worklet,
+and all of these with the samples posted as the page posts them.
 
-    taskset -c 12-14 bench/web/cpu.py [--site build-web/site ...] [--game build/zindara]
+    taskset -c 12-14 bench/web/cpu.py [--site build-web/site ...] [--game build/zindara] [--floor]
 
 Run from the source tree after ./build.sh web and a native build.
 """
@@ -275,6 +279,38 @@ def throttled(site_url, seconds, rate):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+# The floor pages: what each part of the idle board's page costs on its own.
+FLOOR = [('empty page', ''), ('30 Hz timer', 'timer'), ('timer, canvas part 15/s', 'timer&canvas'),
+         ('silent audio', 'audio'), ('all of them, posting', 'timer&canvas&audio&post')]
+
+
+def floor_site():
+    """bench/web/floor/ with the page's own worklet beside it, in a folder to serve."""
+    folder = tempfile.mkdtemp(prefix='zindara-floor-')
+    for name in ('index.html', 'floor.js'):
+        shutil.copy(os.path.join(HERE, 'floor', name), folder)
+    shutil.copy(os.path.join(ROOT, 'web', 'sound.js'), folder)
+    return folder
+
+
+def floor_scene(floor_url, query, seconds):
+    profile = tempfile.mkdtemp(prefix='zindara-cpu-')
+    driver = None
+    try:
+        # No tap starts its sound: the browser lets it start by itself.
+        driver = browser(profile, flags=['--autoplay-policy=no-user-gesture-required'])
+        driver.get(floor_url + 'index.html?' + query)
+        wait_for('the floor page', lambda: driver.execute_script('return window.floorReady'))
+        time.sleep(SETTLE)
+        figures = measure_chromium(driver, seconds)
+        figures['presents'] = 0
+        return figures
+    finally:
+        if driver:
+            driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
 def native_scene(game, scene, seconds):
     program = wp.Program('Zindara', wp.our_command(game), NATIVE_KEYS[scene], SETTLE)
     return wp.run_once(program, seconds, None)
@@ -297,10 +333,16 @@ def main():
     parser.add_argument('--verbose', action='store_true', help="every run's figures")
     parser.add_argument('--throttled-only', action='store_true',
                         help='only the frame rate at CPU throttling')
+    parser.add_argument('--floor', action='store_true',
+                        help="also the idle board's page in parts, each on its own")
     args = parser.parse_args()
     sites = args.site or [os.path.join(ROOT, 'build-web', 'site')]
     wp.install_missing(['Zindara'])
     servers = {site: Server(site) for site in sites}
+    floor = floor_site() if args.floor else None
+    if floor:
+        servers[floor] = Server(floor)
+    floor_results = {name: [] for name, _ in FLOOR}
     scenes = ['menu', 'idle board', 'played board']
     browser_results = {(site, s): [] for site in sites for s in scenes}
     native_results = {s: [] for s in NATIVE_KEYS}
@@ -311,9 +353,14 @@ def main():
             runs = [] if args.throttled_only else (
                 [(site, s) for site in sites for s in scenes] + [(None, s) for s in NATIVE_KEYS])
             runs += [(site, 'throttled') for site in sites]
+            if floor and not args.throttled_only:
+                runs += [(floor, name) for name, _ in FLOOR]
             shift = r % len(runs)
             for site, scene in runs[shift:] + runs[:shift]:
-                if scene == 'throttled':
+                if site == floor:
+                    figures = floor_scene(servers[floor].url, dict(FLOOR)[scene], args.seconds)
+                    floor_results[scene].append(figures)
+                elif scene == 'throttled':
                     fps[site].append(throttled(servers[site].url, args.seconds, args.throttle))
                     figures = {'cpu': 0, 'wakeups': 0, 'fps': fps[site][-1]}
                 elif site:
@@ -331,6 +378,8 @@ def main():
         for server in servers.values():
             server.stop()
         wp.stop_all()
+        if floor:
+            shutil.rmtree(floor, ignore_errors=True)
     for site in sites:
         print('%s at %gx CPU throttling, a board played a move whenever it rests: %s game frames '
               'a second (%s moves in each %g s)' % (
@@ -361,6 +410,13 @@ def main():
                 print('%s, %s, Chromium CPU %% by process: %s' % (
                     os.path.basename(site.rstrip('/')), scene, ', '.join(
                         '%s %.2f' % (k, statistics.median(v)) for k, v in sorted(kinds.items()))))
+    if floor and not args.throttled_only:
+        print('| floor page | Chromium CPU % | Chromium wake-ups/s |')
+        print('|---|---|---|')
+        for name, _ in FLOOR:
+            f = floor_results[name]
+            print('| %s | %s | %s |' % (name, cell([x['cpu'] for x in f]),
+                                      cell([x['wakeups'] for x in f], '{:.0f}')))
     model, count, cores = wp.machine()
     load_after = os.getloadavg()
     print('%d rounds of %g s, medians (lowest–highest); %s, %d cores, measured on cores %s; '
