@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "FrontEndFixture.h"
 #include "frontend/FrontEndJson.h"
@@ -35,6 +38,39 @@ TEST_F(TimelineTest, WithoutAnySoundTheOpeningReachesTheTitleByCountingAndHoldsT
         fe_->updateAndDraw(display_.lock());
     }
     EXPECT_EQ(fe_->tick, 591);
+}
+
+// The pictures with words come in the language the front end is made with: the splash, the
+// title, the captions and the dialog at once, so the opening already shows them; English asks for
+// no language's picture.
+TEST_F(TimelineTest, PicturesWithWordsComeInTheLanguageGivenAtTheStart) {
+    constexpr Pixel kGerman = rgb565(20, 40, 250);
+    const PictureLoader synthetic = SyntheticPictures({183, 184, 273, 280}).loader();
+    std::vector<std::string> asked;
+    const LanguagePictureLoader german = [&](int id, bool keyed, std::string_view language) {
+        asked.push_back(std::to_string(id) + " " + std::string(language));
+        auto p = synthetic(id, keyed);
+        if (id == 183 && language == "de") {
+            p->fill(kGerman);
+        }
+        return p;
+    };
+    const Translation de = Translation::load("de");
+    fe_ =
+        std::make_unique<FrontEnd>(display_.lock(), 0, *settings_, sound_, synthetic, &de, german);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"183 de", "184 de", "273 de", "280 de"}));
+    runUntilTick(60);  // the splash held, under the last of its fade in
+    EXPECT_EQ(display_.backBuffer().pixel(120, 10),
+              Rasterizer::blend(rgb565(0, 0, 0), kGerman, 255 - 5 * 48));
+
+    asked.clear();
+    const Translation en = Translation::load("en");
+    for (const Translation* english : {&en, static_cast<const Translation*>(nullptr)}) {
+        fe_ = std::make_unique<FrontEnd>(display_.lock(), 0, *settings_, sound_, synthetic, english,
+                                         german);
+        EXPECT_TRUE(asked.empty());
+    }
 }
 
 TEST_F(TimelineTest, MenuOnTheTitleFadesToTheMainMenuWhichHoldsAt591) {
