@@ -25,8 +25,10 @@ bool pixelCopies = false;  // set once, by the command line, before anything is 
 bool writeFile(const std::string& path, std::span<const std::uint8_t> head,
                std::span<const std::uint8_t> body) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    bool ok = out != nullptr && std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
-              std::fwrite(body.data(), 1, body.size(), out) == body.size();
+    bool ok = out != nullptr;
+    for (const auto part : {head, body}) {
+        ok = ok && (part.empty() || std::fwrite(part.data(), 1, part.size(), out) == part.size());
+    }
     if (out != nullptr) {
         ok = std::fclose(out) == 0 && ok;
     }
