@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PuzzleApp.h"
 
+#include <algorithm>
+
+#include "frontend/ResourceStages.h"
 #include "platform/FrameRate.h"
 #include "platform/Random.h"
 
@@ -109,6 +112,20 @@ void PuzzleApp::onShutdown() {
 bool PuzzleApp::keepsScreenAwake() const {
     // The open back-menu sign stops the clock: a player who walks away may get the screensaver.
     return mode == 1 && board_ && board_->inPlay() && board_->BackMenuState == 0;
+}
+
+int PuzzleApp::resourceStage() const {
+    if (mode == 0 && frontEnd_ && !frontEnd_->startGameRequested && !pendingStart_) {
+        return stageNumber(frontEnd_->resourceStage());
+    }
+    return kLastStage;
+}
+
+int PuzzleApp::inputResourceStage() const {
+    if (mode == 0 && frontEnd_) {
+        return std::max(stageNumber(frontEnd_->inputResourceStage()), resourceStage());
+    }
+    return kLastStage;
 }
 
 void PuzzleApp::onStoreNow() {

@@ -52,6 +52,8 @@ class PuzzleApp : public Game {
     void onStylusUp(int x, int y) override;
     // A board in play, not ended and not waiting at the back-menu sign.
     bool keepsScreenAwake() const override;
+    int resourceStage() const override;
+    int inputResourceStage() const override;
 
     // Acts in the next frame as if the front end had asked for a game of that mode.
     void requestStart(bool practice) { pendingStart_ = practice; }

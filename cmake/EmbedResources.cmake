@@ -30,7 +30,7 @@ foreach(kind ${resource_kinds})
             string(APPEND blobs "asm(\".section .rodata\\n.balign 16\\n.global ${symbol}\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.global ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
         endif()
         string(APPEND declarations "extern \"C\" const unsigned char ${symbol}[];\nextern \"C\" const unsigned char ${symbol}_end[];\n")
-        string(APPEND rows "    {ResourceType::${type}, ${stem}, ${symbol}, ${symbol}_end},\n")
+        string(APPEND rows "    {ResourceType::${type}, ${stem}, ${symbol}, ${symbol}_end, 0, 0},\n")
     endforeach()
 endforeach()
 # The pictures with words in another language: resources/bitmap/LANGUAGE/ID.png.
@@ -53,7 +53,7 @@ foreach(path ${language_files})
         string(APPEND blobs "asm(\".section .rodata\\n.balign 16\\n.global ${symbol}\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.global ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
     endif()
     string(APPEND declarations "extern \"C\" const unsigned char ${symbol}[];\nextern \"C\" const unsigned char ${symbol}_end[];\n")
-    string(APPEND language_rows "    {\"${language}\", ${stem}, ${symbol}, ${symbol}_end},\n")
+    string(APPEND language_rows "    {\"${language}\", ${stem}, ${symbol}, ${symbol}_end, 0, 0},\n")
 endforeach()
 set(ZINDARA_RESOURCE_FILES ${resource_files})
 set(generated ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
@@ -65,10 +65,10 @@ ${blobs}
 ${declarations}
 namespace {
 const ResourceEntry kEntries[] = {
-${rows}    {ResourceType::Bitmap, -1, nullptr, nullptr},
+${rows}    {ResourceType::Bitmap, -1, nullptr, nullptr, 0, 0},
 };
 const LanguagePictureEntry kLanguageEntries[] = {
-${language_rows}    {\"\", -1, nullptr, nullptr},
+${language_rows}    {\"\", -1, nullptr, nullptr, 0, 0},
 };
 }  // namespace
 
@@ -79,6 +79,14 @@ std::span<const ResourceEntry> embeddedResources() {
 std::span<const LanguagePictureEntry> languagePictures() {
     return std::span<const LanguagePictureEntry>(
         kLanguageEntries, sizeof(kLanguageEntries) / sizeof(kLanguageEntries[0]) - 1);
+}
+
+// Embedded: every resource is there from the start.
+bool resourceArrived(ResourceType, int) {
+    return true;
+}
+bool resourceStageArrived(int) {
+    return true;
 }
 
 }  // namespace zindara

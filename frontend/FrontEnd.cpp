@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/FrontEnd.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "frontend/ScreenDraw.h"
@@ -164,6 +165,25 @@ void FrontEnd::playRandomCry() {
 
 void FrontEnd::startMenuMusic() {
     musicChannel_ = play(kMenuMusic);
+}
+
+Stage FrontEnd::resourceStage() const {
+    const int next = isHoldBreach(tick + 1) ? tick : tick + 1;
+    Stage stage = phaseStageAt(next);
+    // That frame's musicWatch starts the next piece when the music has ended.
+    if (musicChannel_ >= 0 && mixer_) {
+        const Channel* music = mixer_->channel(musicChannel_);
+        if (music == nullptr || !music->isPlaying()) {
+            const int wave = kWaveIds[next >= kOpeningMusicTurn ? kMenuMusic : kOpeningMusic2];
+            stage = std::max(stage, stageOf(ResourceType::Wave, wave));
+        }
+    }
+    return stage;
+}
+
+// A tap in the opening starts the menu's music at once, and one on the menu may open the chest.
+Stage FrontEnd::inputResourceStage() const {
+    return std::max(resourceStage(), Stage::kMenu);
 }
 
 void FrontEnd::updateAndDraw(Rasterizer& r) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/MenuButtonSet.h"
+#include "frontend/ResourceStages.h"
 #include "frontend/TapTargets.h"
 #include "frontend/TextScroller.h"
 #include "frontend/Timeline.h"
@@ -78,6 +79,11 @@ class FrontEnd {
     };
     // The targets on show, in the screen's order: by rows from the top, each row from the left.
     std::vector<TapTarget> tapTargets() const;
+
+    // The stages of the program's resources that the next frame needs (the music it would start
+    // included), and that a tap or key may need now.
+    Stage resourceStage() const;
+    Stage inputResourceStage() const;
 
     // The button set's handlers.
     void onButtonPress(int id);

@@ -66,6 +66,11 @@ class Game {
     virtual void onStylusUp(int /*x*/, int /*y*/) {}
     // True while the player is busy with something the screensaver must not cover.
     virtual bool keepsScreenAwake() const { return false; }
+    // Where the program's resources arrive after its start, in stages (the browser's), the
+    // host runs the next frame only once every stage up to this one is in, and holds input back
+    // (with the frames after it) until the stage that input may need now is in.
+    virtual int resourceStage() const { return 0; }
+    virtual int inputResourceStage() const { return resourceStage(); }
 
     Host& host() { return host_; }
 

@@ -48,11 +48,11 @@ bool pngSize(std::span<const std::uint8_t> png, int& width, int& height) {
     return true;
 }
 
-// Decoded when first drawn; embedded bytes live as long as the program.
-std::unique_ptr<Surface> lazyPicture(std::span<const std::uint8_t> png) {
-    int width = 0;
-    int height = 0;
-    if (!pngSize(png, width, height)) {
+// Decoded when first drawn; the bytes live as long as the program. Its size comes from the
+// resource's row where the row knows it (the bytes may not have arrived yet), or else from the
+// picture's header.
+std::unique_ptr<Surface> lazyPicture(std::span<const std::uint8_t> png, int width, int height) {
+    if ((width <= 0 || height <= 0) && !pngSize(png, width, height)) {
         return nullptr;
     }
     return std::make_unique<Surface>(width, height, [png](Surface& target) {
@@ -65,6 +65,10 @@ std::unique_ptr<Surface> lazyPicture(std::span<const std::uint8_t> png) {
                 target.data());
         }
     });
+}
+
+std::span<const std::uint8_t> bytesOf(const unsigned char* begin, const unsigned char* end) {
+    return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 struct DecodedPictures {
@@ -87,18 +91,19 @@ void keepDecodedPicturesForTesting(bool keep) {
 }
 
 std::unique_ptr<Surface> loadPicture(int id) {
-    const auto bytes = findResource(ResourceType::Bitmap, id);
-    if (!bytes) {
+    const ResourceEntry* entry = findResourceEntry(ResourceType::Bitmap, id);
+    if (entry == nullptr) {
         return nullptr;
     }
+    const std::span<const std::uint8_t> bytes = bytesOf(entry->begin, entry->end);
     DecodedPictures& kept = decodedPictures();
     if (!kept.keep) {
-        return lazyPicture(*bytes);
+        return lazyPicture(bytes, entry->width, entry->height);
     }
     // By the resource's bytes, so a hidden resource stays hidden.
-    auto& decoded = kept.byResource[bytes->data()];
+    auto& decoded = kept.byResource[bytes.data()];
     if (decoded == nullptr) {
-        decoded = decodePicture(*bytes);
+        decoded = decodePicture(bytes);
     }
     return decoded != nullptr ? std::make_unique<Surface>(*decoded) : nullptr;
 }
@@ -112,8 +117,11 @@ std::unique_ptr<Surface> loadKeyedPicture(int id, Pixel key) {
 }
 
 std::unique_ptr<Surface> loadLanguagePicture(int id, std::string_view language, bool keyed) {
-    const auto bytes = findLanguagePicture(language, id);
-    std::unique_ptr<Surface> picture = bytes ? lazyPicture(*bytes) : loadPicture(id);
+    const LanguagePictureEntry* entry = findLanguagePictureEntry(language, id);
+    std::unique_ptr<Surface> picture =
+        entry != nullptr
+            ? lazyPicture(bytesOf(entry->begin, entry->end), entry->width, entry->height)
+            : loadPicture(id);
     if (picture && keyed) {
         picture->setColorKey(kMagenta);
     }

@@ -13,35 +13,52 @@ std::vector<int>& hiddenIds(ResourceType type) {
     return hidden[static_cast<int>(type)];
 }
 
+bool hidden(ResourceType type, int id) {
+    const std::vector<int>& ids = hiddenIds(type);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 }  // namespace
 
-std::optional<std::span<const std::uint8_t>> findResource(ResourceType type, int id) {
-    const std::vector<int>& hidden = hiddenIds(type);
-    if (std::find(hidden.begin(), hidden.end(), id) != hidden.end()) {
-        return std::nullopt;
+const ResourceEntry* findResourceEntry(ResourceType type, int id) {
+    if (hidden(type, id)) {
+        return nullptr;
     }
     for (const ResourceEntry& e : embeddedResources()) {
         if (e.type == type && e.id == id) {
-            return std::span<const std::uint8_t>(e.begin,
-                                                 static_cast<std::size_t>(e.end - e.begin));
+            return &e;
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+const LanguagePictureEntry* findLanguagePictureEntry(std::string_view language, int id) {
+    if (hidden(ResourceType::Bitmap, id)) {
+        return nullptr;
+    }
+    for (const LanguagePictureEntry& e : languagePictures()) {
+        if (e.id == id && e.language == language) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::span<const std::uint8_t>> findResource(ResourceType type, int id) {
+    const ResourceEntry* e = findResourceEntry(type, id);
+    if (e == nullptr) {
+        return std::nullopt;
+    }
+    return std::span<const std::uint8_t>(e->begin, static_cast<std::size_t>(e->end - e->begin));
 }
 
 std::optional<std::span<const std::uint8_t>> findLanguagePicture(std::string_view language,
                                                                  int id) {
-    const std::vector<int>& hidden = hiddenIds(ResourceType::Bitmap);
-    if (std::find(hidden.begin(), hidden.end(), id) != hidden.end()) {
+    const LanguagePictureEntry* e = findLanguagePictureEntry(language, id);
+    if (e == nullptr) {
         return std::nullopt;
     }
-    for (const LanguagePictureEntry& e : languagePictures()) {
-        if (e.id == id && e.language == language) {
-            return std::span<const std::uint8_t>(e.begin,
-                                                 static_cast<std::size_t>(e.end - e.begin));
-        }
-    }
-    return std::nullopt;
+    return std::span<const std::uint8_t>(e->begin, static_cast<std::size_t>(e->end - e->begin));
 }
 
 void hideResourcesForTesting(ResourceType type, std::vector<int> ids) {

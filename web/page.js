@@ -30,6 +30,7 @@
     otherTab: 'Zindara is already open in another tab. It starts here when that tab is closed.',
     setAside: 'Your stored progress was damaged. It is kept aside, and Zindara saves afresh from now on.',
     updateReady: 'A new version of Zindara is ready: it starts the next time you open it.',
+    holding: 'Loading…',
   };
 
   // The room the page keeps around the picture, in CSS pixels.
@@ -187,6 +188,126 @@
     return;
   }
 
+  // The game's resources come in files of their own (packs.js names them), in the order the
+  // game needs them: the first frame's with the program, the rest one after another behind it,
+  // each written into the memory the program keeps for it as its bytes arrive. Test mode takes
+  // every file, every language's too, before the program starts.
+  const PACKS = window.zindaraPacks || { languages: ['en'], packs: [] };
+  const preferences = [params.get('lang') || ''].concat(navigator.languages || [navigator.language])
+    .filter((l) => l);
+  // As the program chooses (lang/Language.cpp): the name, its language without the region, then
+  // that language in any region; the first preference the game has, English when none.
+  function matchLanguage(name, available) {
+    let region = false;
+    const wanted = Array.from(name.split(/[.@]/)[0]).map((c) => {
+      if (c === '-' || c === '_') {
+        region = true;
+        return '_';
+      }
+      return region ? c.toUpperCase() : c.toLowerCase();
+    }).join('');
+    if (wanted === 'c' || wanted === 'posix') {
+      return 'en';
+    }
+    const base = wanted.split('_')[0];
+    return [wanted, base].find((code) => code && available.includes(code))
+      || available.find((code) => code.startsWith(base + '_')) || '';
+  }
+  const shownLanguage = preferences.map((p) => matchLanguage(p, PACKS.languages))
+    .find((l) => l) || 'en';
+  const packs = PACKS.packs.map((p, index) => Object.assign({
+    index, received: 0, written: 0, address: 0, chunks: [], complete: false, told: false,
+  }, p)).filter((p) => !p.language || testMode || p.language === shownLanguage)
+    // By stage, a language's pictures before the stage's own file.
+    .sort((a, b) => a.stage - b.stage || (b.language ? 1 : 0) - (a.language ? 1 : 0));
+  const firstPacks = testMode ? packs : packs.filter((p) => p.stage === 0);
+  const laterPacks = packs.filter((p) => !firstPacks.includes(p));
+  let packFailed = false;
+  zindara.language = shownLanguage;
+  zindara.packsArrived = () => packs.filter((p) => p.told).map((p) => p.file);
+  zindara.holding = false;
+
+  function deliverPack(p) {
+    if (p.address && p.complete && !p.told) {
+      p.told = true;
+      Module._zindara_pack_arrived(edition, p.index);
+    }
+  }
+  function putPack(p, bytes) {
+    if (p.written + bytes.length > p.size) {
+      throw new Error(p.file + ': longer than ' + p.size);
+    }
+    if (p.address) {
+      Module.HEAPU8.set(bytes, p.address + p.written);
+      p.written += bytes.length;
+    } else {
+      p.chunks.push(bytes);
+    }
+  }
+  // A file into the program's memory, or kept until the program has memory for it.
+  function fetchPack(p) {
+    return fetch(p.file, { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok || !response.body) {
+        throw new Error(p.file + ': ' + response.status);
+      }
+      const reader = response.body.getReader();
+      const next = () => reader.read().then(({ done, value }) => {
+        if (done) {
+          if (p.received !== p.size) {
+            throw new Error(p.file + ': ' + p.received + ' bytes of ' + p.size);
+          }
+          p.complete = true;
+          deliverPack(p);
+          return undefined;
+        }
+        p.received += value.byteLength;
+        putPack(p, value);
+        loadingProgress();
+        return next();
+      });
+      return next();
+    }).catch((error) => {
+      if (!packFailed) {
+        packFailed = true;
+        gauge.hidden = true;
+        console.warn(String(error));
+        tell(TEXT.cannotLoad, true);
+      }
+      throw error;
+    });
+  }
+  const inTurn = (list) => list.reduce((before, p) => before.then(() => fetchPack(p)),
+    Promise.resolve());
+  // What the program calls once it keeps memory for the files: what has come so far goes in.
+  function takePacks() {
+    for (const p of packs) {
+      if (!p.address) {
+        p.address = Module._zindara_pack_memory(p.index);
+        if (p.address) {
+          const kept = p.chunks;
+          p.chunks = [];
+          kept.forEach((bytes) => putPack(p, bytes));
+        }
+      }
+      deliverPack(p);
+    }
+  }
+  // The gauge counts the program and the first frame's files; the word while the game waits
+  // counts the rest.
+  const loading = { received: 0, total: 0 };
+  function loadingProgress() {
+    const sum = (list, key) => list.reduce((n, p) => n + p[key], 0);
+    // Until the program's length is known, the whole is not.
+    if (loading.total) {
+      const total = loading.total + sum(firstPacks, 'size');
+      showProgress((loading.received + sum(firstPacks, 'received')) / total);
+    }
+    if (zindara.holding) {
+      const later = laterPacks.length ? sum(laterPacks, 'received') / sum(laterPacks, 'size') : 1;
+      noteText.textContent = TEXT.holding + ' ' + Math.floor(100 * later) + ' %';
+    }
+  }
+
   // Made at the first frame: a canvas without a context shows the loading picture behind it.
   let context = null;
   let picture = null; // the program's RGBA picture, read where it lies in the program's memory
@@ -217,8 +338,7 @@
     canvas,
     zindaraTestMode: testMode,
     // The languages to show the game in, best first: ?lang=xx, then the browser's own.
-    zindaraLanguages: [params.get('lang') || ''].concat(navigator.languages || [navigator.language])
-      .filter((l) => l).join(':'),
+    zindaraLanguages: preferences.join(':'),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     preRun: [() => {
@@ -255,6 +375,23 @@
       edition = address;
       zindara.ready = true;
       zindara.startedAt = performance.now();
+      const own = Module.UTF8ToString(Module._zindara_language(edition));
+      if (own !== shownLanguage) {
+        console.warn('The page chose ' + shownLanguage + ' and the game ' + own);
+      }
+    },
+    zindaraTakePacks: takePacks,
+    // The game waits for files still on their way: a word in the room around the picture (the
+    // gauge says it before the first frame).
+    zindaraHolding(holding) {
+      zindara.holding = holding;
+      zindara.holds = (zindara.holds || 0) + (holding ? 1 : 0);
+      if (holding && context) {
+        say(TEXT.holding, true);
+        loadingProgress();
+      } else if (!holding && noteText.textContent.startsWith(TEXT.holding)) {
+        hideNote();
+      }
     },
     // The parts (left, top, right, bottom) of the picture at `rgba` that changed.
     zindaraShow(rgba, parts, count) {
@@ -647,17 +784,18 @@
       return response;
     }
     const reader = response.body.getReader();
-    let received = 0;
+    loading.total = total;
     const stream = new ReadableStream({
       async pull(controller) {
         const { done, value } = await reader.read();
         if (done) {
-          showProgress(1);
+          loading.received = loading.total;
+          loadingProgress();
           controller.close();
           return;
         }
-        received += value.byteLength;
-        showProgress(received / total);
+        loading.received = Math.min(loading.received + value.byteLength, total);
+        loadingProgress();
         controller.enqueue(value);
       },
       cancel(reason) {
@@ -686,14 +824,27 @@
     };
   }
 
+  let packsLoaded = null;
+  const allPacks = new Promise((resolve, reject) => { packsLoaded = { resolve, reject }; });
+  allPacks.catch(() => {}); // said on the page already
   function start() {
     gauge.hidden = false;
     layout();
-    loadProgram();
-    const script = document.createElement('script');
-    script.src = 'zindara.js';
-    script.onerror = () => tell(TEXT.cannotLoad, true);
-    document.body.appendChild(script);
+    const first = Promise.all(firstPacks.map(fetchPack));
+    // The later files follow the first frame's, one at a time, so they never take its bandwidth.
+    first.then(() => inTurn(laterPacks)).then(packsLoaded.resolve, packsLoaded.reject);
+    const program = () => {
+      loadProgram();
+      const script = document.createElement('script');
+      script.src = 'zindara.js';
+      script.onerror = () => tell(TEXT.cannotLoad, true);
+      document.body.appendChild(script);
+    };
+    if (testMode) {
+      first.then(program, () => {});
+    } else {
+      program();
+    }
   }
 
   // The offline worker (sw.js). A new build's worker takes over as soon as it has every file: a
@@ -714,7 +865,25 @@
         tell(TEXT.updateReady);
       }
     });
-    workers.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+    const register = () => {
+      workers.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+      // The first visit's own language came before the worker ran: it keeps that file now.
+      const own = packs.filter((p) => p.language).map((p) => p.file);
+      if (own.length) {
+        workers.ready.then((registration) => {
+          if (registration.active) {
+            registration.active.postMessage({ keep: own });
+          }
+        }).catch(() => {});
+      }
+    };
+    // A first visit's worker fetches every file of the build: only once the game has its own,
+    // so that it never takes their bandwidth. A page it serves asks it for an update at once.
+    if (controlled) {
+      register();
+    } else {
+      allPacks.then(register, () => {});
+    }
   }
 
   // One game at a time: a second tab would play against the same stored game. It waits for the

@@ -69,7 +69,8 @@ class KitSound : public Sound {
         sample_.reset();
         pending_ = {};
         const auto bytes = findResource(ResourceType::Wave, waveId);
-        if (!bytes || !looksLikeWave(*bytes)) {
+        // Bytes still on their way (the browser's) are checked when decoded.
+        if (!bytes || (resourceArrived(ResourceType::Wave, waveId) && !looksLikeWave(*bytes))) {
             return kSoundFailed;
         }
         pending_ = *bytes;

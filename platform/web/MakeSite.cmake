@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Copies the page, its loading picture and its icons beside zindara.js and zindara.wasm and
-# writes the offline worker, whose cache is named after the digest of every file it keeps.
+# Copies the page, its loading picture and its icons beside zindara.js, zindara.wasm and the
+# resources' files and writes the offline worker, whose cache is named after the digest of every
+# file it keeps.
 file(GLOB page_files ${SOURCE}/web/*.html ${SOURCE}/web/*.js ${SOURCE}/web/*.webmanifest
      ${SOURCE}/web/*.css ${SOURCE}/web/*.png)
 file(COPY ${page_files} DESTINATION ${SITE})
@@ -17,12 +18,19 @@ set(digests "")
 file(GLOB_RECURSE kept RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM kept sw.js)
 list(SORT kept)
+# A language's pictures are kept once a page has shown that language; the rest at once.
+set(language_files "")
 foreach(name ${kept})
     file(SHA256 ${SITE}/${name} digest)
     string(APPEND digests "${name}:${digest}\n")
-    string(APPEND files "'${name}', ")
+    if(name MATCHES "^res-[a-z][a-zA-Z_]*\\.[0-9a-f]+\\.bin$")
+        string(APPEND language_files "'${name}', ")
+    else()
+        string(APPEND files "'${name}', ")
+    endif()
 endforeach()
 string(SHA256 BUNDLE_DIGEST "${digests}")
 string(SUBSTRING ${BUNDLE_DIGEST} 0 16 BUNDLE_DIGEST)
 set(BUNDLE_FILES "'./', ${files}")
+set(LANGUAGE_FILES "${language_files}")
 configure_file(${SOURCE}/web/sw.js.in ${SITE}/sw.js @ONLY)

@@ -17,6 +17,7 @@ EM_JS(void, zindara_js_show, (const std::uint8_t* rgba, const zindara::Rect* par
       { Module.zindaraShow(rgba, parts, count); });
 EM_JS(void, zindara_js_persist, (), { Module.zindaraPersist(); });
 EM_JS(void, zindara_js_ended, (), { Module.zindaraEnded(); });
+EM_JS(void, zindara_js_holding, (int holding), { Module.zindaraHolding(!!holding); });
 
 namespace zindara {
 
@@ -141,9 +142,26 @@ WebFrame::WebFrame(WebSoundKit& soundKit) : soundKit_(soundKit) {}
 void WebFrame::run(Game& game, std::string settingsPath) {
     game_ = &game;
     settingsPath_ = std::move(settingsPath);
+    if (resourceStageArrived(0)) {
+        start();
+    } else {
+        holdingShown_ = true;
+        zindara_js_holding(1);
+    }
+}
+
+void WebFrame::resourcesArrived() {
+    if (!started_ && game_ != nullptr && resourceStageArrived(0)) {
+        start();
+    }
+}
+
+void WebFrame::start() {
+    started_ = true;
+    showHolding();
     // Until the first frame is drawn the canvas shows the page's loading picture; the page opens it
     // (without alpha) at that frame, the game's, so the page's start is measured to it.
-    if (!game.onInit() || shutDown_) {
+    if (!game_->onInit() || shutDown_) {
         game_ = nullptr;
         zindara_js_ended();
         return;
@@ -160,6 +178,15 @@ void WebFrame::run(Game& game, std::string settingsPath) {
     // The first frame is due at once, as the pacer has it.
     nextFrame_ = emscripten_get_now();
     schedule();
+}
+
+// The page says a word while the game waits for its resources.
+void WebFrame::showHolding() {
+    const bool holding = !started_ || gate_.holding();
+    if (holding != holdingShown_) {
+        holdingShown_ = holding;
+        zindara_js_holding(holding ? 1 : 0);
+    }
 }
 
 void WebFrame::schedule() {
@@ -184,10 +211,21 @@ void WebFrame::frameDue() {
     // held up for longer than a frame starts again from now.
     const double now = emscripten_get_now();
     nextFrame_ = now - nextFrame_ > kSlotMs ? now + kSlotMs : nextFrame_ + kSlotMs;
+    // Waiting for resources, the game runs no frame (the sound plays on) and comes back to it
+    // at a later slot.
+    const bool mayRun = gate_.frameMayRun(*game_);
+    showHolding();
+    if (!mayRun) {
+        soundKit_.feed();
+        persistIfWritten();
+        schedule();
+        return;
+    }
     game_->onFrame();
     ++framesRun_;
     if (restart_) {
         restart_ = false;
+        gate_.clear();
         if (!game_->onInit()) {
             shutDown_ = true;
             game_ = nullptr;
@@ -235,45 +273,49 @@ void WebFrame::shutdown() {
 }
 
 void WebFrame::stylus(int kind, int x, int y) {
-    if (game_ == nullptr || shutDown_ || restart_) {
+    if (game_ == nullptr || !started_ || shutDown_ || restart_) {
         return;
     }
     switch (kind) {
         case 0:
             if (!stylusDown_) {
                 stylusDown_ = true;
-                game_->onStylusDown(x, y);
+                gate_.input(*game_, [x, y](Game& g) { g.onStylusDown(x, y); });
             }
             break;
         case 1:
             if (stylusDown_) {
-                game_->onStylusMove(x, y);
+                gate_.input(*game_, [x, y](Game& g) { g.onStylusMove(x, y); });
             }
             break;
         default:
             if (stylusDown_) {
                 stylusDown_ = false;
-                game_->onStylusUp(x, y);
+                gate_.input(*game_, [x, y](Game& g) { g.onStylusUp(x, y); });
             }
             break;
     }
+    showHolding();
     persistIfWritten();
 }
 
 void WebFrame::key(bool down, int key) {
-    if (game_ == nullptr || shutDown_ || restart_) {
+    if (game_ == nullptr || !started_ || shutDown_ || restart_) {
         return;
     }
-    if (down) {
-        game_->onKeyDown(key);
-    } else {
-        game_->onKeyUp(key);
-    }
+    gate_.input(*game_, [down, key](Game& g) {
+        if (down) {
+            g.onKeyDown(key);
+        } else {
+            g.onKeyUp(key);
+        }
+    });
+    showHolding();
     persistIfWritten();
 }
 
 void WebFrame::setHidden(bool hidden) {
-    if (game_ == nullptr || shutDown_ || restart_ || hidden == hidden_) {
+    if (game_ == nullptr || !started_ || shutDown_ || restart_ || hidden == hidden_) {
         return;
     }
     hidden_ = hidden;

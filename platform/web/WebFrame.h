@@ -7,6 +7,8 @@
 
 #include "platform/Game.h"
 #include "platform/Rasterizer.h"
+#include "platform/ResourceGate.h"
+#include "platform/ResourceTable.h"
 #include "platform/Surface.h"
 #include "platform/web/WebSoundKit.h"
 
@@ -35,9 +37,12 @@ class WebFrame : public Host {
     // The sound kit is not owned; it must outlive the frame.
     explicit WebFrame(WebSoundKit& soundKit);
 
-    // Calls onInit and runs the game on the page's animation frames. The settings file is handed
-    // to the page's storage after every frame that wrote it.
+    // Calls onInit once the resources of the start are in, and runs the game on the page's
+    // timer, each frame once the resources it needs are in. The settings file is handed to the
+    // page's storage after every frame that wrote it.
     void run(Game& game, std::string settingsPath);
+    // Another of the resources' files is in.
+    void resourcesArrived();
 
     Display& display() override { return display_; }
     ScreenMetrics screenMetrics() const override { return ScreenMetrics{480, 640}; }
@@ -73,8 +78,10 @@ class WebFrame : public Host {
         bool shown_ = false;
     };
 
+    void start();
     void persistIfWritten();
     void schedule();
+    void showHolding();
 
     WebSoundKit& soundKit_;
     WebClock clock_;
@@ -89,6 +96,9 @@ class WebFrame : public Host {
     bool restart_ = false;  // the game ended itself and starts again after this frame
     bool hidden_ = false;
     bool stylusDown_ = false;
+    bool started_ = false;  // onInit has run
+    ResourceGate gate_{resourceStageArrived};
+    bool holdingShown_ = false;
 };
 
 }  // namespace zindara

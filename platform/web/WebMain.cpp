@@ -11,6 +11,7 @@
 #include "app/PuzzleApp.h"
 #include "lang/Language.h"
 #include "platform/headless/RecordingSoundKit.h"
+#include "platform/web/StreamedResources.h"
 #include "platform/web/WebFrame.h"
 #include "platform/web/WebSoundKit.h"
 #include "tools/replay/Replay.h"
@@ -19,6 +20,9 @@
 // In web/zindara.js: whether the page was opened for tests (?test), and the edition's address.
 EM_JS(int, zindara_js_test_mode, (), { return Module.zindaraTestMode ? 1 : 0; });
 EM_JS(void, zindara_js_started, (void* edition), { Module.zindaraStarted(edition); });
+// The page writes what it has of the resource files into the memory kept for them, now and then
+// as the rest arrives (zindara_pack_arrived tells of each file that is complete).
+EM_JS(void, zindara_js_take_packs, (), { Module.zindaraTakePacks(); });
 // The page's languages, best first, separated by colons (?lang=xx, then navigator.languages).
 EM_JS(char*, zindara_js_languages, (), { return allocateUTF8(Module.zindaraLanguages || ""); });
 
@@ -45,6 +49,7 @@ struct WebEdition {
     std::ostringstream replayOut;
     std::string reply;
     std::vector<std::uint8_t> rgba;
+    std::string language;
 };
 
 namespace {
@@ -128,6 +133,24 @@ EMSCRIPTEN_KEEPALIVE const char* zindara_command(WebEdition* e, const char* line
     return e->reply.c_str();
 }
 
+// Where the page writes the bytes of resource file `pack` (null: one the program does not
+// take), and that it has written them all.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* zindara_pack_memory(int pack) {
+    return zindara::packMemory(pack);
+}
+
+EMSCRIPTEN_KEEPALIVE void zindara_pack_arrived(WebEdition* e, int pack) {
+    zindara::packArrived(pack);
+    if (e != nullptr && e->frame) {
+        e->frame->resourcesArrived();
+    }
+}
+
+// The language the game shows, whose pictures the program takes.
+EMSCRIPTEN_KEEPALIVE const char* zindara_language(WebEdition* e) {
+    return e->language.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE unsigned zindara_game_frames(WebEdition* e) {
     return e->frame ? e->frame->framesRun() : 0;
 }
@@ -146,7 +169,12 @@ int main() {
     using namespace zindara;
     auto edition = std::make_unique<WebEdition>();
     edition->soundKit = std::make_unique<WebSoundKit>();
-    if (zindara_js_test_mode() != 0) {
+    // The page starts test mode once it has every file, each language's pictures too.
+    const bool testMode = zindara_js_test_mode() != 0;
+    edition->language = pageLanguage();
+    reserveResourcePacks(edition->language, testMode);
+    zindara_js_take_packs();
+    if (testMode) {
         edition->recording = std::make_unique<RecordingSoundKit>();
         edition->recording->useEmbeddedResources(true);
         edition->recording->useEmbeddedLengths(true);
@@ -159,8 +187,8 @@ int main() {
         return 0;
     }
     edition->frame = std::make_unique<WebFrame>(*edition->soundKit);
-    edition->app =
-        std::make_unique<PuzzleApp>(*edition->frame, AppOptions{kStoredSettings, pageLanguage()});
+    edition->app = std::make_unique<PuzzleApp>(*edition->frame,
+                                               AppOptions{kStoredSettings, edition->language});
     WebEdition* e = edition.release();  // the page owns it from here on
     zindara_js_started(e);
     e->frame->run(*e->app, kStoredSettings);
