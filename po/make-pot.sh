@@ -13,8 +13,9 @@ fresh=$(mktemp)
 errors=$(mktemp)
 trap 'rm -f "$fresh" "$errors"' EXIT
 # The template's header names no address for reports, and xgettext's warning about it is dropped.
-# The desktop entry and the AppStream template are read each as its own language (the metainfo
-# with the rules in packaging/its/, which msgfmt merges by) and follow the C++ sources' messages;
+# The desktop entry, the AppStream template and the page's script are read each as its own
+# language (the metainfo with the rules in packaging/its/, which msgfmt merges by) and follow the
+# C++ sources' messages;
 # the man page's paragraphs, headings and table rows come from po4a, which the build translates
 # the page with.
 code=() others=() pages=()
@@ -23,6 +24,7 @@ for source in "${sources[@]}"; do
     *.desktop) others+=("--language=Desktop $source") ;;
     *.metainfo.xml.in) others+=("--its=packaging/its/zindara-metainfo.its $source") ;;
     *.[1-9].in) pages+=("$source") ;;
+    *.js) others+=("--language=JavaScript $source") ;;
     *) code+=("$source") ;;
     esac
 done
@@ -36,8 +38,11 @@ xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=N_ \
 for ((i = 0; i < ${#others[@]}; ++i)); do
     read -r how source <<<"${others[i]}"
     parts+=("$fresh.$i")
-    xgettext "$how" --from-code=UTF-8 --add-comments=TRANSLATORS: --add-location=file \
-        --omit-header -o "${parts[-1]}" "$source" 2>>"$errors"
+    # A script's messages are marked N_('...') as the C++ sources' are.
+    keywords=()
+    [[ "$how" == --language=JavaScript ]] && keywords=(--keyword= --keyword=N_)
+    xgettext "$how" "${keywords[@]}" --from-code=UTF-8 --add-comments=TRANSLATORS: \
+        --add-location=file --omit-header -o "${parts[-1]}" "$source" 2>>"$errors"
 done
 if [[ ${#pages[@]} -gt 0 ]] && ! command -v po4a-updatepo >/dev/null; then
     echo "po/make-pot.sh: po4a-updatepo is missing (package po4a, which tools/install-deps.sh installs)" >&2

@@ -15,10 +15,16 @@
   const LOGICAL_W = 480; // the stylus space the game is told about, as on the desktop
   const LOGICAL_H = 640;
 
-  // Every sentence the page itself shows a player, in one place for translation.
+  // Every sentence the page itself shows a player, in one place for translation: those marked
+  // N_ are in the game's catalogue (po/), and the program gives them in the game's language
+  // once it runs.
+  const N_ = (english) => english;
   const TEXT = {
     fullScreen: 'Full screen',
-    loading: 'Loading',
+    // TRANSLATORS: the loading gauge's name, and the word beside the game's picture while it
+    // waits for pictures and sounds still on their way over the network (a percentage follows).
+    // A few letters at most.
+    loading: N_('Loading'),
     dismiss: 'Dismiss',
     noWebAssembly: 'Zindara needs a browser that runs WebAssembly, and this one does not.',
     cannotSave: 'Your progress cannot be saved in this browser window.',
@@ -30,7 +36,6 @@
     otherTab: 'Zindara is already open in another tab. It starts here when that tab is closed.',
     setAside: 'Your stored progress was damaged. It is kept aside, and Zindara saves afresh from now on.',
     updateReady: 'A new version of Zindara is ready: it starts the next time you open it.',
-    holding: 'Loading…',
   };
 
   // The room the page keeps around the picture, in CSS pixels.
@@ -304,7 +309,7 @@
     }
     if (zindara.holding) {
       const later = laterPacks.length ? sum(laterPacks, 'received') / sum(laterPacks, 'size') : 1;
-      noteText.textContent = TEXT.holding + ' ' + Math.floor(100 * later) + ' %';
+      noteText.textContent = TEXT.loading + ' ' + Math.floor(100 * later) + ' %';
     }
   }
 
@@ -375,6 +380,11 @@
       edition = address;
       zindara.ready = true;
       zindara.startedAt = performance.now();
+      for (const key of Object.keys(TEXT)) {
+        TEXT[key] = Module.ccall('zindara_translate', 'string', ['number', 'string'],
+          [edition, TEXT[key]]);
+      }
+      gauge.setAttribute('aria-label', TEXT.loading);
       const own = Module.UTF8ToString(Module._zindara_language(edition));
       if (own !== shownLanguage) {
         console.warn('The page chose ' + shownLanguage + ' and the game ' + own);
@@ -387,9 +397,9 @@
       zindara.holding = holding;
       zindara.holds = (zindara.holds || 0) + (holding ? 1 : 0);
       if (holding && context) {
-        say(TEXT.holding, true);
+        say(TEXT.loading, true);
         loadingProgress();
-      } else if (!holding && noteText.textContent.startsWith(TEXT.holding)) {
+      } else if (!holding && noteText.textContent.startsWith(TEXT.loading)) {
         hideNote();
       }
     },
@@ -814,7 +824,10 @@
         const source = counted(response);
         return WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(source, imports)
           : source.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
-      }).then((result) => receive(result.instance, result.module), (error) => {
+      }).then((result) => {
+        programIn.resolve();
+        receive(result.instance, result.module);
+      }, (error) => {
         const compiled = error instanceof WebAssembly.CompileError
           || error instanceof WebAssembly.LinkError;
         gauge.hidden = true;
@@ -824,15 +837,23 @@
     };
   }
 
-  let packsLoaded = null;
-  const allPacks = new Promise((resolve, reject) => { packsLoaded = { resolve, reject }; });
-  allPacks.catch(() => {}); // said on the page already
+  const promised = () => {
+    const p = {};
+    p.promise = new Promise((resolve, reject) => Object.assign(p, { resolve, reject }));
+    p.promise.catch(() => {}); // said on the page already
+    return p;
+  };
+  const packsLoaded = promised();
+  const allPacks = packsLoaded.promise;
+  const programIn = promised();
   function start() {
     gauge.hidden = false;
     layout();
     const first = Promise.all(firstPacks.map(fetchPack));
-    // The later files follow the first frame's, one at a time, so they never take its bandwidth.
-    first.then(() => inTurn(laterPacks)).then(packsLoaded.resolve, packsLoaded.reject);
+    // The later files follow the program and the first frame's, one at a time, so they never
+    // take their bandwidth.
+    Promise.all([first, testMode ? null : programIn.promise]).then(() => inTurn(laterPacks))
+      .then(packsLoaded.resolve, packsLoaded.reject);
     const program = () => {
       loadProgram();
       const script = document.createElement('script');

@@ -4,16 +4,19 @@
 milliseconds from navigation to the first paint of something of the game's own (the loading
 picture, or the game's first frame where the page has none) and to the game's first frame.
 
-    bench/web/start.py [--starts N] [--site DIR]
+    bench/web/start.py [--starts N] [--site DIR] [--gzip]
 
 The links are 10 Mbit/s with 40 ms latency, and 1.6 Mbit/s with 150 ms (a slow mobile
 network), paced by the server here rather than by DevTools' network conditions: those hold back
 the page's own requests but not the offline worker's, whose copy of zindara.wasm then arrives
 unthrottled and serves the page's request from the HTTP cache. Every response waits the latency,
-then all of them share the link's bandwidth. The site is build-web/site by default.
+then all of them share the link's bandwidth. The site is build-web/site by default. With --gzip
+the server compresses what compresses (as most hosts do for .wasm, .js, .css and .html) for a
+browser that accepts it; the byte counts are then what crossed the link.
 """
 import argparse
 import functools
+import gzip
 import http.server
 import os
 import shutil
@@ -69,8 +72,9 @@ class PacedHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{'.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'})
 
-    def __init__(self, *args, link, **kw):
+    def __init__(self, *args, link, packed, **kw):
         self.link = link
+        self.packed = packed
         super().__init__(*args, **kw)
 
     def send_head(self):
@@ -80,13 +84,42 @@ class PacedHandler(http.server.SimpleHTTPRequestHandler):
     def copyfile(self, source, out):
         self.link.send(out, source.read())
 
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, 'index.html')
+        if self.packed is None or 'gzip' not in self.headers.get('Accept-Encoding', '') \
+                or not os.path.isfile(path):
+            return super().do_GET()
+        if path not in self.packed:
+            with open(path, 'rb') as f:
+                raw = f.read()
+            small = gzip.compress(raw, 9)
+            self.packed[path] = small if len(small) < 0.9 * len(raw) else None
+        if self.packed[path] is None:
+            return super().do_GET()
+        time.sleep(self.link.latency)
+        self.send_response(200)
+        self.send_header('Content-Type', self.guess_type(path))
+        self.send_header('Content-Encoding', 'gzip')
+        self.send_header('Content-Length', str(len(self.packed[path])))
+        self.end_headers()
+        self.link.send(self.wfile, self.packed[path])
+        return None
+
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the browser went away at the end of a run
+
     def log_message(self, *args):
         pass
 
 
 class Server:
-    def __init__(self, root, link):
-        handler = functools.partial(PacedHandler, directory=root, link=link)
+    def __init__(self, root, link, packed=None):
+        handler = functools.partial(PacedHandler, directory=root, link=link, packed=packed)
         self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.httpd.daemon_threads = True
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
@@ -97,8 +130,8 @@ class Server:
         self.httpd.server_close()
 
 
-def first_visit(site, bandwidth, latency):
-    server = Server(site, Link(bandwidth, latency))
+def first_visit(site, bandwidth, latency, packed):
+    server = Server(site, Link(bandwidth, latency), packed)
     profile = tempfile.mkdtemp(prefix='zindara-bench-')
     driver = browser(profile)
     try:
@@ -116,10 +149,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--starts', type=int, default=5, help='first visits per link')
     parser.add_argument('--site', default=os.path.join(ROOT, 'build-web', 'site'))
+    parser.add_argument('--gzip', action='store_true', help='compress what compresses')
     args = parser.parse_args()
-    print('First visit (%s), medians of %d, ms from navigation:' % (args.site, args.starts))
+    packed = {} if args.gzip else None
+    print('First visit (%s%s), medians of %d, ms from navigation:' % (
+        args.site, ', gzip' if args.gzip else '', args.starts))
     for name, bandwidth, latency in LINKS:
-        runs = [first_visit(args.site, bandwidth, latency) for _ in range(args.starts)]
+        runs = [first_visit(args.site, bandwidth, latency, packed) for _ in range(args.starts)]
         print('  %-20s own picture %6.0f   first frame %6.0f   (%.2f MiB before it)  each: %s' % (
             name, statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs),
             statistics.median(r[2] for r in runs) / 2**20,

@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/PuzzleApp.h"
+#include "lang/Catalogue.h"
 #include "lang/Language.h"
 #include "platform/headless/RecordingSoundKit.h"
 #include "platform/web/StreamedResources.h"
@@ -50,6 +52,8 @@ struct WebEdition {
     std::string reply;
     std::vector<std::uint8_t> rgba;
     std::string language;
+    std::optional<Translation> translation;  // of the page's own sentences
+    std::string translated;
 };
 
 namespace {
@@ -144,6 +148,15 @@ EMSCRIPTEN_KEEPALIVE void zindara_pack_arrived(WebEdition* e, int pack) {
     if (e != nullptr && e->frame) {
         e->frame->resourcesArrived();
     }
+}
+
+// One of the page's sentences in the game's language (as it is where the catalogue has none).
+EMSCRIPTEN_KEEPALIVE const char* zindara_translate(WebEdition* e, const char* english) {
+    if (!e->translation) {
+        e->translation = zindara::Translation::load(e->language);
+    }
+    e->translated = std::string(e->translation->translate(english));
+    return e->translated.c_str();
 }
 
 // The language the game shows, whose pictures the program takes.

@@ -94,7 +94,7 @@ class StreamTest(unittest.TestCase):
         wait_for('the word', lambda: driver.execute_script(
             'return window.zindara.holding && window.zindara.noteShown()'))
         self.assertTrue(driver.execute_script(
-            'return document.getElementById("note-text").textContent').startswith('Loading…'))
+            'return document.getElementById("note-text").textContent').startswith('Loading '))
         frames = driver.execute_script('return window.zindara.gameFrames()')
         self.assertLess(self.state(driver)['frontEnd']['tick'], 539)
         time.sleep(1)
@@ -111,8 +111,9 @@ class StreamTest(unittest.TestCase):
 
     def test_only_the_pages_own_language_is_fetched(self):
         self.server.release.set()
-        for query, own in (('?nocache&lang=de', ['de']), ('?nocache&lang=pt-BR', ['pt_BR']),
-                           ('?nocache&lang=en', [])):
+        for query, own, word in (('?nocache&lang=de', ['de'], 'Wird geladen'),
+                                 ('?nocache&lang=pt-BR', ['pt_BR'], 'Carregando'),
+                                 ('?nocache&lang=en', [], 'Loading')):
             del self.server.log[:]
             driver = self.open(query)
             self.ready(driver)
@@ -123,6 +124,9 @@ class StreamTest(unittest.TestCase):
             self.assertEqual(self.languages_fetched(), own, query)
             self.assertEqual(driver.execute_script('return window.zindara.language'),
                              own[0] if own else 'en')
+            # The page's word from the game's catalogue, in its language.
+            self.assertEqual(driver.execute_script(
+                'return document.getElementById("gauge").getAttribute("aria-label")'), word)
             # The program chose the same (the page warns where it did not).
             problems = [e for e in driver.get_log('browser') if e['level'] in ('WARNING', 'SEVERE')]
             self.assertEqual(problems, [], query)
