@@ -436,9 +436,10 @@ bool useLetterFont(cairo_t* cr, char32_t c, double size, const LetterFont& f) {
 
 double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double top, double bottom,
                          double xscale, double* inkLeft, double* inkRight) {
-    constexpr double kSize = 30;      // drawn at this size, then scaled to the rows
-    constexpr double kSqueeze = 0.8;  // a letter with an accent is squeezed down to this at most
-    constexpr double kTail = 0.5;     // a tail keeps this much of its length below the baseline
+    constexpr double kSize = 30;     // drawn at this size, then scaled to the rows
+    constexpr double kAccent = 0.5;  // an accent keeps this much of its height above the capitals
+    constexpr double kTail = 0.5;    // a tail keeps this much of its length below the baseline
+    constexpr double kOvershoot = 0.1;  // round letters pass the capitals' lines by less
     const LetterFont f = letterFont(cr, kSize);
     struct Letter {
         char32_t c;
@@ -447,21 +448,22 @@ double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double 
         TextBox box;
     };
     std::vector<Letter> word;
-    constexpr double kOvershoot = 0.1;  // round letters pass the capitals' lines by less
-    // The word's reach above the baseline and below it, in capitals' heights: of the letters
-    // that only overshoot, and of those with an accent squeezed to kSqueeze or a tail to kTail.
+    // The word's reach above the baseline and below it, in capitals' heights, its accents and
+    // tails shortened.
     double rise = 1, fall = 0;
     for (const auto& [c, bytes] : letters(text)) {
         const bool forum = useLetterFont(cr, c, kSize, f);
         const TextBox b = measure(cr, bytes);
         word.push_back(Letter{c, bytes, forum, b});
         const double ascent = -b.y / f.capital, descent = (b.y + b.h) / f.capital;
-        rise = std::max(rise, ascent > 1 + kOvershoot ? kSqueeze * ascent : ascent);
+        rise = std::max(rise, ascent > 1 + kOvershoot ? 1 + kAccent * (ascent - 1) : ascent);
         fall = std::max(fall, descent > kOvershoot ? kTail * descent : descent);
     }
-    // The capitals as tall as leaves room for those.
+    // The capitals as tall as leaves room for those; every letter's body that tall, only what
+    // stands above the capitals' line or hangs below the baseline pressed into the room left.
     const double h = (bottom - top) / (rise + fall);
     const double baseline = top + h * rise;
+    const double capLine = baseline - h;
     const double s = h / f.capital;
     bool forum = false;
     double pen = x;
@@ -470,27 +472,34 @@ double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double 
         forum = forum || l.forum;
         useLetterFont(cr, l.c, kSize, f);
         const TextBox& b = l.box;
-        constexpr double kTolerance = 1e-6;  // rounding, not a letter's reach
-        // An accent squeezes its letter down onto the baseline; a tail squeezes it up under the
-        // letter's top, so it stays as tall as its neighbours.
-        double v = 1;
-        double anchor = 0;  // the glyph's row that stays where it is: the baseline, or its top
-        if (-b.y * s > baseline - top + kTolerance) {
-            v = (baseline - top) / (-b.y * s);
-        }
-        if ((b.y + b.h) * s > bottom - baseline + kTolerance) {
-            const double letterTop = baseline + std::max(b.y * s * v, top - baseline);
-            if (v == 1) {
-                anchor = b.y;
-            }
-            v = std::min(v, (bottom - letterTop) / (b.h * s));
-        }
+        const double above = (-b.y - f.capital) * s, below = (b.y + b.h) * s;
+        const double up = above > 0 ? std::min(1.0, (capLine - top) / above) : 1.0;
+        const double down = below > 0 ? std::min(1.0, (bottom - baseline) / below) : 1.0;
+        // the letter alone, so its points can be moved (the canvas's transform is the identity)
+        cairo_path_t* before = cairo_copy_path(cr);
+        cairo_new_path(cr);
         cairo_save(cr);
-        cairo_translate(cr, pen, baseline + anchor * s);
-        cairo_scale(cr, xscale * s, v * s);
-        cairo_move_to(cr, 0, -anchor);
+        cairo_translate(cr, pen, baseline);
+        cairo_scale(cr, xscale * s, s);
+        cairo_move_to(cr, 0, 0);
         cairo_text_path(cr, l.bytes.c_str());
         cairo_restore(cr);
+        cairo_path_t* letter = cairo_copy_path(cr);
+        for (int i = 0; i < letter->num_data; i += letter->data[i].header.length) {
+            for (int k = 1; k < letter->data[i].header.length; ++k) {
+                double& y = letter->data[i + k].point.y;
+                if (y < capLine) {
+                    y = capLine - (capLine - y) * up;
+                } else if (y > baseline) {
+                    y = baseline + (y - baseline) * down;
+                }
+            }
+        }
+        cairo_new_path(cr);
+        cairo_append_path(cr, before);
+        cairo_append_path(cr, letter);
+        cairo_path_destroy(before);
+        cairo_path_destroy(letter);
         if (b.w > 0) {
             left = std::min(left, pen + b.x * xscale * s);
             right = std::max(right, pen + (b.x + b.w) * xscale * s);
