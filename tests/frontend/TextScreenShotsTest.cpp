@@ -52,6 +52,8 @@ constexpr struct {
 constexpr int kHelpListBottom = 280;      // below it the MENU button, where the list never draws
 constexpr int kMenuCaptionPicture = 273;  // the captions' strip, in each language its own
 constexpr int kMenuCaptionRow = 6;        // MENU's normal look, then its pressed look
+constexpr int kMoreCaptionRow = 14;       // MORE's
+constexpr int kScoresCaptionTop = 300;    // the letters of MORE and MENU at y 280 start 20 lower
 constexpr int kCaptionHeight = 40;
 constexpr int kDownArrowX = 220;
 constexpr int kDownArrowY = 280;
@@ -237,29 +239,38 @@ TEST_P(TextScreenShots, ShowTheirLanguageInLettersTheFontsHaveWithinTheirPlace) 
         }
     }
     EXPECT_EQ(outside, 0) << "pixels drawn right of x " << screen.textWidth;
-    if (screen.screen == Screen::kHelpTop || screen.screen == Screen::kHelpEnd) {
-        // Below the list, the MENU button shows the language's own caption: where that differs
-        // from the English caption, the shot does too, and elsewhere it is the same.
+    // The buttons below the list show the language's own captions: where one of them differs from
+    // the English caption, the shot does too, and elsewhere it is the same. (Under the
+    // highscores only the captions' letters, from y 300, are clear of the list.)
+    const bool help = screen.screen == Screen::kHelpTop || screen.screen == Screen::kHelpEnd;
+    const bool scores =
+        screen.screen == Screen::kNormalScores || screen.screen == Screen::kPracticeScores;
+    if (help || scores) {
         const std::unique_ptr<Surface> strip =
             loadLanguagePicture(kMenuCaptionPicture, language, true);
         const std::unique_ptr<Surface> englishStrip = loadPicture(kMenuCaptionPicture);
         ASSERT_NE(strip, nullptr);
         ASSERT_NE(englishStrip, nullptr);
+        const std::vector<int> rows = help ? std::vector<int>{kMenuCaptionRow}
+                                           : std::vector<int>{kMenuCaptionRow, kMoreCaptionRow};
         bool captionDiffers = false;
-        for (int y = kMenuCaptionRow * kCaptionHeight; y < (kMenuCaptionRow + 2) * kCaptionHeight;
-             ++y) {
-            for (int x = 0; x < strip->width(); ++x) {
-                captionDiffers = captionDiffers || strip->pixel(x, y) != englishStrip->pixel(x, y);
+        for (const int row : rows) {
+            for (int y = row * kCaptionHeight; y < (row + 2) * kCaptionHeight; ++y) {
+                for (int x = 0; x < strip->width(); ++x) {
+                    captionDiffers =
+                        captionDiffers || strip->pixel(x, y) != englishStrip->pixel(x, y);
+                }
             }
         }
         bool buttonDiffers = false;
-        for (int y = kHelpListBottom; y < shot.picture.height(); ++y) {
-            for (int x = 0; x < screen.textWidth + 1; ++x) {
+        const int right = help ? screen.textWidth + 1 : shot.picture.width();
+        for (int y = help ? kHelpListBottom : kScoresCaptionTop; y < shot.picture.height(); ++y) {
+            for (int x = 0; x < right; ++x) {
                 buttonDiffers =
                     buttonDiffers || shot.picture.pixel(x, y) != reference.picture.pixel(x, y);
             }
         }
-        EXPECT_EQ(buttonDiffers, captionDiffers) << "the MENU button's caption";
+        EXPECT_EQ(buttonDiffers, captionDiffers) << "the buttons' captions";
     }
     if (language != kEnglish) {
         // The words are drawn, not only listed.
