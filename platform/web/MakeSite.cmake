@@ -5,6 +5,13 @@
 file(GLOB page_files ${SOURCE}/web/*.html ${SOURCE}/web/*.js ${SOURCE}/web/*.webmanifest
      ${SOURCE}/web/*.css ${SOURCE}/web/*.png)
 file(COPY ${page_files} DESTINATION ${SITE})
+# The first frame's resources are asked for with the program, before any script runs.
+file(READ ${SITE}/packs.js packs)
+string(REGEX MATCH "res-0\\.[0-9a-f]+\\.bin" first_stage "${packs}")
+file(READ ${SITE}/index.html page)
+string(REPLACE "<!-- first-stage preload -->"
+       "<link rel=\"preload\" href=\"${first_stage}\" as=\"fetch\" crossorigin>" page "${page}")
+file(WRITE ${SITE}/index.html "${page}")
 file(MAKE_DIRECTORY ${SITE}/icons)
 foreach(size 32 48 64 128 256)
     file(COPY_FILE ${SOURCE}/packaging/icons/hicolor/${size}x${size}/apps/zindara.png
