@@ -23,7 +23,7 @@ import browser_test  # noqa: E402
 from browser_test import MENU, SKIP_OPENING, PageTest, QuietHandler  # noqa: E402
 
 STAGE_FILE = re.compile(r'/res-([0-9]+)\.[0-9a-f]+\.bin$')
-LANGUAGE_FILE = re.compile(r'/res-([a-z][a-zA-Z_]*)\.[0-9a-f]+\.bin$')
+LANGUAGE_FILE = re.compile(r'/res-([a-z][a-zA-Z_]*)-[0-9]+\.[0-9a-f]+\.bin$')
 
 
 class HoldingHandler(QuietHandler):
@@ -139,7 +139,7 @@ class StreamTest(unittest.TestCase):
         self.ready(driver)
         own = [p['file'] for p in driver.execute_script('return window.zindaraPacks.packs')
                if p['language'] == 'de']
-        self.assertEqual(len(own), 1)
+        self.assertTrue(own)
         everything = set(own + [p['file'] for p in driver.execute_script(
             'return window.zindaraPacks.packs') if not p['language']] + ['zindara.wasm'])
         wait_for('the files in the cache', lambda: everything <= self.files_cached(driver), timeout=60)
@@ -148,7 +148,8 @@ class StreamTest(unittest.TestCase):
         driver.refresh()
         self.ready(driver)
         self.assertEqual(self.to_board(driver)['level'], 1)
-        self.assertIn(own[0], driver.execute_script('return window.zindara.packsArrived()'))
+        self.assertLessEqual(set(own), set(driver.execute_script(
+            'return window.zindara.packsArrived()')))
 
 
 if __name__ == '__main__':

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the browser edition's resources as a few files for the page to stream in, one a stage
-// of frontend/ResourceStages.h in the order the game needs them, and one a language holding only
-// that language's pictures (resources/bitmap/LANG/*.png); each file named after its contents, so
+// Writes the browser edition's resources as a few files for the page to stream in: one a stage
+// of frontend/ResourceStages.h in the order the game needs them, and for each language one a
+// stage holding only that language's pictures (resources/bitmap/LANG/*.png), so that a player
+// fetches one language, each picture with its stage. Each file is named after its contents, so
 // a cache never mixes two builds'. Beside them: the table the program is built with (each
 // resource's file, place, length and, for a picture, its size) and packs.js, which tells the page
 // and the offline worker the files and the game's languages.
@@ -141,7 +142,8 @@ bool writePack(Pack& pack, const fs::path& site) {
     }
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(bytes)));
-    const std::string name = pack.language.empty() ? std::to_string(pack.stage) : pack.language;
+    const std::string stage = std::to_string(pack.stage);
+    const std::string name = pack.language.empty() ? stage : pack.language + "-" + stage;
     pack.file = "res-" + name + "." + hash + ".bin";
     pack.size = static_cast<std::uint32_t>(bytes.size());
     const fs::path out = site / pack.file;
@@ -203,7 +205,6 @@ int main(int argc, char** argv) {
             return tableOrder(a) < tableOrder(b);
         });
     }
-    // A language's pictures come with the earliest stage that needs one of them.
     static const std::regex kLanguage("[a-z][a-z][a-z]?(_[A-Z][A-Z])?");
     std::vector<fs::path> folders;
     for (const fs::directory_entry& e : fs::directory_iterator(resources / "bitmap")) {
@@ -213,18 +214,19 @@ int main(int argc, char** argv) {
     }
     std::sort(folders.begin(), folders.end());
     for (const fs::path& folder : folders) {
-        Pack pack{kLastStage,
-                  folder.filename().string(),
-                  numbered(folder, ".png", ResourceType::Bitmap),
-                  {},
-                  0};
-        if (pack.items.empty()) {
-            continue;
+        std::map<int, Pack> byStage;
+        for (const Item& item : numbered(folder, ".png", ResourceType::Bitmap)) {
+            const int stage = stageNumber(stageOf(item.type, item.id));
+            auto [at, added] =
+                byStage.try_emplace(stage, Pack{stage, folder.filename().string(), {}, {}, 0});
+            at->second.items.push_back(item);
         }
-        for (const Item& item : pack.items) {
-            pack.stage = std::min(pack.stage, stageNumber(stageOf(item.type, item.id)));
+        for (auto& [stage, pack] : byStage) {
+            std::stable_sort(
+                pack.items.begin(), pack.items.end(),
+                [](const Item& x, const Item& y) { return tableOrder(x) < tableOrder(y); });
+            packs.push_back(std::move(pack));
         }
-        packs.push_back(std::move(pack));
     }
 
     for (Pack& pack : packs) {
