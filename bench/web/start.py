@@ -4,7 +4,7 @@
 milliseconds from navigation to the first paint of something of the game's own (the loading
 picture, or the game's first frame where the page has none) and to the game's first frame.
 
-    bench/web/start.py [--starts N] [--site DIR] [--gzip]
+    bench/web/start.py [--starts N] [--site DIR] [--gzip] [--query ?lang=de]
 
 The links are 10 Mbit/s with 40 ms latency, and 1.6 Mbit/s with 150 ms (a slow mobile
 network), paced by the server here rather than by DevTools' network conditions: those hold back
@@ -130,12 +130,12 @@ class Server:
         self.httpd.server_close()
 
 
-def first_visit(site, bandwidth, latency, packed):
+def first_visit(site, bandwidth, latency, packed, query):
     server = Server(site, Link(bandwidth, latency), packed)
     profile = tempfile.mkdtemp(prefix='zindara-bench-')
     driver = browser(profile)
     try:
-        driver.get(server.url)
+        driver.get(server.url + query)
         frame, paint, picture, sent = wait_for('the first frame', lambda: driver.execute_script(READ))
         own = paint if picture is not None and paint is not None and paint < frame else frame
         return own, frame, sent
@@ -150,12 +150,14 @@ def main():
     parser.add_argument('--starts', type=int, default=5, help='first visits per link')
     parser.add_argument('--site', default=os.path.join(ROOT, 'build-web', 'site'))
     parser.add_argument('--gzip', action='store_true', help='compress what compresses')
+    parser.add_argument('--query', default='', help="the page's address after its folder")
     args = parser.parse_args()
     packed = {} if args.gzip else None
     print('First visit (%s%s), medians of %d, ms from navigation:' % (
-        args.site, ', gzip' if args.gzip else '', args.starts))
+        args.site + args.query, ', gzip' if args.gzip else '', args.starts))
     for name, bandwidth, latency in LINKS:
-        runs = [first_visit(args.site, bandwidth, latency, packed) for _ in range(args.starts)]
+        runs = [first_visit(args.site, bandwidth, latency, packed, args.query)
+                for _ in range(args.starts)]
         print('  %-20s own picture %6.0f   first frame %6.0f   (%.2f MiB before it)  each: %s' % (
             name, statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs),
             statistics.median(r[2] for r in runs) / 2**20,
