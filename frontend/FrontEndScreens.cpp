@@ -77,8 +77,9 @@ int pirateRank(SettingsFile& settings) {
 
 void FrontEnd::buildCredits() {
     credits_.reset();
-    credits_ = std::make_unique<TextScroller>(picture(kCreditsFont, false), kLineHeight, 0, 0, 240,
-                                              320, creditsCharset(), kKeyColour, kMarkerColour);
+    credits_ =
+        std::make_unique<TextScroller>(wordsPicture(kCreditsFont, false), kLineHeight, 0, 0, 240,
+                                       320, creditsCharset(), kKeyColour, kMarkerColour);
     credits_->addLetters(picture(kExtraLettersPicture, false), extraLettersCharset(),
                          kMarkerColour);
     for (const std::string& line : creditsPage(translation_, credits_->glyphs())) {
@@ -93,8 +94,8 @@ void FrontEnd::buildHelp() {
     arrows_ = picture(kHelpArrows, true);
     scrollUpHeld = 0;
     scrollDownHeld = 0;
-    help_ = std::make_unique<TextScroller>(picture(kHelpFont, false), kLineHeight, 0, 0, 240, 280,
-                                           helpCharset(), kKeyColour, kMarkerColour);
+    help_ = std::make_unique<TextScroller>(wordsPicture(kHelpFont, false), kLineHeight, 0, 0, 240,
+                                           280, helpCharset(), kKeyColour, kMarkerColour);
     help_->addLetters(picture(kExtraLettersPicture, false), extraLettersCharset(), kMarkerColour);
     for (const std::string& line : helpPage(translation_, help_->glyphs())) {
         help_->addLine(line);

@@ -37,16 +37,28 @@
 namespace zindara {
 namespace {
 
-enum class Screen { kHelpTop, kHelpEnd, kCredits, kNormalScores, kPracticeScores };
+enum class Screen {
+    kHelpTop,
+    kHelpTime,
+    kHelpCombo,
+    kHelpEnd,
+    kCredits,
+    kNormalScores,
+    kPracticeScores
+};
 
 constexpr struct {
     Screen screen;
     const char* name;
     int textWidth;  // a line's pen advances at most this far, as the layout code allows
 } kScreens[] = {
-    {Screen::kHelpTop, "HelpTop", 211},  // the arrows begin at x 212
-    {Screen::kHelpEnd, "HelpEnd", 211},           {Screen::kCredits, "Credits", 240},
-    {Screen::kNormalScores, "NormalScores", 240}, {Screen::kPracticeScores, "PracticeScores", 240},
+    {Screen::kHelpTop, "HelpTop", 211},    // the arrows begin at x 212
+    {Screen::kHelpTime, "HelpTime", 211},  // the illustrations with words, in view
+    {Screen::kHelpCombo, "HelpCombo", 211},
+    {Screen::kHelpEnd, "HelpEnd", 211},
+    {Screen::kCredits, "Credits", 240},
+    {Screen::kNormalScores, "NormalScores", 240},
+    {Screen::kPracticeScores, "PracticeScores", 240},
 };
 
 constexpr int kHelpListBottom = 280;      // below it the MENU button, where the list never draws
@@ -60,6 +72,11 @@ constexpr int kDownArrowY = 280;
 // Holding the down arrow this long reaches the end of any language's help page (ten pixels a
 // frame, the English page's 1600 pixels in 160 frames).
 constexpr int kHelpEndFrames = 500;
+// The help page's illustrations with words (glyphs h and g of the help font): held down until the
+// line of one stands this far below the list's top, then left for the rest of as many frames in
+// every language.
+constexpr int kPictureLineY = 40;
+constexpr int kHelpPictureFrames = 400;
 
 // The languages of po/LINGUAS, after English.
 std::vector<std::string> shippedLanguages() {
@@ -131,11 +148,33 @@ Shot take(const std::string& language, Screen screen) {
     std::string charset;
     switch (screen) {
         case Screen::kHelpTop:
+        case Screen::kHelpTime:
+        case Screen::kHelpCombo:
         case Screen::kHelpEnd:
             replay.queueTap(120, 189);
             replay.runFrames(40);
             list = fe.helpList();
             charset = helpCharset();
+            if (screen == Screen::kHelpTime || screen == Screen::kHelpCombo) {
+                const char glyph = screen == Screen::kHelpTime ? 'h' : 'g';
+                const std::vector<std::string>& lines = list->lines();
+                const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) {
+                    return l.find(glyph) != std::string::npos;
+                });
+                EXPECT_NE(line, lines.end()) << "no illustration " << glyph;
+                const int target =
+                    static_cast<int>(line - lines.begin()) * list->effectiveLineHeight() -
+                    kPictureLineY;
+                int held = 0;
+                replay.queueStylus(true, kDownArrowX, kDownArrowY);
+                while (list->scrollOffset < target && held < kHelpPictureFrames) {
+                    replay.runFrames(1);
+                    ++held;
+                }
+                replay.queueStylus(false, kDownArrowX, kDownArrowY);
+                replay.runFrames(kHelpPictureFrames - held);
+                EXPECT_GE(list->scrollOffset, target);
+            }
             if (screen == Screen::kHelpEnd) {
                 const int limit = helpScrollLimit(list->lineCount());
                 // As long for every language, so the birds fly as they do over the English one.
@@ -242,7 +281,8 @@ TEST_P(TextScreenShots, ShowTheirLanguageInLettersTheFontsHaveWithinTheirPlace) 
     // The buttons below the list show the language's own captions: where one of them differs from
     // the English caption, the shot does too, and elsewhere it is the same. (Under the
     // highscores only the captions' letters, from y 300, are clear of the list.)
-    const bool help = screen.screen == Screen::kHelpTop || screen.screen == Screen::kHelpEnd;
+    const bool help = screen.screen == Screen::kHelpTop || screen.screen == Screen::kHelpTime ||
+                      screen.screen == Screen::kHelpCombo || screen.screen == Screen::kHelpEnd;
     const bool scores =
         screen.screen == Screen::kNormalScores || screen.screen == Screen::kPracticeScores;
     if (help || scores) {

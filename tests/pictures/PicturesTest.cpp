@@ -374,10 +374,11 @@ TEST(PictureLanguages, EveryLanguageHasItsPicturesWithWords) {
         return std::vector<const char*>(std::begin(messages), std::end(messages));
     };
     const Words pictures[] = {
-        {315, all(pictures::kRankWords), true},     {273, all(pictures::kCaptionWords), true},
-        {280, all(pictures::kContinueWords), true}, {183, {pictures::kSplashWords[0]}, true},
-        {183, {pictures::kSplashWords[1]}, false},  {184, {pictures::kTitleWords}, false},
-        {312, {pictures::kChestSignWords}, true},
+        {315, all(pictures::kRankWords), true},       {273, all(pictures::kCaptionWords), true},
+        {280, all(pictures::kContinueWords), true},   {183, {pictures::kSplashWords[0]}, true},
+        {183, {pictures::kSplashWords[1]}, false},    {184, {pictures::kTitleWords}, false},
+        {312, {pictures::kChestSignWords}, true},     {318, all(pictures::kHelpPictureWords), true},
+        {300, {pictures::kCreditsBannerWords}, true},
     };
     const std::vector<std::string> languages = catalogueLanguages();
     EXPECT_GE(languages.size(), 10u);
@@ -445,7 +446,7 @@ struct WordPlaces {
     };
     std::vector<Place> places;
 };
-const std::vector<WordPlaces> kBoardWordPlaces = {
+const std::vector<WordPlaces> kWordPlaces = {
     // the bottom panel's brass plates: COMBO, TIME, SOUND, MENU
     {222, {{16, 239, 58, 251}, {76, 239, 102, 251}, {112, 246, 144, 258}, {142, 246, 174, 258}}},
     {216, {{1, 0, 37, 23}}},                                            // before the inset
@@ -453,12 +454,16 @@ const std::vector<WordPlaces> kBoardWordPlaces = {
     {209, {{5, 5, 135, 80}, {5, 122, 135, 145}}},  // the big words (tails on the lid), the foot
     {208, {{5, 5, 135, 78}}},                      // above the skull
     {258, {{36, 3, 230, 42}, {3, 106, 237, 147}, {8, 148, 84, 171}}},  // heading, lines, NAME
+    // the fonts: their glyphs and markers stay; only the words under the help page's last two
+    // illustrations and on the credits' banner differ
+    {318, {{1399, 70, 1548, 99}, {1550, 66, 1700, 99}}},
+    {300, {{620, 1, 776, 27}}},
 };
 
-TEST(PictureLanguages, BoardWordsStayInTheirPlaces) {
+TEST(PictureLanguages, WordsStayInTheirPlaces) {
     const auto languages = catalogueLanguages();
     ASSERT_GE(languages.size(), 10u);
-    for (const WordPlaces& w : kBoardWordPlaces) {
+    for (const WordPlaces& w : kWordPlaces) {
         auto english = picture(w.id);
         ASSERT_NE(english, nullptr) << w.id;
         for (const std::string& language : languages) {

@@ -55,6 +55,11 @@ class Studio {
 void drawBoardPictures(Studio& s);
 void drawFrontEndPictures(Studio& s);
 void drawFontPictures(Studio& s);
+// 318, the help font with its eight illustrations, the last two over `words` (kHelpPictureWords),
+// made of the board's pictures in `art`; and 300, the credits font, its banner saying `banner`.
+// `mixed` as for the rank labels; glyphs, markers and size stay the same in every language.
+void drawHelpFont(Studio& s, Studio& art, const char* const (&words)[2], bool mixed);
+void drawCreditsFont(Studio& s, const char* banner, bool mixed);
 // 315, the chest's rank labels, from the fewest pieces unlocked; `mixed` sets them in every
 // script (English keeps Cinzel Black alone).
 void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed);
@@ -94,8 +99,10 @@ std::vector<std::string> wordLines(const std::string& text, std::size_t places);
 // Whether some letter of the drawn words was in no font (each is reported on stderr).
 bool lettersMissing();
 // The pictures with words once per language of po/LINGUAS, from its catalogue, each into the
-// folder of its name under the studio's; false when a catalogue cannot be read.
-bool drawLanguagePictures(const std::string& out, const std::string& poDir, int& count);
+// folder of its name under `out`, made of the English pictures of `english` where they show the
+// board's own; false when a catalogue cannot be read.
+bool drawLanguagePictures(Studio& english, const std::string& out, const std::string& poDir,
+                          int& count);
 
 // The browser page's loading picture (after drawFrontEndPictures, whose splash it reuses), and
 // the gauge in it that the page fills: web/page.css places its bar on the same pixels.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "Words.h"
 #include "lang/Lettering.h"
 
 namespace pictures {
@@ -228,7 +229,29 @@ void patchBoard(Studio& s, Canvas& c, Patch p, const std::vector<int>& items,
     }
 }
 
-void helpIllustration(Studio& s, Canvas& c, int which, double x0) {
+// Red capitals under an illustration; in another language from the mixed faces, Forum thickened as
+// for Cinzel Black at this size.
+void illustrationWords(cairo_t* cr, const char* words, double cx, double cy, bool mixed) {
+    constexpr double kSize = 11;
+    cairo_new_path(cr);
+    if (mixed) {
+        const MixedFaces faces{Face::CinzelBlack, Face::CinzelBlackExt, 0.95 * kSize / 15};
+        // measured and set without the illustration's clip, which would cull letters
+        cairo_save(cr);
+        cairo_reset_clip(cr);
+        const double thick = mixedTextPathCentred(cr, kSize, words, cx, cy, 140, faces);
+        cairo_restore(cr);
+        setColor(cr, pal::inkRed);
+        fillWords(cr, thick);
+        return;
+    }
+    textPathCentred(cr, Face::CinzelBlack, kSize, words, cx, cy, 140);
+    setColor(cr, pal::inkRed);
+    cairo_fill(cr);
+}
+
+void helpIllustration(Studio& s, Canvas& c, int which, double x0, const char* const (&words)[2],
+                      bool mixed) {
     cairo_t* cr = c.cr();
     const Patch p{x0 + 5, 12, 5, 3};
     auto cell = [&](int q, int r) { return std::pair<double, double>{p.x + 28 * q, p.y + 28 * r}; };
@@ -332,10 +355,7 @@ void helpIllustration(Studio& s, Canvas& c, int which, double x0) {
                 cairo_set_line_width(cr, 1.6);
                 cairo_stroke(cr);
             }
-            cairo_new_path(cr);
-            textPathCentred(cr, Face::CinzelBlack, 11, "COMBO  FILLS  BONUS", x0 + 75, 84, 140);
-            setColor(cr, pal::inkRed);
-            cairo_fill(cr);
+            illustrationWords(cr, words[0], x0 + 75, 84, mixed);
             break;
         }
         default: {  // h: the time capsule running down, green to red
@@ -346,16 +366,80 @@ void helpIllustration(Studio& s, Canvas& c, int which, double x0) {
                 const int top = f * 9;
                 c.drawPart(t, 17 * f, top, 17, 39 - top, x, y + top);
             }
-            cairo_new_path(cr);
-            textPathCentred(cr, Face::CinzelBlack, 11, "TIME RUNS OUT", x0 + 75, 80, 140);
-            setColor(cr, pal::inkRed);
-            cairo_fill(cr);
+            illustrationWords(cr, words[1], x0 + 75, 80, mixed);
             break;
         }
     }
 }
 
 }  // namespace
+
+// 318: the help font, then illustrations a..h of 150 x 100
+void drawHelpFont(Studio& s, Studio& art, const char* const (&words)[2], bool mixed) {
+    auto c = fontCanvas(1701, 100);
+    commonGlyphs(*c);
+    for (int i = 0; i < 8; ++i) {
+        const double x0 = 493 + 151 * i;
+        cairo_save(c->cr());
+        cairo_rectangle(c->cr(), x0, 1, 150, 99);
+        cairo_clip(c->cr());
+        helpIllustration(art, *c, i, x0, words, mixed);
+        cairo_restore(c->cr());
+    }
+    markers(*c, withPictureGlyphs({150, 150, 150, 150, 150, 150, 150, 150}));
+    s.keyed(318, std::move(c), solid(pal::parchment), 0.3);
+}
+
+// 300: the credits font, then b c g x m (icons), l (banner), j (icon)
+void drawCreditsFont(Studio& s, const char* banner, bool mixed) {
+    const std::vector<int> widths = {18, 26, 20, 22, 24, 180, 20};
+    auto c = fontCanvas(810, 28);
+    cairo_t* cr = c->cr();
+    commonGlyphs(*c);
+    const char* icons[7] = {"1f4a1", "1f4bb", "1f58c", "1f50a", "1f3b8", nullptr, "1f579"};
+    double x = 493;
+    for (int i = 0; i < 7; ++i) {
+        const double w = widths[i];
+        if (icons[i] != nullptr) {
+            const double size = std::min(w - 2, 15.0);
+            emojiOutlined(*c, icons[i], x + (w - size) / 2, 1, size, pal::outline, 0.8);
+        } else {
+            // the banner: a ribbon with swallow tails
+            cairo_move_to(cr, x + 1, 6);
+            cairo_line_to(cr, x + 16, 6);
+            cairo_line_to(cr, x + 16, 24);
+            cairo_line_to(cr, x + 1, 24);
+            cairo_line_to(cr, x + 7, 15);
+            cairo_close_path(cr);
+            cairo_move_to(cr, x + w - 1, 6);
+            cairo_line_to(cr, x + w - 16, 6);
+            cairo_line_to(cr, x + w - 16, 24);
+            cairo_line_to(cr, x + w - 1, 24);
+            cairo_line_to(cr, x + w - 7, 15);
+            cairo_close_path(cr);
+            setColor(cr, pal::outline);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke_preserve(cr);
+            setColor(cr, rgb(130, 16, 16));
+            cairo_fill(cr);
+            roundedRect(cr, x + 10, 2, w - 20, 20, 2);
+            setColor(cr, pal::outline);
+            cairo_stroke_preserve(cr);
+            fillWith(cr, linear(0, 2, 0, 22, {{0, rgb(230, 60, 40)}, {1, rgb(150, 20, 16)}}));
+            if (mixed) {
+                fancyMixedText(cr, 13, banner, x + w / 2, 12.5, pal::goldLight, pal::gold,
+                               pal::outline, 1.0, w - 32,
+                               {Face::DecoBlack, Face::DecoBlackExt, 0.95 * 13 / 15});
+            } else {
+                fancyText(cr, Face::DecoBlack, 13, banner, x + w / 2, 12.5, pal::goldLight,
+                          pal::gold, pal::outline, 1.0, w - 32);
+            }
+        }
+        x += w + 1;
+    }
+    markers(*c, withPictureGlyphs(widths));
+    s.keyed(300, std::move(c), solid(pal::parchment), 0.3);
+}
 
 void drawFontPictures(Studio& s) {
     // 330: the letters beyond the common 57, shared by the three lists. A letter with an accent
@@ -408,65 +492,8 @@ void drawFontPictures(Studio& s) {
         markers(*c, columns);
         s.keyed(330, std::move(c), solid(pal::parchment), 0.3);
     }
-    // 318: help font, then illustrations a..h of 150 x 100
-    {
-        auto c = fontCanvas(1701, 100);
-        commonGlyphs(*c);
-        for (int i = 0; i < 8; ++i) {
-            const double x0 = 493 + 151 * i;
-            cairo_save(c->cr());
-            cairo_rectangle(c->cr(), x0, 1, 150, 99);
-            cairo_clip(c->cr());
-            helpIllustration(s, *c, i, x0);
-            cairo_restore(c->cr());
-        }
-        markers(*c, withPictureGlyphs({150, 150, 150, 150, 150, 150, 150, 150}));
-        s.keyed(318, std::move(c), solid(pal::parchment), 0.3);
-    }
-    // 300: credits font, then b c g x m (icons), l (banner), j (icon)
-    {
-        const std::vector<int> widths = {18, 26, 20, 22, 24, 180, 20};
-        auto c = fontCanvas(810, 28);
-        cairo_t* cr = c->cr();
-        commonGlyphs(*c);
-        const char* icons[7] = {"1f4a1", "1f4bb", "1f58c", "1f50a", "1f3b8", nullptr, "1f579"};
-        double x = 493;
-        for (int i = 0; i < 7; ++i) {
-            const double w = widths[i];
-            if (icons[i] != nullptr) {
-                const double size = std::min(w - 2, 15.0);
-                emojiOutlined(*c, icons[i], x + (w - size) / 2, 1, size, pal::outline, 0.8);
-            } else {
-                // the banner: a ribbon with swallow tails
-                cairo_move_to(cr, x + 1, 6);
-                cairo_line_to(cr, x + 16, 6);
-                cairo_line_to(cr, x + 16, 24);
-                cairo_line_to(cr, x + 1, 24);
-                cairo_line_to(cr, x + 7, 15);
-                cairo_close_path(cr);
-                cairo_move_to(cr, x + w - 1, 6);
-                cairo_line_to(cr, x + w - 16, 6);
-                cairo_line_to(cr, x + w - 16, 24);
-                cairo_line_to(cr, x + w - 1, 24);
-                cairo_line_to(cr, x + w - 7, 15);
-                cairo_close_path(cr);
-                setColor(cr, pal::outline);
-                cairo_set_line_width(cr, 1.5);
-                cairo_stroke_preserve(cr);
-                setColor(cr, rgb(130, 16, 16));
-                cairo_fill(cr);
-                roundedRect(cr, x + 10, 2, w - 20, 20, 2);
-                setColor(cr, pal::outline);
-                cairo_stroke_preserve(cr);
-                fillWith(cr, linear(0, 2, 0, 22, {{0, rgb(230, 60, 40)}, {1, rgb(150, 20, 16)}}));
-                fancyText(cr, Face::DecoBlack, 13, "FAIR WINDS!", x + w / 2, 12.5, pal::goldLight,
-                          pal::gold, pal::outline, 1.0, w - 32);
-            }
-            x += w + 1;
-        }
-        markers(*c, withPictureGlyphs(widths));
-        s.keyed(300, std::move(c), solid(pal::parchment), 0.3);
-    }
+    drawHelpFont(s, s, kHelpPictureWords, false);
+    drawCreditsFont(s, kCreditsBannerWords, false);
     // 301: highscore font, then trophies a..e (28 x 60), plank p (148), coin m (15), clock n (16)
     {
         const std::vector<int> widths = {28, 28, 28, 28, 28, 148, 15, 16};

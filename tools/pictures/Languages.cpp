@@ -78,7 +78,8 @@ bool readCatalogue(const std::string& path, std::map<std::string, std::string>& 
 
 }  // namespace
 
-bool drawLanguagePictures(const std::string& out, const std::string& poDir, int& count) {
+bool drawLanguagePictures(Studio& english, const std::string& out, const std::string& poDir,
+                          int& count) {
     std::ifstream languages(poDir + "/LINGUAS");
     if (!languages) {
         std::fprintf(stderr, "zindara-pictures: cannot read %s/LINGUAS\n", poDir.c_str());
@@ -143,6 +144,9 @@ bool drawLanguagePictures(const std::string& out, const std::string& poDir, int&
         drawSplash(s, splash, true);
         drawTitle(s, *sunset, handWritten(kTitleWords));
         drawChestPanel(s, said(kChestSignWords, {Face::DecoBlack, Face::DecoBlackExt}), true);
+        const char* const help[2] = {said(kHelpPictureWords[0]), said(kHelpPictureWords[1])};
+        drawHelpFont(s, english, help, true);
+        drawCreditsFont(s, said(kCreditsBannerWords, {Face::DecoBlack, Face::DecoBlackExt}), true);
         // The board's words come from faces of their own (lines parted), which check their letters.
         const BoardWords& e = kBoardWords;
         auto t = translated;

@@ -103,4 +103,23 @@ inline constexpr const char* kTitleWords = N_("the treasure of the seven seas");
 // at most 196 pixels wide (about 15 letters); a longer text is squeezed to fit.
 inline constexpr const char* kChestSignWords = N_("UNLOCKED PIECES");
 
+// The words drawn into the help page's last two illustrations (picture 318, the help font):
+// under the combo gauge filling up to a bonus piece, and under the time capsule running down.
+inline constexpr const char* kHelpPictureWords[2] = {
+    // TRANSLATORS: under a picture of the help page: the combo gauge, empty, half and full, then
+    // the bonus piece it gives; dark red capitals (Cinzel Black, 11 pixels) at most 140 pixels
+    // wide (about 19 letters); a longer text is squeezed to fit. The English words stand two
+    // spaces apart, one under each stage.
+    N_("COMBO  FILLS  BONUS"),
+    // TRANSLATORS: under a picture of the help page: the time capsule running down from green to
+    // red; dark red capitals (Cinzel Black, 11 pixels) at most 140 pixels wide (about 19
+    // letters); a longer text is squeezed to fit.
+    N_("TIME RUNS OUT"),
+};
+
+// TRANSLATORS: a sailors' farewell on the red banner at the end of the credits: gold decorated
+// capitals (Cinzel Decorative Black, 13 pixels) at most 148 pixels wide (about 13 letters); a
+// longer text is squeezed to fit.
+inline constexpr const char* kCreditsBannerWords = N_("FAIR WINDS!");
+
 }  // namespace pictures

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     pictures::drawFrontEndPictures(studio);
     pictures::drawFontPictures(studio);
     int count = studio.count();
-    const bool languages = pictures::drawLanguagePictures(out, ZINDARA_PICTURES_PO, count);
+    const bool languages = pictures::drawLanguagePictures(studio, out, ZINDARA_PICTURES_PO, count);
     std::filesystem::create_directories(web);
     const bool page = pictures::drawLoadingPicture(studio, web + "/loading.png");
     std::printf("zindara-pictures: %d pictures in %s, and %s/loading.png\n", count, out.c_str(),
