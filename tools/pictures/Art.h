@@ -85,19 +85,16 @@ void drawLevelPlate(Studio& s, const BoardWords& words, bool mixed);
 void drawBoardSigns(Studio& s, const BoardWords& words, bool mixed);
 void drawNameSheet(Studio& s, const BoardWords& words, bool mixed);
 void drawBoardWordPictures(Studio& s, const BoardWords& words, bool mixed);
-// Their lettering. Not mixed: textPathCentred and fancyText. Mixed: each letter from the first of
-// the face, its Latin Extended part and Forum (scaled to the face's capitals and thickened to a
-// Black weight; slanted, and for the whole text, for IM Fell's italic hand) that has it. Adds
-// to the path and gives the thickening stroke that fillWords then draws.
+// Their lettering. Not mixed: textPathCentred and fancyText. Mixed: the mixed letters of the
+// face's family (Cinzel Black's or Cinzel Decorative Black's, Forum thickened in proportion to the
+// size), centred on the capitals; IM Fell's italic hand, where it lacks a letter, Forum's for the
+// whole text. Adds to the path and gives the thickening stroke that fillWords then draws.
 double wordsPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
                         double cy, double maxWidth, bool mixed);
-void fillWords(cairo_t* cr, double thick);
 void fancyWords(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
                 Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth, bool mixed);
 // A message's lines (parted by line breaks); beyond `places` lines the last place takes the rest.
 std::vector<std::string> wordLines(const std::string& text, std::size_t places);
-// Whether some letter of the drawn words was in no font (each is reported on stderr).
-bool lettersMissing();
 // The pictures with words once per language of po/LINGUAS, from its catalogue, each into the
 // folder of its name under `out`, made of the English pictures of `english` where they show the
 // board's own; false when a catalogue cannot be read.

@@ -335,22 +335,75 @@ std::vector<std::pair<char32_t, std::string>> letters(const std::string& text) {
     return out;
 }
 
-// Adds the letters' outlines from the current point on; true when Forum drew one of them.
-bool mixedTextPath(cairo_t* cr, double size, const std::string& text, const MixedFaces& faces) {
-    useFont(cr, faces.main, size);
+bool gLetterMissing = false;
+
+// A letter that no face has is left out of the picture, said on stderr, and fails the run.
+void letterMissing(char32_t c, const std::string& text) {
+    std::fprintf(stderr, "zindara-pictures: no font has U+%04X of \"%s\"\n",
+                 static_cast<unsigned>(c), text.c_str());
+    gLetterMissing = true;
+}
+
+struct Extents {
+    double x1, y1, x2, y2;
+};
+
+// The extents of what `draw` adds to a path of its own from (0, 0), measured without the clip
+// (which would cull letters outside it); the path drawn so far stays.
+template <typename Draw>
+Extents extentsAside(cairo_t* cr, Draw draw) {
+    cairo_path_t* before = cairo_copy_path(cr);
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    draw();
+    Extents e{};
+    cairo_path_extents(cr, &e.x1, &e.y1, &e.x2, &e.y2);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, before);
+    cairo_path_destroy(before);
+    return e;
+}
+
+// Forum's size that makes its capitals as tall as main's at `size`.
+double forumSizeFor(cairo_t* cr, Face main, double size) {
+    useFont(cr, main, size);
     const double capital = -measure(cr, "H").y;
     useFont(cr, Face::Forum, size);
-    const double forumSize = size * capital / -measure(cr, "\xD0\x9D").y;  // Cyrillic En
+    return size * capital / -measure(cr, "\xD0\x9D").y;  // Cyrillic En
+}
+
+enum class LetterFace { kMain, kForum, kNone };
+
+// Sets the font of a mixed letter: the first of main, ext and Forum (at forumSize) that has it.
+LetterFace useLetterFace(cairo_t* cr, char32_t c, double size, double forumSize,
+                         const MixedFaces& faces) {
+    if (faceHas(faces.main, c)) {
+        useFont(cr, faces.main, size);
+    } else if (faceHas(faces.ext, c)) {
+        useFont(cr, faces.ext, size);
+    } else if (faceHas(Face::Forum, c)) {
+        useFont(cr, Face::Forum, forumSize);
+        return LetterFace::kForum;
+    } else {
+        return LetterFace::kNone;
+    }
+    return LetterFace::kMain;
+}
+
+// Adds the letters' outlines from the current point on; true when Forum drew one of them.
+bool mixedTextPath(cairo_t* cr, double size, const std::string& text, const MixedFaces& faces) {
+    const double forumSize = forumSizeFor(cr, faces.main, size);
     bool forum = false;
     for (const auto& [c, bytes] : letters(text)) {
-        if (faceHas(faces.main, c)) {
-            useFont(cr, faces.main, size);
-        } else if (faceHas(faces.ext, c)) {
-            useFont(cr, faces.ext, size);
-        } else {
-            useFont(cr, Face::Forum, forumSize);
-            forum = true;
+        const LetterFace chosen = useLetterFace(cr, c, size, forumSize, faces);
+        if (chosen == LetterFace::kNone) {
+            letterMissing(c, text);
+            continue;
         }
+        forum = forum || chosen == LetterFace::kForum;
         cairo_text_path(cr, bytes.c_str());
     }
     return forum;
@@ -364,75 +417,33 @@ double mixedLettersPath(cairo_t* cr, double size, const std::string& text,
 }
 
 double mixedTextPathCentred(cairo_t* cr, double size, const std::string& text, double cx, double cy,
-                            double maxWidth, const MixedFaces& faces) {
-    // measured aside, so the path drawn so far stays
-    cairo_path_t* before = cairo_copy_path(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    const double thick = mixedLettersPath(cr, size, text, faces);
-    double x1, y1, x2, y2;
-    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-    // centred on the capitals' height, so accents and tails leave the line where it stands
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    mixedLettersPath(cr, size, "H", faces);
-    double hx1, hy1, hx2, hy2;
-    cairo_path_extents(cr, &hx1, &hy1, &hx2, &hy2);
-    cairo_new_path(cr);
-    cairo_append_path(cr, before);
-    cairo_path_destroy(before);
-    const double w = x2 - x1 + thick;
+                            double maxWidth, const MixedFaces& faces, Centring centring) {
+    double thick = 0;
+    const Extents e = extentsAside(cr, [&] { thick = mixedLettersPath(cr, size, text, faces); });
+    // On the capitals' height, accents and tails leave the line where it stands.
+    Extents h = e;
+    if (centring == Centring::kCapitals) {
+        h = extentsAside(cr, [&] { mixedLettersPath(cr, size, "H", faces); });
+    } else if (centring == Centring::kCapitalMetrics) {
+        useFont(cr, faces.main, size);
+        h = Extents{0, measure(cr, "H").y, 0, 0};
+    }
+    const double w = e.x2 - e.x1 + thick;
     const double sx = w > maxWidth ? maxWidth / w : 1.0;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, sx, 1.0);
-    cairo_move_to(cr, -x1 - (x2 - x1) / 2, -hy1 - (hy2 - hy1) / 2);
+    cairo_move_to(cr, -e.x1 - (e.x2 - e.x1) / 2, -h.y1 - (h.y2 - h.y1) / 2);
     mixedLettersPath(cr, size, text, faces);
     cairo_restore(cr);
     return thick;
 }
 
 double mixedTextWidth(cairo_t* cr, double size, const std::string& text) {
-    cairo_path_t* before = cairo_copy_path(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    const double thick = mixedLettersPath(cr, size, text);
-    double x1, y1, x2, y2;
-    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_new_path(cr);
-    cairo_append_path(cr, before);
-    cairo_path_destroy(before);
-    return x2 - x1 + thick;
+    double thick = 0;
+    const Extents e = extentsAside(cr, [&] { thick = mixedLettersPath(cr, size, text); });
+    return e.x2 - e.x1 + thick;
 }
-
-namespace {
-
-// Each letter's face and size as mixedTextPath chooses them; the capitals' height.
-struct LetterFont {
-    double capital;
-    double forumSize;
-};
-
-LetterFont letterFont(cairo_t* cr, double size) {
-    useFont(cr, Face::CinzelBlack, size);
-    const double capital = -measure(cr, "H").y;
-    useFont(cr, Face::Forum, size);
-    return LetterFont{capital, size * capital / -measure(cr, "\xD0\x9D").y};
-}
-
-bool useLetterFont(cairo_t* cr, char32_t c, double size, const LetterFont& f) {
-    if (faceHas(Face::CinzelBlack, c)) {
-        useFont(cr, Face::CinzelBlack, size);
-    } else if (faceHas(Face::CinzelBlackExt, c)) {
-        useFont(cr, Face::CinzelBlackExt, size);
-    } else {
-        useFont(cr, Face::Forum, f.forumSize);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double top, double bottom,
                          double xscale, double* inkLeft, double* inkRight) {
@@ -440,7 +451,10 @@ double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double 
     constexpr double kAccent = 0.5;  // an accent keeps this much of its height above the capitals
     constexpr double kTail = 0.5;    // a tail keeps this much of its length below the baseline
     constexpr double kOvershoot = 0.1;  // round letters pass the capitals' lines by less
-    const LetterFont f = letterFont(cr, kSize);
+    const MixedFaces faces;
+    const double forumSize = forumSizeFor(cr, faces.main, kSize);
+    useFont(cr, faces.main, kSize);
+    const double capital = -measure(cr, "H").y;
     struct Letter {
         char32_t c;
         std::string bytes;
@@ -452,10 +466,14 @@ double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double 
     // tails shortened.
     double rise = 1, fall = 0;
     for (const auto& [c, bytes] : letters(text)) {
-        const bool forum = useLetterFont(cr, c, kSize, f);
+        const LetterFace chosen = useLetterFace(cr, c, kSize, forumSize, faces);
+        if (chosen == LetterFace::kNone) {
+            letterMissing(c, text);
+            continue;
+        }
         const TextBox b = measure(cr, bytes);
-        word.push_back(Letter{c, bytes, forum, b});
-        const double ascent = -b.y / f.capital, descent = (b.y + b.h) / f.capital;
+        word.push_back(Letter{c, bytes, chosen == LetterFace::kForum, b});
+        const double ascent = -b.y / capital, descent = (b.y + b.h) / capital;
         rise = std::max(rise, ascent > 1 + kOvershoot ? 1 + kAccent * (ascent - 1) : ascent);
         fall = std::max(fall, descent > kOvershoot ? kTail * descent : descent);
     }
@@ -464,15 +482,15 @@ double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double 
     const double h = (bottom - top) / (rise + fall);
     const double baseline = top + h * rise;
     const double capLine = baseline - h;
-    const double s = h / f.capital;
+    const double s = h / capital;
     bool forum = false;
     double pen = x;
     double left = 1e9, right = -1e9;
     for (const Letter& l : word) {
         forum = forum || l.forum;
-        useLetterFont(cr, l.c, kSize, f);
+        useLetterFace(cr, l.c, kSize, forumSize, faces);
         const TextBox& b = l.box;
-        const double above = (-b.y - f.capital) * s, below = (b.y + b.h) * s;
+        const double above = (-b.y - capital) * s, below = (b.y + b.h) * s;
         const double up = above > 0 ? std::min(1.0, (capLine - top) / above) : 1.0;
         const double down = below > 0 ? std::min(1.0, (bottom - baseline) / below) : 1.0;
         // the letter alone, so its points can be moved (the canvas's transform is the identity)
@@ -512,7 +530,7 @@ double fittedLettersPath(cairo_t* cr, const std::string& text, double x, double 
     if (inkRight != nullptr) {
         *inkRight = right;
     }
-    return forum ? MixedFaces{}.forumBold : 0.0;
+    return forum ? faces.forumBold : 0.0;
 }
 
 std::vector<char32_t> lettersNoFaceHas(const std::string& text, const MixedFaces& faces) {
@@ -548,98 +566,93 @@ std::vector<char32_t> handLettersNoFaceHas(const std::string& text, Face f) {
     return missing;
 }
 
-void handTextPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
-                         double cy, double maxWidth) {
+double handTextPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
+                           double cy, double maxWidth, const Hand& hand) {
     const auto all = letters(text);
     if (std::all_of(all.begin(), all.end(), [f](const auto& l) { return faceHas(f, l.first); })) {
         textPathCentred(cr, f, size, text, cx, cy, maxWidth);
-        return;
+        return 0.0;
     }
-    constexpr double kSlant = 0.3;  // the italic's lean: right by this much of the height
     useFont(cr, f, size);
     const double xHeight = -measure(cr, "x").y;
     useFont(cr, Face::ForumLatin, size);
     const double forumSize = size * xHeight / -measure(cr, "x").y;
     auto path = [&] {
         for (const auto& [c, bytes] : all) {
-            useFont(cr, forumFace(c), forumSize);
+            const Face forum = forumFace(c);
+            if (!faceHas(forum, c)) {
+                letterMissing(c, text);
+                continue;
+            }
+            useFont(cr, forum, forumSize);
             cairo_matrix_t m;
             cairo_get_font_matrix(cr, &m);
-            m.xy = -kSlant * m.yy;
+            m.xy = -hand.slant * m.yy;
             cairo_set_font_matrix(cr, &m);
             cairo_text_path(cr, bytes.c_str());
         }
     };
-    // measured aside, so the path drawn so far stays
-    cairo_path_t* before = cairo_copy_path(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    path();
-    double x1, y1, x2, y2;
-    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_new_path(cr);
-    cairo_append_path(cr, before);
-    cairo_path_destroy(before);
-    const double w = x2 - x1;
+    const Extents e = extentsAside(cr, path);
+    const double w = e.x2 - e.x1 + hand.bold;
     const double sx = w > maxWidth ? maxWidth / w : 1.0;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, sx, 1.0);
-    cairo_move_to(cr, -x1 - w / 2, -y1 - (y2 - y1) / 2);
+    cairo_move_to(cr, -e.x1 - (e.x2 - e.x1) / 2, -e.y1 - (e.y2 - e.y1) / 2);
     path();
     cairo_restore(cr);
+    return hand.bold;
 }
 
-void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
-                    Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth,
-                    const MixedFaces& faces) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    const bool forum = mixedTextPath(cr, size, text, faces);
-    double x1, y1, x2, y2;
-    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_new_path(cr);
-    const double thick = forum ? faces.forumBold : 0.0;
-    const double w = x2 - x1 + thick;
-    const double sx = w > maxWidth ? maxWidth / w : 1.0;
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, sx, 1.0);
-    cairo_move_to(cr, -x1 - (x2 - x1) / 2, -y1 - (y2 - y1) / 2);
-    mixedTextPath(cr, size, text, faces);
-    cairo_restore(cr);
+void fillWords(cairo_t* cr, double thick) {
+    if (thick > 0) {
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, thick);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
+}
+
+namespace {
+
+// Outlines the path in `outline`, then fills it with a gradient from top to bottom of its ink,
+// thickened by `thick`.
+void fancyFill(cairo_t* cr, Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double thick) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (outlineWidth > 0) {
         setColor(cr, outline);
         cairo_set_line_width(cr, outlineWidth * 2 + thick);
         cairo_stroke_preserve(cr);
     }
+    double x1, y1, x2, y2;
     cairo_path_extents(cr, &x1, &y1, &x2, &y2);
     cairo_pattern_t* ink = linear(0, y1, 0, y2, {{0, top}, {1, bottom}});
     cairo_set_source(cr, ink);
-    if (thick > 0) {
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, thick);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
-    }
+    fillWords(cr, thick);
     cairo_pattern_destroy(ink);
+}
+
+}  // namespace
+
+void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
+                    Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth,
+                    const MixedFaces& faces, Centring centring) {
+    cairo_new_path(cr);
+    const double thick = mixedTextPathCentred(cr, size, text, cx, cy, maxWidth, faces, centring);
+    fancyFill(cr, top, bottom, outline, outlineWidth, thick);
 }
 
 void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth) {
     cairo_new_path(cr);
     textPathCentred(cr, f, size, text, cx, cy, maxWidth);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    if (outlineWidth > 0) {
-        setColor(cr, outline);
-        cairo_set_line_width(cr, outlineWidth * 2);
-        cairo_stroke_preserve(cr);
-    }
-    double x1, y1, x2, y2;
-    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-    fillWith(cr, linear(0, y1, 0, y2, {{0, top}, {1, bottom}}));
+    fancyFill(cr, top, bottom, outline, outlineWidth, 0.0);
+}
+
+bool lettersMissing() {
+    return gLetterMissing;
 }
 
 // ---- emoji

@@ -128,32 +128,48 @@ void textPathAt(cairo_t* cr, Face f, double size, const std::string& text, doubl
 void fancyText(cairo_t* cr, Face f, double size, const std::string& text, double cx, double cy,
                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth = 1e9);
 
-// The faces of mixed letters: each letter from the first of `main`, its Latin Extended part `ext`
-// and Forum (at main's capital height) that has it, Forum's light strokes thickened by a stroke of
-// `forumBold` pixels.
+// Mixed letters, for words in every script: each letter from the first of `main`, its Latin
+// Extended part `ext` and Forum (at main's capital height) that has it, Forum's light strokes
+// thickened by a stroke of `forumBold` pixels. A letter that none has is left out and said on
+// stderr, and lettersMissing() then tells.
 struct MixedFaces {
     Face main = Face::CinzelBlack;
     Face ext = Face::CinzelBlackExt;
     double forumBold = 0.95;
 };
+// Where mixed words stand centred: on their capitals' height (an accent rising above the line, a
+// tail hanging below it), or on the box of their ink. The capitals' height is that of the outline
+// of H, or, for the board's words, of H as the font's metrics give it (FreeType rounds those to
+// 1/64 pixel): each keeps the pictures drawn with it as they are.
+enum class Centring { kCapitals, kCapitalMetrics, kInk };
+bool lettersMissing();
 
-// The same with mixed letters.
+// As fancyText with mixed letters.
 void fancyMixedText(cairo_t* cr, double size, const std::string& text, double cx, double cy,
                     Rgb top, Rgb bottom, Rgb outline, double outlineWidth, double maxWidth,
-                    const MixedFaces& faces = {});
+                    const MixedFaces& faces = {}, Centring centring = Centring::kInk);
 
 // The mixed letters' outlines from the current point on, at `size`; the width of the stroke that
-// thickens Forum's letters to Black's (fill, then stroke the path with it), 0 when none is Forum's.
+// thickens Forum's letters to Black's (fillWords fills and strokes the path with it), 0 when none
+// is Forum's.
 double mixedLettersPath(cairo_t* cr, double size, const std::string& text,
                         const MixedFaces& faces = {});
-// The same with the letters' box centred on (cx, cy), squeezed to maxWidth.
+// The same centred on (cx, cy), squeezed to maxWidth.
 double mixedTextPathCentred(cairo_t* cr, double size, const std::string& text, double cx, double cy,
-                            double maxWidth = 1e9, const MixedFaces& faces = {});
+                            double maxWidth = 1e9, const MixedFaces& faces = {},
+                            Centring centring = Centring::kCapitals);
+// Fills the path, and strokes it `thick` pixels wide where that is not 0.
+void fillWords(cairo_t* cr, double thick);
+// The lean and the thickening of Forum's upright letters standing in for an italic hand.
+struct Hand {
+    double slant = 0.3;  // right by this much of the height
+    double bold = 0.0;
+};
 // A hand-written line in face f (an italic), centred and squeezed as textPathCentred; when f lacks
 // one of its letters, the whole line is set in Forum (Latin, Latin Extended, Cyrillic) slanted
-// like an italic, at f's x-height.
-void handTextPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
-                         double cy, double maxWidth = 1e9);
+// as `hand` says, at f's x-height. Gives the thickening, as mixedLettersPath.
+double handTextPathCentred(cairo_t* cr, Face f, double size, const std::string& text, double cx,
+                           double cy, double maxWidth = 1e9, const Hand& hand = {});
 // The letters of `text` that none of the mixed faces has, each once.
 std::vector<char32_t> lettersNoFaceHas(const std::string& text, const MixedFaces& faces);
 // The letters of a hand-written line in f that neither f nor Forum has, each once.

@@ -236,11 +236,7 @@ void illustrationWords(cairo_t* cr, const char* words, double cx, double cy, boo
     cairo_new_path(cr);
     if (mixed) {
         const MixedFaces faces{Face::CinzelBlack, Face::CinzelBlackExt, 0.95 * kSize / 15};
-        // measured and set without the illustration's clip, which would cull letters
-        cairo_save(cr);
-        cairo_reset_clip(cr);
         const double thick = mixedTextPathCentred(cr, kSize, words, cx, cy, 140, faces);
-        cairo_restore(cr);
         setColor(cr, pal::inkRed);
         fillWords(cr, thick);
         return;
