@@ -82,7 +82,7 @@ std::span<const LanguagePictureEntry> languagePictures() {
 }
 
 // Embedded: every resource is there from the start.
-bool resourceArrived(ResourceType, int) {
+bool resourceBytesArrived(ResourceType, int) {
     return true;
 }
 bool resourceStageArrived(int) {

@@ -15,9 +15,9 @@ namespace zindara {
 // them from this table) runs a frame only once the stages it needs are in; stage N needs the
 // stages before it too. Every resource not named here belongs to the last stage.
 enum class Stage : std::uint8_t {
-    kStart,       // the first frame: the opening music, the splash, the sounds made at the start
+    kStart,       // the first frame: the opening music and the splash
     kSea,         // the sunset sea
-    kTitle,       // the title burning in, and the second opening piece
+    kTitle,       // the title burning in, its sound, and the second opening piece
     kPirate,      // the pirate and his sounds
     kTitleMenu,   // MENU on the title, the seagull and its cries
     kMenu,        // the menu page, its music, its buttons' sounds, the chest and the dialog
@@ -38,7 +38,6 @@ struct StagedResource {
 inline constexpr StagedResource kStagedResources[] = {
     {ResourceType::Wave, 288, Stage::kStart},    // the opening music, from the first frame
     {ResourceType::Bitmap, 183, Stage::kStart},  // the maker's splash
-    {ResourceType::Wave, 241, Stage::kStart},    // the burning sound, started paused at once
     {ResourceType::Bitmap, 174, Stage::kSea},
     {ResourceType::Bitmap, 175, Stage::kSea},
     {ResourceType::Bitmap, 177, Stage::kSea},
@@ -49,6 +48,9 @@ inline constexpr StagedResource kStagedResources[] = {
     {ResourceType::Bitmap, 182, Stage::kSea},
     {ResourceType::Bitmap, 184, Stage::kTitle},  // the title
     {ResourceType::Bitmap, 193, Stage::kTitle},  // its flames
+    // The burning sound: the front end starts its channel paused at once, and its bytes are
+    // needed when the burn-in resumes it.
+    {ResourceType::Wave, 241, Stage::kTitle},
     {ResourceType::Wave, 287, Stage::kTitle},    // the second opening piece
     {ResourceType::Bitmap, 213, Stage::kPirate},
     {ResourceType::Wave, 314, Stage::kPirate},

@@ -13,6 +13,11 @@ std::vector<int>& hiddenIds(ResourceType type) {
     return hidden[static_cast<int>(type)];
 }
 
+std::vector<int>& heldIds(ResourceType type) {
+    static std::vector<int> held[3];
+    return held[static_cast<int>(type)];
+}
+
 bool hidden(ResourceType type, int id) {
     const std::vector<int>& ids = hiddenIds(type);
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -63,6 +68,15 @@ std::optional<std::span<const std::uint8_t>> findLanguagePicture(std::string_vie
 
 void hideResourcesForTesting(ResourceType type, std::vector<int> ids) {
     hiddenIds(type) = std::move(ids);
+}
+
+bool resourceArrived(ResourceType type, int id) {
+    const std::vector<int>& held = heldIds(type);
+    return std::find(held.begin(), held.end(), id) == held.end() && resourceBytesArrived(type, id);
+}
+
+void holdResourcesForTesting(ResourceType type, std::vector<int> ids) {
+    heldIds(type) = std::move(ids);
 }
 
 }  // namespace zindara

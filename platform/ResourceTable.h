@@ -54,6 +54,8 @@ const LanguagePictureEntry* findLanguagePictureEntry(std::string_view language, 
 // Whether the bytes of a resource are in memory yet. Always, where they are embedded; in the
 // browser, once the file of its stage has arrived (its row and size are known before).
 bool resourceArrived(ResourceType type, int id);
+// The same, as the platform's table knows it (resourceArrived adds the test seam below).
+bool resourceBytesArrived(ResourceType type, int id);
 // Whether every resource of the stages up to this one has arrived (see frontend/ResourceStages.h).
 bool resourceStageArrived(int stage);
 
@@ -61,5 +63,9 @@ bool resourceStageArrived(int stage);
 // these ids, so tests can play the game with a picture, sound or module missing. An empty list
 // brings every resource of the type back. Never called by the game.
 void hideResourcesForTesting(ResourceType type, std::vector<int> ids);
+// Test seam: from now on resourceArrived says these resources' bytes are still on their way
+// (their rows and bytes stay findable, as the browser's are before they arrive). An empty list
+// lets every resource of the type arrive. Never called by the game.
+void holdResourcesForTesting(ResourceType type, std::vector<int> ids);
 
 }  // namespace zindara

@@ -79,9 +79,15 @@ std::uint64_t AudioMixer::stepFor(const Voice& v, int speed) const {
 
 int AudioMixer::playSample(std::shared_ptr<const SampleData> sample, bool loop,
                            Released& released) {
-    if (!sample) {
-        return -1;
-    }
+    return sample ? claimEffect(std::move(sample), loop, released) : -1;
+}
+
+int AudioMixer::playAwaitedSample(bool loop, Released& released) {
+    return claimEffect(nullptr, loop, released);
+}
+
+int AudioMixer::claimEffect(std::shared_ptr<const SampleData> sample, bool loop,
+                            Released& released) {
     for (int i = 0; i < effectChannels_; ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
         if (busy(v)) {
@@ -98,6 +104,22 @@ int AudioMixer::playSample(std::shared_ptr<const SampleData> sample, bool loop,
         return i;
     }
     return -1;
+}
+
+bool AudioMixer::awaitsSample(int channel) const {
+    if (!valid(channel)) {
+        return false;
+    }
+    const Voice& v = voices_[static_cast<std::size_t>(channel)];
+    return !v.module && busy(v) && !v.sample;
+}
+
+bool AudioMixer::supplySample(int channel, std::shared_ptr<const SampleData> sample) {
+    if (!sample || !awaitsSample(channel)) {
+        return false;
+    }
+    voices_[static_cast<std::size_t>(channel)].sample = std::move(sample);
+    return true;
 }
 
 int AudioMixer::playModule(std::unique_ptr<ModuleStream>&& stream, Released& released) {

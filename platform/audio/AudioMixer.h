@@ -46,6 +46,13 @@ class AudioMixer {
     };
     int playSample(std::shared_ptr<const SampleData> sample, bool loop, Released& released);
     int playModule(std::unique_ptr<ModuleStream>&& stream, Released& released);
+    // Claims an effect channel as playSample does, for a sample whose bytes are still on their
+    // way: it takes pause, resume and speed as any other, but plays nothing and stays at its
+    // start until supplySample gives it the sample.
+    int playAwaitedSample(bool loop, Released& released);
+    // False, and nothing changes, unless the channel awaits its sample.
+    bool supplySample(int channel, std::shared_ptr<const SampleData> sample);
+    bool awaitsSample(int channel) const;
 
     // Channel operations; numbers out of range are ignored.
     void stop(int channel);
@@ -98,6 +105,7 @@ class AudioMixer {
 
     bool valid(int channel) const;
     bool busy(const Voice& v) const;
+    int claimEffect(std::shared_ptr<const SampleData> sample, bool loop, Released& released);
     std::uint64_t stepFor(const Voice& v, int speed) const;
     // Adds the voice to `plain` when it reads the whole chunk at speed 128; false otherwise.
     bool takePlain(Voice& v, std::size_t frames, PlainSources& plain);

@@ -68,6 +68,7 @@ class KitSound : public Sound {
     int load(int waveId) override {
         sample_.reset();
         pending_ = {};
+        waveId_ = waveId;
         const auto bytes = findResource(ResourceType::Wave, waveId);
         // Bytes still on their way (the browser's) are checked when decoded.
         if (!bytes || (resourceArrived(ResourceType::Wave, waveId) && !looksLikeWave(*bytes))) {
@@ -78,6 +79,7 @@ class KitSound : public Sound {
     }
     int loadBytes(std::span<const std::uint8_t> bytes) {
         pending_ = {};
+        waveId_ = -1;
         sample_ = decodeWave(bytes);
         return sample_ ? 0 : kSoundFailed;
     }
@@ -93,6 +95,12 @@ class KitSound : public Sound {
         return sample_;
     }
     bool loop() const { return loop_; }
+    // A resource whose bytes have not arrived yet (the browser's): what a channel plays later.
+    bool awaited() const {
+        return !pending_.empty() && !resourceArrived(ResourceType::Wave, waveId_);
+    }
+    int waveId() const { return waveId_; }
+    std::span<const std::uint8_t> pendingBytes() const { return pending_; }
 
   private:
     static bool looksLikeWave(std::span<const std::uint8_t> bytes) {
@@ -102,6 +110,7 @@ class KitSound : public Sound {
 
     std::shared_ptr<const SampleData> sample_;
     std::span<const std::uint8_t> pending_;
+    int waveId_ = -1;
     bool loop_ = false;
 };
 
@@ -170,12 +179,23 @@ class KitMixer : public Mixer {
         device_->unlock();
     }
     AudioMixer* core() const { return mixer_.get(); }
+    // Hands each channel that awaits its sample the sample, once its bytes are in (decoded here,
+    // on the game's thread); a channel stopped meanwhile is forgotten.
+    void settleAwaited();
 
   private:
+    struct Awaited {
+        int waveId = -1;
+        std::span<const std::uint8_t> bytes;
+    };
+
     MixerSoundKit& kit_;
     std::shared_ptr<OutputDevice> device_;
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<std::unique_ptr<KitChannel>> channels_;
+    // By channel: a sound played before its bytes arrived takes its channel at once, so every
+    // channel is the one it would have been, and is decoded when its bytes are there.
+    std::vector<Awaited> awaited_;
     int effectsVolume_ = kMaxVolume;
     int musicVolume_ = kMaxVolume;
 };
@@ -187,6 +207,7 @@ void KitChannel::pause() {
     mixer_.locked([&](AudioMixer& m) { m.pause(number_); });
 }
 void KitChannel::resume() {
+    mixer_.settleAwaited();
     mixer_.locked([&](AudioMixer& m) { m.resume(number_); });
 }
 bool KitChannel::isPlaying() const {
@@ -220,6 +241,7 @@ int KitMixer::open(int rate, int bits, bool stereo, int modulePlayers, int effec
         channels_.push_back(
             std::make_unique<KitChannel>(*this, static_cast<int>(channels_.size())));
     }
+    awaited_.assign(channels_.size(), Awaited{});
     return 0;
 }
 
@@ -233,6 +255,7 @@ void KitMixer::close() {
     device_->detach(mixer_.get());
     device_->unlock();
     mixer_.reset();
+    awaited_.clear();
     // The last mixer of a device closes it.
     device_.reset();
 }
@@ -241,6 +264,17 @@ int KitMixer::play(Sound& sound) {
     auto* s = dynamic_cast<KitSound*>(&sound);
     if (!mixer_ || !s || s->empty()) {
         return kSoundFailed;
+    }
+    settleAwaited();
+    if (s->awaited()) {
+        int number = kSoundFailed;
+        AudioMixer::Released released;
+        locked([&](AudioMixer& m) { number = m.playAwaitedSample(s->loop(), released); });
+        if (number < 0) {
+            return kSoundFailed;
+        }
+        awaited_[static_cast<std::size_t>(number)] = Awaited{s->waveId(), s->pendingBytes()};
+        return number;
     }
     // Decoded outside the lock, so the output thread never waits for it.
     const std::shared_ptr<const SampleData>& sample = s->sample();
@@ -268,6 +302,29 @@ int KitMixer::play(Module& module) {
     int number = kSoundFailed;
     locked([&](AudioMixer& m) { number = m.playModule(std::move(stream), released); });
     return number < 0 ? kSoundFailed : number;
+}
+
+void KitMixer::settleAwaited() {
+    for (std::size_t n = 0; n < awaited_.size(); ++n) {
+        Awaited& a = awaited_[n];
+        const int number = static_cast<int>(n);
+        if (a.bytes.empty()) {
+            continue;
+        }
+        if (!mixer_->awaitsSample(number)) {
+            a = Awaited{};
+        } else if (resourceArrived(ResourceType::Wave, a.waveId)) {
+            // Decoded outside the lock, as play does. Bytes that are no sound stop the channel:
+            // a play of them, once they were in, would have failed.
+            std::shared_ptr<const SampleData> sample = decodeWave(a.bytes);
+            a = Awaited{};
+            if (sample) {
+                locked([&](AudioMixer& m) { m.supplySample(number, std::move(sample)); });
+            } else {
+                locked([&](AudioMixer& m) { m.stop(number); });
+            }
+        }
+    }
 }
 
 Channel* KitMixer::channel(int number) {

@@ -76,7 +76,7 @@ std::span<const LanguagePictureEntry> languagePictures() {
     return packs().languageEntries;
 }
 
-bool resourceArrived(ResourceType type, int id) {
+bool resourceBytesArrived(ResourceType type, int id) {
     const std::span<const StreamedPack> files = streamedPacks();
     for (const StreamedResource& r : streamedResources()) {
         if (r.type == type && r.id == id && files[r.pack].language[0] == '\0') {

@@ -147,6 +147,9 @@ TEST(ResourceStages, EveryPhaseAndTheBoardNeedStagesInTheOrderOfThePacks) {
     EXPECT_EQ(stageOf(ResourceType::Wave, 288), Stage::kStart);
     EXPECT_EQ(stageOf(ResourceType::Bitmap, 183), Stage::kStart);
     EXPECT_EQ(stageOf(ResourceType::PtMod, 296), Stage::kEverything);
+    // The burning sound's channel is made, paused, with the first frame; its bytes are needed
+    // by the frame that resumes it, not before.
+    EXPECT_EQ(stageOf(ResourceType::Wave, 241), phaseStageAt(firstTick(Phase::kBurnIn)));
 }
 
 }  // namespace

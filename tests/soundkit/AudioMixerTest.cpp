@@ -236,6 +236,32 @@ TEST_F(MixerTest, ADeviceSoundsWhileAChannelOfAnAttachedMixerPlays) {
     EXPECT_FALSE(device.sounding());
 }
 
+TEST_F(MixerTest, AChannelAwaitingItsSampleIsSilentInPlaceUntilItComes) {
+    ASSERT_EQ(mixer.playAwaitedSample(false, released), 0);
+    EXPECT_TRUE(mixer.awaitsSample(0));
+    EXPECT_EQ(mixer.playSample(ramp(100), false, released), 1);
+    mixer.pause(1);
+    EXPECT_EQ(render(mixer, 10), std::vector<std::int16_t>(20, 0));
+    EXPECT_EQ(mixer.state(0), VoiceState::Playing);
+    // Refused for a channel that has its sample, or is free.
+    EXPECT_FALSE(mixer.supplySample(1, ramp(10)));
+    EXPECT_FALSE(mixer.supplySample(2, ramp(10)));
+    EXPECT_FALSE(mixer.supplySample(0, nullptr));
+    // It starts at its first frame, at the speed set meanwhile.
+    mixer.setSpeed(0, 256);
+    ASSERT_TRUE(mixer.supplySample(0, ramp(100)));
+    EXPECT_FALSE(mixer.awaitsSample(0));
+    const std::vector<std::int16_t> out = render(mixer, 3);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[2], 2);
+    EXPECT_EQ(out[4], 4);
+    mixer.stop(0);
+    ASSERT_EQ(mixer.playAwaitedSample(true, released), 0);
+    mixer.stop(0);
+    EXPECT_FALSE(mixer.awaitsSample(0));
+    EXPECT_FALSE(mixer.supplySample(0, ramp(10)));
+}
+
 // A plain model of the mixer, one frame at a time: the mixer's runs, fast paths and vector
 // kernels must give exactly these samples.
 struct ModelVoice {
@@ -628,6 +654,87 @@ TEST(ResourceSoundsTest, EveryEmbeddedSoundAndModuleLoads) {
     if (checked == 0) {
         GTEST_SKIP() << "no sound resources yet";
     }
+}
+
+struct ReadableDevice : OutputDevice {
+    ReadableDevice() : OutputDevice(kSampleRate, true) {}
+    void lock() override {}
+    void unlock() override {}
+    std::vector<std::int16_t> read(std::size_t frames) {
+        std::vector<std::int16_t> out(frames * 2);
+        mix(out.data(), frames);
+        return out;
+    }
+};
+
+struct ReadableKit : MixerSoundKit {
+    std::shared_ptr<ReadableDevice> device = std::make_shared<ReadableDevice>();
+    std::shared_ptr<OutputDevice> openDevice(int, bool) override { return device; }
+};
+
+// A sound played paused before its bytes arrive (the browser's burning sound) keeps the channel
+// it would have had, and once its bytes are in and it resumes, the mix is the very same.
+TEST(MixerKitTest, ASoundPlayedBeforeItsBytesArriveTakesItsChannelAndMixesTheSame) {
+    constexpr int kBurning = 241;
+    if (!findResource(ResourceType::Wave, kBurning)) {
+        GTEST_SKIP() << "no burning sound";
+    }
+    const std::vector<std::uint8_t> tone = testaudio::pcmWave(
+        testaudio::sine(3000, 440.0, kSampleRate, 8000.0), 1, kSampleRate);
+    auto run = [&](bool held, bool stopFirst) {
+        holdResourcesForTesting(ResourceType::Wave, held ? std::vector<int>{kBurning}
+                                                         : std::vector<int>{});
+        ReadableKit kit;
+        std::unique_ptr<Mixer> mixer = kit.createMixer();
+        EXPECT_EQ(mixer->open(kSampleRate, 16, true, 1, 16), 0);
+        std::unique_ptr<Sound> burning = kit.createSound();
+        std::unique_ptr<Sound> other = kit.createSound();
+        EXPECT_EQ(burning->load(kBurning), 0);
+        EXPECT_EQ(loadSoundFromBytes(*other, tone), 0);
+        std::vector<int> channels;
+        channels.push_back(mixer->play(*burning));
+        mixer->channel(channels[0])->pause();
+        if (stopFirst) {
+            // Stopped before it arrives: forgotten, and its channel goes to the next sound.
+            mixer->channel(channels[0])->stop();
+        }
+        channels.push_back(mixer->play(*other));
+        std::vector<std::int16_t> out = kit.device->read(1000);
+        holdResourcesForTesting(ResourceType::Wave, {});
+        if (!stopFirst) {
+            mixer->channel(channels[0])->resume();
+            mixer->channel(channels[0])->setSpeed(150);
+        }
+        channels.push_back(mixer->play(*other));
+        const std::vector<std::int16_t> more = kit.device->read(4000);
+        out.insert(out.end(), more.begin(), more.end());
+        EXPECT_EQ(mixer->channel(channels[0])->isPlaying(), !stopFirst);
+        return std::pair{channels, out};
+    };
+    for (const bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stopped first" : "resumed");
+        const auto [channels, out] = run(false, stopFirst);
+        const auto [heldChannels, heldOut] = run(true, stopFirst);
+        EXPECT_EQ(heldChannels, channels);
+        EXPECT_EQ(heldChannels, (stopFirst ? std::vector<int>{0, 0, 1} : std::vector<int>{0, 1, 2}));
+        EXPECT_TRUE(heldOut == out);
+        EXPECT_NE(out, std::vector<std::int16_t>(out.size(), 0));
+    }
+
+    // Played while its bytes are still on their way, it is silent where it stands; the next
+    // play or resume after they arrive gives it its sound.
+    holdResourcesForTesting(ResourceType::Wave, {kBurning});
+    ReadableKit kit;
+    std::unique_ptr<Mixer> mixer = kit.createMixer();
+    ASSERT_EQ(mixer->open(kSampleRate, 16, true, 1, 16), 0);
+    std::unique_ptr<Sound> burning = kit.createSound();
+    ASSERT_EQ(burning->load(kBurning), 0);
+    ASSERT_EQ(mixer->play(*burning), 0);
+    EXPECT_TRUE(mixer->channel(0)->isPlaying());
+    EXPECT_EQ(kit.device->read(2000), std::vector<std::int16_t>(4000, 0));
+    holdResourcesForTesting(ResourceType::Wave, {});
+    mixer->channel(1)->resume();
+    EXPECT_NE(kit.device->read(2000), std::vector<std::int16_t>(4000, 0));
 }
 
 }  // namespace
