@@ -4,7 +4,8 @@
 # by our own platform/audio/WaveFile) as static WebAssembly libraries from Debian's source
 # packages.
 # The sources come through apt with a private state, so the machine's apt configuration and
-# package lists stay as they are. Nothing is rebuilt when the prefix already holds a library.
+# package lists stay as they are. Nothing is rebuilt when the prefix already holds a library
+# built with the same options.
 #   tools/web/build-libs.sh PREFIX        (headers in PREFIX/include, libraries in PREFIX/lib)
 set -euo pipefail
 prefix=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -15,9 +16,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # package, library file, its own build's options (autotools' configure, or CMake where the
-# source package has no configure script)
+# source package has no configure script), and for libxmp the module loaders it keeps. The game
+# plays ProTracker modules alone: without the other formats' loaders, the packers' and
+# ProWizard's, zindara.wasm is 0.2 MiB smaller, and the mod loader and the player are the same
+# code, so every module renders the same samples.
 packages=(
-    "libxmp|libxmp.a|--disable-shared --enable-static"
+    "libxmp|libxmp.a|--disable-shared --enable-static --disable-depackers --disable-prowizard|mod"
 )
 
 apt_state="$work/apt"
@@ -38,8 +42,9 @@ private_apt() {
 }
 
 for entry in "${packages[@]}"; do
-    IFS='|' read -r package library arguments <<<"$entry"
-    if [[ -f "$prefix/lib/$library" ]]; then
+    IFS='|' read -r package library arguments loaders <<<"$entry"
+    stamp="$prefix/lib/$library.options"
+    if [[ -f "$prefix/lib/$library" && "$(cat "$stamp" 2>/dev/null)" == "$entry" ]]; then
         continue
     fi
     source_dir=$(find "$work" -maxdepth 1 -type d -name "$package-[0-9]*" 2>/dev/null | head -n 1)
@@ -52,6 +57,22 @@ for entry in "${packages[@]}"; do
     echo "build-libs: building $package for WebAssembly"
     (
         cd "$source_dir"
+        if [[ -n "$loaders" ]]; then
+            # libxmp tries every loader in its table; the others go from the table, and so from
+            # the link.
+            keep=$(sed 's/[^a-z0-9]\+/\\|/g' <<<"$loaders")
+            sed -i "/^const struct format_loader \*const format_loaders/,/^};/{/^\t&libxmp_loader_/{/&libxmp_loader_\($keep\),/!d}}" \
+                src/format.c
+            kept=$(sed -n '/^const struct format_loader \*const format_loaders/,/^};/p' src/format.c |
+                grep -c '^.&libxmp_loader_')
+            if [[ $kept -ne $(wc -w <<<"$loaders") ]]; then
+                echo "build-libs: $package's loader table is not as expected in src/format.c" >&2
+                exit 1
+            fi
+        fi
+        if [[ -f Makefile ]]; then
+            emmake make distclean >/dev/null 2>&1 || true
+        fi
         if [[ -x configure ]]; then
             # shellcheck disable=SC2086
             emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" $arguments \
@@ -69,4 +90,5 @@ for entry in "${packages[@]}"; do
         echo "build-libs: $package failed; see $work/$package-*.log" >&2
         exit 1
     }
+    printf '%s' "$entry" >"$stamp"
 done
