@@ -10,15 +10,16 @@ endif()
 file(STRINGS ${CMAKE_SOURCE_DIR}/po/LINGUAS catalogue_languages REGEX "^[A-Za-z]")
 list(SORT catalogue_languages)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/LINGUAS)
-# The man page's messages are the installed pages' (packaging/), not the program's: msggrep
-# keeps the messages of every other source of po/POTFILES (one the page shares stays).
+# The man page's messages are the installed pages' (packaging/), and the browser page's are its
+# own texts.js (platform/web), not the program's: msggrep keeps the messages of every other
+# source of po/POTFILES (one that such a page shares stays).
 find_program(ZINDARA_MSGGREP msggrep)
 if(NOT ZINDARA_MSGGREP)
     message(FATAL_ERROR "msggrep not found: the translations need gettext (package gettext)")
 endif()
 file(STRINGS ${CMAKE_SOURCE_DIR}/po/POTFILES catalogue_sources REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/POTFILES)
-list(FILTER catalogue_sources EXCLUDE REGEX "\\.[1-9]\\.in$")
+list(FILTER catalogue_sources EXCLUDE REGEX "\\.[1-9]\\.in$|^web/")
 list(TRANSFORM catalogue_sources PREPEND "--location=" OUTPUT_VARIABLE catalogue_locations)
 set(catalogue_files "")
 foreach(language ${catalogue_languages})

@@ -15,28 +15,83 @@
   const LOGICAL_W = 480; // the stylus space the game is told about, as on the desktop
   const LOGICAL_H = 640;
 
-  // Every sentence the page itself shows a player, in one place for translation: those marked
-  // N_ are in the game's catalogue (po/), and the program gives them in the game's language
-  // once it runs.
+  // The game's resources come in files of their own (packs.js names them), and so do its
+  // languages. The page shows the first of the player's that the game has, from ?lang=xx and
+  // then the browser's own; English when none.
+  const PACKS = window.zindaraPacks || { languages: ['en'], packs: [] };
+  const preferences = [params.get('lang') || ''].concat(navigator.languages || [navigator.language])
+    .filter((l) => l);
+  // As the program chooses (lang/Language.cpp): the name, its language without the region, then
+  // that language in any region; the first preference the game has, English when none.
+  function matchLanguage(name, available) {
+    let region = false;
+    const wanted = Array.from(name.split(/[.@]/)[0]).map((c) => {
+      if (c === '-' || c === '_') {
+        region = true;
+        return '_';
+      }
+      return region ? c.toUpperCase() : c.toLowerCase();
+    }).join('');
+    if (wanted === 'c' || wanted === 'posix') {
+      return 'en';
+    }
+    const base = wanted.split('_')[0];
+    return [wanted, base].find((code) => code && available.includes(code))
+      || available.find((code) => code.startsWith(base + '_')) || '';
+  }
+  const shownLanguage = preferences.map((p) => matchLanguage(p, PACKS.languages))
+    .find((l) => l) || 'en';
+
+  // Every word the page itself shows or speaks, in one place: all are in the game's catalogue
+  // (po/, marked N_), and texts.js, which the build makes from it, has them in every language,
+  // so that they are the page's language before the program runs, and without it.
   const N_ = (english) => english;
   const TEXT = {
-    fullScreen: 'Full screen',
+    // TRANSLATORS: the browser page's title and the name a screen reader gives the game's
+    // picture: the game's name, kept as it is.
+    name: N_('Zindara'),
+    // TRANSLATORS: the browser page's button that fills the screen with the game: its tooltip
+    // and the name a screen reader gives it.
+    fullScreen: N_('Full screen'),
     // TRANSLATORS: the loading gauge's name, and the word beside the game's picture while it
     // waits for pictures and sounds still on their way over the network (a percentage follows).
     // A few letters at most.
     loading: N_('Loading'),
-    dismiss: 'Dismiss',
-    noWebAssembly: 'Zindara needs a browser that runs WebAssembly, and this one does not.',
-    cannotSave: 'Your progress cannot be saved in this browser window.',
-    couldNotSave: 'Your progress could not be saved in this browser window.',
-    stopped: 'Zindara has stopped because of an error. Reload the page to play again.',
-    cannotStart: 'Zindara could not start in this browser; a newer browser may run it.',
-    ended: 'Zindara has ended. Reload the page to play again.',
-    cannotLoad: 'Zindara could not be loaded; check the connection and reload.',
-    otherTab: 'Zindara is already open in another tab. It starts here when that tab is closed.',
-    setAside: 'Your stored progress was damaged. It is kept aside, and Zindara saves afresh from now on.',
-    updateReady: 'A new version of Zindara is ready: it starts the next time you open it.',
+    // TRANSLATORS: the name a screen reader gives the small button (an x) that puts away a note
+    // of the browser page.
+    dismiss: N_('Dismiss'),
+    // TRANSLATORS: this and the next sentences are the browser page's notes, beside the game's
+    // picture or in a strip under it, in the browser's font; a few lines long at most. This one
+    // shows instead of the game in a browser that cannot run its program at all.
+    noWebAssembly: N_('Zindara needs a browser that runs WebAssembly, and this one does not.'),
+    // TRANSLATORS: a note of the browser page, in a window that keeps no stored data (some
+    // private windows); the game plays on.
+    cannotSave: N_('Your progress cannot be saved in this browser window.'),
+    // TRANSLATORS: a note of the browser page: the browser refused to store the game just now.
+    couldNotSave: N_('Your progress could not be saved in this browser window.'),
+    // TRANSLATORS: a note of the browser page, over a game that has stopped for good.
+    stopped: N_('Zindara has stopped because of an error. Reload the page to play again.'),
+    // TRANSLATORS: a note of the browser page, instead of the game, when the browser cannot run
+    // its program (it is too old, for example).
+    cannotStart: N_('Zindara could not start in this browser; a newer browser may run it.'),
+    // TRANSLATORS: a note of the browser page, after the player quit the game from its menu.
+    ended: N_('Zindara has ended. Reload the page to play again.'),
+    // TRANSLATORS: a note of the browser page: the game's files did not arrive over the network.
+    cannotLoad: N_('Zindara could not be loaded; check the connection and reload.'),
+    // TRANSLATORS: a note of the browser page in a second tab, which waits while the game plays
+    // in the first; once that tab closes, the game starts in this one by itself.
+    otherTab: N_('Zindara is already open in another tab. It starts here when that tab is closed.'),
+    // TRANSLATORS: a note of the browser page: the browser's stored copy of the settings,
+    // highscores and saved game could not be read; it is put aside untouched, and the game
+    // starts afresh.
+    setAside: N_('Your stored progress was damaged. It is kept aside, and Zindara saves afresh from now on.'),
+    // TRANSLATORS: a note of the browser page: a new version arrived while the old one plays.
+    updateReady: N_('A new version of Zindara is ready: it starts the next time you open it.'),
   };
+  const translated = (window.zindaraTexts || {})[shownLanguage] || {};
+  for (const key of Object.keys(TEXT)) {
+    TEXT[key] = translated[TEXT[key]] || TEXT[key];
+  }
 
   // The room the page keeps around the picture, in CSS pixels.
   const MARGIN = 8;
@@ -53,6 +108,9 @@
 
   const zindara = { ready: false, testMode, notes: [] };
   window.zindara = zindara;
+  document.documentElement.lang = shownLanguage.replace('_', '-');
+  document.title = TEXT.name;
+  canvas.setAttribute('aria-label', TEXT.name);
   full.title = TEXT.fullScreen;
   full.setAttribute('aria-label', TEXT.fullScreen);
   document.getElementById('note-close').setAttribute('aria-label', TEXT.dismiss);
@@ -193,33 +251,10 @@
     return;
   }
 
-  // The game's resources come in files of their own (packs.js names them), in the order the
-  // game needs them: the first frame's with the program, the rest one after another behind it,
-  // each written into the memory the program keeps for it as its bytes arrive. Test mode takes
-  // every file, every language's too, before the program starts.
-  const PACKS = window.zindaraPacks || { languages: ['en'], packs: [] };
-  const preferences = [params.get('lang') || ''].concat(navigator.languages || [navigator.language])
-    .filter((l) => l);
-  // As the program chooses (lang/Language.cpp): the name, its language without the region, then
-  // that language in any region; the first preference the game has, English when none.
-  function matchLanguage(name, available) {
-    let region = false;
-    const wanted = Array.from(name.split(/[.@]/)[0]).map((c) => {
-      if (c === '-' || c === '_') {
-        region = true;
-        return '_';
-      }
-      return region ? c.toUpperCase() : c.toLowerCase();
-    }).join('');
-    if (wanted === 'c' || wanted === 'posix') {
-      return 'en';
-    }
-    const base = wanted.split('_')[0];
-    return [wanted, base].find((code) => code && available.includes(code))
-      || available.find((code) => code.startsWith(base + '_')) || '';
-  }
-  const shownLanguage = preferences.map((p) => matchLanguage(p, PACKS.languages))
-    .find((l) => l) || 'en';
+  // The game's resources come in the order the game needs them: the first frame's with the
+  // program, the rest one after another behind it, each written into the memory the program
+  // keeps for it as its bytes arrive. Test mode takes every file, every language's too, before
+  // the program starts.
   const packs = PACKS.packs.map((p, index) => Object.assign({
     index, received: 0, written: 0, address: 0, chunks: [], complete: false, told: false,
   }, p)).filter((p) => !p.language || testMode || p.language === shownLanguage)
@@ -380,11 +415,6 @@
       edition = address;
       zindara.ready = true;
       zindara.startedAt = performance.now();
-      for (const key of Object.keys(TEXT)) {
-        TEXT[key] = Module.ccall('zindara_translate', 'string', ['number', 'string'],
-          [edition, TEXT[key]]);
-      }
-      gauge.setAttribute('aria-label', TEXT.loading);
       const own = Module.UTF8ToString(Module._zindara_language(edition));
       if (own !== shownLanguage) {
         console.warn('The page chose ' + shownLanguage + ' and the game ' + own);

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,8 +51,6 @@ struct WebEdition {
     std::string reply;
     std::vector<std::uint8_t> rgba;
     std::string language;
-    std::optional<Translation> translation;  // of the page's own sentences
-    std::string translated;
 };
 
 namespace {
@@ -148,15 +145,6 @@ EMSCRIPTEN_KEEPALIVE void zindara_pack_arrived(WebEdition* e, int pack) {
     if (e != nullptr && e->frame) {
         e->frame->resourcesArrived();
     }
-}
-
-// One of the page's sentences in the game's language (as it is where the catalogue has none).
-EMSCRIPTEN_KEEPALIVE const char* zindara_translate(WebEdition* e, const char* english) {
-    if (!e->translation) {
-        e->translation = zindara::Translation::load(e->language);
-    }
-    e->translated = std::string(e->translation->translate(english));
-    return e->translated.c_str();
 }
 
 // The language the game shows, whose pictures the program takes.

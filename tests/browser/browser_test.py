@@ -601,6 +601,61 @@ class LanguageTest(PageTest):
         self.assertEqual(self.help_lines('?lang=en'), 173)
         self.assertNotEqual(self.help_lines('?lang=de-AT'), 173)
 
+    # The page's own words in German, from the catalogue by way of texts.js.
+    GERMAN = {
+        'otherTab': 'Zindara ist schon in einem anderen Tab geöffnet. Sobald du den schließt, startet es hier.',
+        'noWebAssembly': 'Zindara braucht einen Browser, der WebAssembly ausführt, und dieser kann das leider nicht.',
+        'setAside': 'Dein gespeicherter Fortschritt war beschädigt. Er wird beiseitegelegt, und Zindara speichert '
+                    'ab jetzt neu.',
+    }
+
+    @staticmethod
+    def names(driver):
+        """What the page says of itself to a screen reader: its language, and its controls' names."""
+        return driver.execute_script(
+            'const label = (id) => document.getElementById(id).getAttribute("aria-label");'
+            'return [document.documentElement.lang, label("full"), document.getElementById("full").title,'
+            '  label("note-close"), label("gauge"), label("screen"), document.title];')
+
+    def test_the_pages_words_are_its_language_before_the_program_runs(self):
+        # A browser without WebAssembly never loads the program: the page alone speaks.
+        driver = self.open('?lang=de', before_load='delete window.WebAssembly;')
+        wait_for('the sentence', lambda: driver.execute_script(
+            'return window.zindara && window.zindara.notes.length > 0'))
+        self.assertEqual(driver.find_element(By.ID, 'note-text').text, self.GERMAN['noWebAssembly'])
+        self.assertEqual(self.names(driver),
+                         ['de', 'Vollbild', 'Vollbild', 'Schließen', 'Wird geladen', 'Zindara', 'Zindara'])
+        driver.quit()
+        self.drivers.remove(driver)
+        # A second tab waits without its program; the first plays in German by then.
+        first = self.open('?lang=de-CH')
+        self.ready(first)
+        self.assertEqual(self.names(first)[:2], ['de', 'Vollbild'])
+        first.switch_to.new_window('tab')
+        first.get(self.server.url + '?lang=de')
+        wait_for('the second tab to decide', lambda: first.execute_script(
+            'return window.zindara && window.zindara.secondTab'))
+        self.assertEqual(first.execute_script('return window.zindara.notes'), [self.GERMAN['otherTab']])
+        self.assertEqual(first.execute_script('return typeof window.FS'), 'undefined')
+        self.assertFalse(first.execute_script('return window.zindara.ready'))
+
+    def test_the_pages_notes_are_its_language_once_the_program_runs(self):
+        for query, said in (('?lang=de', self.GERMAN['setAside']),
+                            ('', 'Your stored progress was damaged. It is kept aside, and Zindara saves '
+                                 'afresh from now on.')):
+            with self.subTest(query or 'no language'):
+                self.profile = tempfile.mkdtemp(prefix='zindara-browser-', dir=self.profile)
+                driver = browser(self.profile)
+                self.drivers.append(driver)
+                store_before_start(driver, self.server.url, 's.put({timestamp: new Date(), mode: 0o40755},'
+                                   ' "/zindara/zindara.dat");')
+                driver.get(self.server.url + query)
+                self.ready(driver)
+                self.assertEqual(driver.execute_script('return window.zindara.notes'), [said])
+                self.assertEqual(self.names(driver)[0], 'de' if query else 'en')
+                driver.quit()
+                self.drivers.remove(driver)
+
 
 class SameFramesTest(unittest.TestCase):
     """The page's test mode and the replay tool run the same script; at each shot the browser's
