@@ -88,6 +88,10 @@
     // TRANSLATORS: a note of the browser page: a new version arrived while the old one plays.
     updateReady: N_('A new version of Zindara is ready: it starts the next time you open it.'),
   };
+  // The build writes this into each language's web app manifest: the page never shows it.
+  // TRANSLATORS: the web app manifest's description, which a browser may show when it offers to
+  // install the game as an app.
+  N_('A pirate-themed tile-matching puzzle game.');
   const translated = (window.zindaraTexts || {})[shownLanguage] || {};
   for (const key of Object.keys(TEXT)) {
     TEXT[key] = translated[TEXT[key]] || TEXT[key];
@@ -110,6 +114,9 @@
   window.zindara = zindara;
   document.documentElement.lang = shownLanguage.replace('_', '-');
   document.title = TEXT.name;
+  if (shownLanguage !== 'en') {
+    document.querySelector('link[rel="manifest"]').href = 'manifest.' + shownLanguage + '.webmanifest';
+  }
   canvas.setAttribute('aria-label', TEXT.name);
   full.title = TEXT.fullScreen;
   full.setAttribute('aria-label', TEXT.fullScreen);

@@ -625,6 +625,15 @@ class LanguageTest(PageTest):
         self.assertEqual(driver.find_element(By.ID, 'note-text').text, self.GERMAN['noWebAssembly'])
         self.assertEqual(self.names(driver),
                          ['de', 'Vollbild', 'Vollbild', 'Schließen', 'Wird geladen', 'Zindara', 'Zindara'])
+        # What an installer shows is German too, and the rest of the manifest is the English one's.
+        manifest = driver.execute_script('return document.querySelector("link[rel=manifest]").href')
+        self.assertEqual(manifest, self.server.url + 'manifest.de.webmanifest')
+        with urllib.request.urlopen(manifest) as answer:
+            german = json.load(answer)
+        with urllib.request.urlopen(self.server.url + 'manifest.webmanifest') as answer:
+            english = json.load(answer)
+        self.assertEqual(german['description'], 'Ein Drei-gewinnt-Puzzlespiel rund um Piratenschätze.')
+        self.assertEqual(dict(german, description=english['description']), english)
         driver.quit()
         self.drivers.remove(driver)
         # A second tab waits without its program; the first plays in German by then.
@@ -653,6 +662,9 @@ class LanguageTest(PageTest):
                 self.ready(driver)
                 self.assertEqual(driver.execute_script('return window.zindara.notes'), [said])
                 self.assertEqual(self.names(driver)[0], 'de' if query else 'en')
+                self.assertEqual(driver.execute_script(
+                    'return document.querySelector("link[rel=manifest]").getAttribute("href")'),
+                    'manifest.de.webmanifest' if query else 'manifest.webmanifest')
                 driver.quit()
                 self.drivers.remove(driver)
 
