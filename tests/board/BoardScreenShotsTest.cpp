@@ -16,6 +16,7 @@
 #include "platform/Picture.h"
 #include "platform/Random.h"
 #include "platform/headless/RecordingSoundKit.h"
+#include "support/ScratchFolder.h"
 #include "tools/replay/Replay.h"
 
 namespace zindara {
@@ -56,23 +57,9 @@ struct Shots {
     Surface sign{1, 1};
 };
 
-// A fresh folder for one run's settings, removed with them.
-struct ScratchFolder {
-    std::string path = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zindara-board-shots-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        return pattern;
-    }();
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // The way docs/PICTURES.md shows: the menu, NORMAL MODE, the board, then its MENU button.
 Shots take(const std::string& language) {
-    const ScratchFolder folder;
+    const ScratchFolder folder("zindara-board-shots");
     gameSrand(1);
     RecordingSoundKit sound;
     std::ostringstream out;

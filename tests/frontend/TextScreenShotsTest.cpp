@@ -32,6 +32,7 @@
 #include "platform/Random.h"
 #include "scores/HighscoreTable.h"
 #include "settings/SettingsFile.h"
+#include "support/ScratchFolder.h"
 #include "tools/replay/Replay.h"
 
 namespace zindara {
@@ -99,20 +100,6 @@ struct Shot {
     std::string charset;  // the font's own characters
 };
 
-// A fresh folder for one run's settings, removed with them.
-struct ScratchFolder {
-    std::string path = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zindara-shots-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        return pattern;
-    }();
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // Place 1 with the widest name the name sheet takes (seven letters) and a two-digit level, so a
 // long word for "level" shows.
 void storeScores(const std::string& path) {
@@ -130,7 +117,7 @@ void storeScores(const std::string& path) {
 
 // The replay tool's way to the screen (tools/screenshots.sh takes the same steps), then its shot.
 Shot take(const std::string& language, Screen screen) {
-    const ScratchFolder folder;
+    const ScratchFolder folder("zindara-shots");
     const std::string settings = folder.path + "/z.dat";
     storeScores(settings);
     gameSrand(1);  // the same flight of birds over every language's screen

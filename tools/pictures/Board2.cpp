@@ -95,6 +95,20 @@ std::vector<double> lineCentres(const std::vector<std::string>& lines, std::vect
     return places;
 }
 
+// The text in as many lines as `places` has, each centred on x at its place, added to the path;
+// the thickest line's stroke, for fillWords.
+double linesPathCentred(cairo_t* cr, Face face, double size, const std::string& text,
+                        std::vector<double> places, double x, double width, bool mixed) {
+    const auto lines = wordLines(text, places.size());
+    const auto centres = lineCentres(lines, std::move(places));
+    double thick = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        thick = std::max(thick,
+                         wordsPathCentred(cr, face, size, lines[i], x, centres[i], width, mixed));
+    }
+    return thick;
+}
+
 }  // namespace
 
 // A pirate from the waist up, facing the viewer, in a box of 120 x 146 at (x, y) scaled by s.
@@ -350,13 +364,8 @@ void drawBoardSigns(Studio& s, const BoardWords& words, bool mixed) {
         signBoard(*c, 1, 1, 146, 138, 40);
         skullAndBones(cr, 74, 30, 30, rgb(250, 248, 236), pal::outline);
         cairo_new_path(cr);
-        const auto question = wordLines(words.backQuestion, 2);
-        const auto questionY = lineCentres(question, {58, 75});
-        double thick = 0;
-        for (std::size_t i = 0; i < question.size(); ++i) {
-            thick = std::max(thick, wordsPathCentred(cr, Face::CinzelBlack, 14, question[i], 74,
-                                                     questionY[i], 120, mixed));
-        }
+        const double thick = linesPathCentred(cr, Face::CinzelBlack, 14, words.backQuestion,
+                                              {58, 75}, 74, 120, mixed);
         setColor(cr, pal::ink);
         fillWords(cr, thick);
         plaqueButton(*c, 23, 91, 36, 21, words.yes, rgb(70, 170, 60), rgb(20, 90, 20), mixed);
@@ -417,13 +426,8 @@ void drawNameSheet(Studio& s, const BoardWords& words, bool mixed) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_new_path(cr);
-    const auto invitation = wordLines(words.invitation, 2);
-    const auto invitationY = lineCentres(invitation, {118, 135});
-    double hand = 0;
-    for (std::size_t i = 0; i < invitation.size(); ++i) {
-        hand = std::max(hand, wordsPathCentred(cr, Face::FellItalic, 15, invitation[i], 120,
-                                               invitationY[i], 226, mixed));
-    }
+    const double hand =
+        linesPathCentred(cr, Face::FellItalic, 15, words.invitation, {118, 135}, 120, 226, mixed);
     setColor(cr, pal::ink);
     fillWords(cr, hand);
     // the line the name is written on: letters at x 80..220, y 150..167
