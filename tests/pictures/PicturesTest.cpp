@@ -362,6 +362,58 @@ TEST(PictureFonts, ExtraLettersHaveAGlyphEach) {
     EXPECT_EQ(opaqueIn(*s, 0, 0, 0, s->height() - 1), 0);
 }
 
+// A capital with a mark above reads as itself at the game's size: the mark's rows (1 and 2) hold
+// at least four pixels of ink, row 3 stands clear between mark and letter (a breve or dots that
+// touch the letter vanish into it), and those rows differ plainly from the plain capital's (Й
+// from И, Ë (Ё) from E, Ï (Ї) from I, ...).
+TEST(PictureFonts, MarkedLettersStandApartFromTheirPlainLetters) {
+    auto s = picture(330);
+    auto plain = picture(301);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const std::string charset = zindara::extraLettersCharset();
+    auto table = glyphTable(*s, charset);
+    auto common = glyphTable(*plain, commonCharset());
+    const auto extraGlyph = [&](char32_t letter) {
+        for (std::size_t k = 0; k < zindara::kExtraLetters.size(); ++k) {
+            if (zindara::kExtraLetters[k].letter == letter) {
+                return std::pair{s.get(), table[static_cast<unsigned char>(charset[k])]};
+            }
+        }
+        ADD_FAILURE() << "no extra letter " << static_cast<unsigned>(letter);
+        return std::pair{s.get(), std::pair{0, 0}};
+    };
+    const auto glyph = [&](char32_t letter) {
+        return letter < 0x80 ? std::pair{plain.get(), common[static_cast<unsigned char>(letter)]}
+                             : extraGlyph(letter);
+    };
+    const std::pair<char32_t, char32_t> pairs[] = {
+        {U'À', 'A'}, {U'Á', 'A'}, {U'Â', 'A'}, {U'Ã', 'A'}, {U'Ä', 'A'}, {U'È', 'E'},
+        {U'É', 'E'}, {U'Ê', 'E'}, {U'Ë', 'E'}, {U'Ì', 'I'}, {U'Í', 'I'}, {U'Î', 'I'},
+        {U'Ï', 'I'}, {U'Ñ', 'N'}, {U'Ò', 'O'}, {U'Ó', 'O'}, {U'Ô', 'O'}, {U'Õ', 'O'},
+        {U'Ö', 'O'}, {U'Ù', 'U'}, {U'Ú', 'U'}, {U'Û', 'U'}, {U'Ü', 'U'}, {U'Ÿ', 'Y'},
+        {U'Ć', 'C'}, {U'Ń', 'N'}, {U'Ś', 'S'}, {U'Ź', 'Z'}, {U'Ż', 'Z'}, {U'Й', U'И'},
+    };
+    for (const auto& [marked, base] : pairs) {
+        SCOPED_TRACE(static_cast<unsigned>(marked));
+        const auto [from, cell] = glyph(marked);
+        const auto [baseFrom, baseCell] = glyph(base);
+        ASSERT_EQ(cell.second - cell.first, baseCell.second - baseCell.first);
+        const auto inked = [](const Surface* p, int x, int y) { return p->pixel(x, y) != kKey; };
+        int mark = 0, gap = 0, differ = 0;
+        for (int x = 1; x <= cell.second - cell.first; ++x) {
+            for (int y = 1; y <= 3; ++y) {
+                const bool ink = inked(from, cell.first + x, y);
+                (y == 3 ? gap : mark) += ink;
+                differ += ink != inked(baseFrom, baseCell.first + x, y);
+            }
+        }
+        EXPECT_GE(mark, 4);
+        EXPECT_EQ(gap, 0);
+        EXPECT_GE(differ, 4);
+    }
+}
+
 // Each picture with words in every language of the catalogue, of the English picture's size, with
 // no pink fringe, and words of its own where its translations differ from the English words.
 TEST(PictureLanguages, EveryLanguageHasItsPicturesWithWords) {

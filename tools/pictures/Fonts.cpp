@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,49 @@ constexpr double kBaseline = 12.7;
 constexpr double kForumBold = 0.95;  // Forum has one light weight: a stroke brings it to Black's
 constexpr int kExtraLettersHeight = 16;  // three rows below the line for tails and hooks
 
+// The marks above a capital, drawn as whole pixels of their own in rows 1 and 2 ('#' ink), so at
+// 13 pixels a mark reads as clearly as the letter under it.
+struct Mark {
+    const char* rows[2];
+    const char* narrow[2];  // for a cell of fewer than five free columns (I), or nullptr
+};
+constexpr Mark kAcute{{"..##", ".##."}, {nullptr, nullptr}};
+constexpr Mark kGrave{{"##..", ".##."}, {nullptr, nullptr}};
+constexpr Mark kCircumflex{{".##.", "#..#"}, {nullptr, nullptr}};
+constexpr Mark kTilde{{".##.#", "#.##."}, {nullptr, nullptr}};
+constexpr Mark kDiaeresis{{"##.##", "##.##"}, {"#..#", "#..#"}};
+constexpr Mark kDotAbove{{"##", "##"}, {nullptr, nullptr}};
+constexpr Mark kBreve{{"#....#", ".####."}, {"#..#", ".##."}};
+
+// A capital with a mark above: its body is the plain capital, lowered to leave row 3 clear.
+struct MarkedLetter {
+    char32_t letter;
+    char32_t body;
+    const Mark* mark;
+};
+constexpr MarkedLetter kMarkedLetters[] = {
+    {U'À', 'A', &kGrave},      {U'Á', 'A', &kAcute},      {U'Â', 'A', &kCircumflex},
+    {U'Ã', 'A', &kTilde},      {U'Ä', 'A', &kDiaeresis},  {U'È', 'E', &kGrave},
+    {U'É', 'E', &kAcute},      {U'Ê', 'E', &kCircumflex}, {U'Ë', 'E', &kDiaeresis},
+    {U'Ì', 'I', &kGrave},      {U'Í', 'I', &kAcute},      {U'Î', 'I', &kCircumflex},
+    {U'Ï', 'I', &kDiaeresis},  {U'Ñ', 'N', &kTilde},      {U'Ò', 'O', &kGrave},
+    {U'Ó', 'O', &kAcute},      {U'Ô', 'O', &kCircumflex}, {U'Õ', 'O', &kTilde},
+    {U'Ö', 'O', &kDiaeresis},  {U'Ù', 'U', &kGrave},      {U'Ú', 'U', &kAcute},
+    {U'Û', 'U', &kCircumflex}, {U'Ü', 'U', &kDiaeresis},  {U'Ÿ', 'Y', &kDiaeresis},
+    {U'Ć', 'C', &kAcute},      {U'Ń', 'N', &kAcute},      {U'Ś', 'S', &kAcute},
+    {U'Ź', 'Z', &kAcute},      {U'Ż', 'Z', &kDotAbove},   {U'Й', U'И', &kBreve},
+};
+constexpr double kBodyTop = 4;  // a marked capital's top: mark in rows 1-2, row 3 empty
+
+const MarkedLetter* markedLetter(char32_t c) {
+    for (const MarkedLetter& m : kMarkedLetters) {
+        if (m.letter == c) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
 struct ExtraGlyph {
     Face face;
     double size;
@@ -99,7 +143,22 @@ struct ExtraGlyph {
     std::string text;
     TextBox box;
     int cell;
+    const Mark* mark;
 };
+
+// The face an extra letter (or a marked letter's body) is drawn from, its size and stroke.
+void chooseFace(ExtraGlyph& g, char32_t c, double forumSize) {
+    g.face = Face::CinzelBlack;
+    g.size = kLetterSize;
+    g.stroke = 0.0;
+    if (!faceHas(Face::CinzelBlack, c)) {
+        g.face = faceHas(Face::CinzelBlackExt, c) ? Face::CinzelBlackExt : Face::Forum;
+    }
+    if (g.face == Face::Forum) {
+        g.size = forumSize;
+        g.stroke = kForumBold;
+    }
+}
 
 // How every extra letter is set: its face (Cinzel Black, its Latin Extended part, or Forum at
 // Cinzel's capital height), and its cell: a base capital's, or its own width condensed as much
@@ -115,20 +174,20 @@ std::vector<ExtraGlyph> extraGlyphs(cairo_t* cr) {
     const double forumSize = kLetterSize * capital / -measure(cr, "\xD0\x9D").y;  // Cyrillic En
     std::vector<ExtraGlyph> glyphs;
     for (const zindara::ExtraLetter& letter : zindara::kExtraLetters) {
-        ExtraGlyph g{Face::CinzelBlack, kLetterSize, 0.0, utf8(letter.letter), {}, 0};
-        if (!faceHas(Face::CinzelBlack, letter.letter)) {
-            g.face =
-                faceHas(Face::CinzelBlackExt, letter.letter) ? Face::CinzelBlackExt : Face::Forum;
-        }
-        if (g.face == Face::Forum) {
-            g.size = forumSize;
-            g.stroke = kForumBold;
-        }
+        ExtraGlyph g{Face::CinzelBlack, kLetterSize, 0.0, utf8(letter.letter), {}, 0, nullptr};
+        chooseFace(g, letter.letter, forumSize);
         useFont(cr, g.face, g.size);
         g.box = measure(cr, g.text);
         g.cell = letter.cell != 0
                      ? commonCell(static_cast<int>(letter.cell - 'A'))
                      : std::max(3, static_cast<int>(std::ceil(g.box.w * condensed + g.stroke)) + 1);
+        if (const MarkedLetter* marked = markedLetter(letter.letter)) {
+            g.text = utf8(marked->body);
+            g.mark = marked->mark;
+            chooseFace(g, marked->body, forumSize);
+            useFont(cr, g.face, g.size);
+            g.box = measure(cr, g.text);
+        }
         glyphs.push_back(g);
     }
     return glyphs;
@@ -438,8 +497,8 @@ void drawCreditsFont(Studio& s, const char* banner, bool mixed) {
 }
 
 void drawFontPictures(Studio& s) {
-    // 330: the letters beyond the common 57, shared by the three lists. A letter with an accent
-    // above the capital height is squeezed downwards into the line; tails hang below it.
+    // 330: the letters beyond the common 57, shared by the three lists. A capital with a mark
+    // above is its plain capital lowered under a pixel mark; tails hang below the line.
     {
         auto probe = fontCanvas(8, 8);
         const std::vector<ExtraGlyph> glyphs = extraGlyphs(probe->cr());
@@ -457,10 +516,10 @@ void drawFontPictures(Studio& s) {
         for (const ExtraGlyph& g : glyphs) {
             const double w = g.cell;
             const double sx = std::min(1.4, (w - 1.0 - g.stroke) / g.box.w);
-            const bool accent = -g.box.y > capital + 0.5;
-            const double sy = accent ? (kBaseline - 1.0) / -g.box.y : 1.0;
+            const double top = g.mark != nullptr ? kBodyTop : 1.0;
+            const double sy = g.mark != nullptr ? (kBaseline - kBodyTop) / capital : 1.0;
             cairo_save(cr);
-            cairo_rectangle(cr, left, 1, w, kExtraLettersHeight - 1);
+            cairo_rectangle(cr, left, top, w, kExtraLettersHeight - top);
             cairo_clip(cr);
             cairo_new_path(cr);
             cairo_save(cr);
@@ -481,8 +540,23 @@ void drawFontPictures(Studio& s) {
             } else {
                 cairo_fill(cr);
             }
-            cairo_pattern_destroy(ink);
             cairo_restore(cr);
+            if (g.mark != nullptr) {
+                const bool narrow = g.cell - 1 < 5 && g.mark->narrow[0] != nullptr;
+                const char* const* rows = narrow ? g.mark->narrow : g.mark->rows;
+                const int markLeft =
+                    left + (g.cell - 1 - static_cast<int>(std::strlen(rows[0]))) / 2;
+                for (int r = 0; r < 2; ++r) {
+                    for (int i = 0; rows[r][i] != '\0'; ++i) {
+                        if (rows[r][i] == '#') {
+                            cairo_rectangle(cr, markLeft + i, 1 + r, 1, 1);
+                        }
+                    }
+                }
+                cairo_set_source(cr, ink);
+                cairo_fill(cr);
+            }
+            cairo_pattern_destroy(ink);
             left += g.cell + 1;
         }
         markers(*c, columns);
