@@ -291,9 +291,15 @@
       p.chunks.push(bytes);
     }
   }
+  // The first frame's files as a waiting tab took them, whole, by name: answers, or null
+  // where that failed and the file is asked for again.
+  const taken = new Map();
   // A file into the program's memory, or kept until the program has memory for it.
   function fetchPack(p) {
-    return fetch(p.file, { credentials: 'same-origin' }).then((response) => {
+    const kept = taken.get(p.file);
+    taken.delete(p.file);
+    const ask = () => fetch(p.file, { credentials: 'same-origin' });
+    return (kept ? kept.then((answer) => answer || ask()) : ask()).then((response) => {
       if (!response.ok || !response.body) {
         throw new Error(p.file + ': ' + response.status);
       }
@@ -850,22 +856,32 @@
     });
     return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
   }
+  const compileError = (error) => error instanceof WebAssembly.CompileError
+    || error instanceof WebAssembly.LinkError;
+  function compileProgram() {
+    return fetch('zindara.wasm', { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok) {
+        throw new Error('zindara.wasm: ' + response.status);
+      }
+      const source = counted(response);
+      return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(source)
+        : source.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+    });
+  }
+  let compiling = null; // the program as a waiting tab compiles it
   function loadProgram() {
-    const download = fetch('zindara.wasm', { credentials: 'same-origin' });
+    // What a waiting tab could not fetch is fetched again; what it could not compile is not.
+    const program = compiling ? compiling.catch((error) => (compileError(error)
+      ? Promise.reject(error) : compileProgram())) : compileProgram();
+    compiling = null;
+    program.catch(() => {}); // said once zindara.js asks for it
     Module.instantiateWasm = (imports, receive) => {
-      download.then((response) => {
-        if (!response.ok) {
-          throw new Error('zindara.wasm: ' + response.status);
-        }
-        const source = counted(response);
-        return WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(source, imports)
-          : source.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
-      }).then((result) => {
+      program.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => ({ instance, module }))).then((result) => {
         programIn.resolve();
         receive(result.instance, result.module);
       }, (error) => {
-        const compiled = error instanceof WebAssembly.CompileError
-          || error instanceof WebAssembly.LinkError;
+        const compiled = compileError(error);
         gauge.hidden = true;
         tell(compiled ? TEXT.cannotStart : TEXT.cannotLoad, true);
       });
@@ -943,6 +959,19 @@
     }
   }
 
+  // A waiting tab takes what the page preloads (the same requests, so the browser hands it the
+  // preloaded answers instead of warning that they went unused) and compiles the program, so
+  // that its game starts at once when its turn comes; it starts nothing and opens no storage.
+  function prepare() {
+    compiling = compileProgram();
+    compiling.catch(() => {}); // said, if need be, when the tab takes over
+    for (const p of firstPacks) {
+      taken.set(p.file, fetch(p.file, { credentials: 'same-origin' })
+        .then((response) => (response.ok ? response.arrayBuffer() : null))
+        .then((bytes) => (bytes ? new Response(bytes) : null), () => null));
+    }
+  }
+
   // One game at a time: a second tab would play against the same stored game. It waits for the
   // first to close, and then starts by itself.
   if (testMode || !navigator.locks) {
@@ -958,6 +987,7 @@
       }
       zindara.secondTab = true;
       tell(TEXT.otherTab, true);
+      prepare();
       navigator.locks.request('zindara-game', () => {
         zindara.secondTab = false;
         hideNote();

@@ -81,6 +81,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def console_problems(driver):
+    """What the page's console said at warning level or above since the last call."""
+    return [entry['message'] for entry in driver.get_log('browser')
+            if entry['level'] in ('WARNING', 'SEVERE')]
+
+
 def store_before_start(driver, site_url, puts, *args):
     """Writes entries into the site's IndexedDB store as IDBFS keeps it, before the game runs:
     `puts` is script over `s`, the store, and `arguments` holds `args`."""
@@ -305,6 +311,11 @@ class PageTest(unittest.TestCase):
                          ['Zindara is already open in another tab. It starts here when that tab is closed.'])
         self.assertFalse(first.execute_script('return window.zindara.ready'))
         self.assertEqual(first.execute_script('return typeof window.FS'), 'undefined')
+        # The files the page preloads are the waiting tab's too: the browser, which warns of a
+        # preload left unused after about 3 s, has nothing to say while it waits.
+        time.sleep(5)
+        self.assertEqual(console_problems(first), [])
+        self.assertFalse(first.execute_script('return window.zindara.ready'))
         # When the first tab closes, the second takes over by itself.
         second = first.current_window_handle
         first.switch_to.window(first.window_handles[0])
@@ -313,6 +324,7 @@ class PageTest(unittest.TestCase):
         self.ready(first)
         self.assertFalse(first.execute_script('return window.zindara.noteShown()'))
         self.assertEqual(self.to_board(first)['level'], 1)
+        self.assertEqual(console_problems(first), [])
 
     def screen(self, width, height, dpr, touch, query='', before_load=None):
         driver = browser(self.profile, before_load=before_load)

@@ -17,16 +17,10 @@ import unittest
 from selenium.webdriver.common.action_chains import ActionChains
 
 import browser_test as bt
-from browser_test import BACK, BACK_YES, LOAD, MENU, NORMAL_MODE, SKIP_OPENING
+from browser_test import BACK, BACK_YES, LOAD, MENU, NORMAL_MODE, SKIP_OPENING, console_problems
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'web'))
 from chromium import browser, touch, wait_for  # noqa: E402
-
-
-def console_problems(driver):
-    """What the page's console said at warning level or above since the last call."""
-    return [entry['message'] for entry in driver.get_log('browser')
-            if entry['level'] in ('WARNING', 'SEVERE')]
 
 
 GRID_X, GRID_Y, CELL = 9, 10, 28
