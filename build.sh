@@ -53,6 +53,9 @@ run)
     ;;
 test)
     tools/install-deps.sh test
+    # Everything a test may want is installed above, and the command runs as root (apt needs it),
+    # so a test that still finds its want unmet fails here rather than skipping (tests/support).
+    export ZINDARA_TESTS_PROVIDED=1
     # The resource makers are built too, so the tests can check that they redraw the committed
     # files byte for byte. The picture tool's fonts and artwork come from the npm registry,
     # pinned by version and hash, into the build folder; without them the test command fails.

@@ -22,6 +22,7 @@
 #include "frontend/FrontEnd.h"
 #include "platform/headless/RecordingSoundKit.h"
 #include "platform/sdl/SdlFrame.h"
+#include "support/Wanting.h"
 #include "tools/replay/Autoplay.h"
 #include "tools/replay/Replay.h"
 
@@ -198,7 +199,7 @@ Loaded loadThroughTheMenu(const std::string& settings) {
 TEST(DisplayLoss, ATimedBoardIsKeptWhenTheXServerGoes) {
     OwnXServer server;
     if (server.display().empty()) {
-        GTEST_SKIP() << "no Xvfb to start";
+        SKIP_WANTING("no Xvfb to start");
     }
     // Removed however the test ends.
     struct Folder {

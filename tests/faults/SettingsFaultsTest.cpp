@@ -18,6 +18,7 @@
 #include "app/PuzzleApp.h"
 #include "board/GameGrid.h"
 #include "settings/SettingsFile.h"
+#include "support/Wanting.h"
 #include "tests/faults/FaultSupport.h"
 
 namespace zindara::faults {
@@ -108,7 +109,7 @@ TEST_P(UnwritableSettings, GamePlaysOnAndSaysOnceWhereSettingsCannotBeSaved) {
     TempDir dir;
     const std::string path = GetParam().prepare(dir);
     if (path.empty()) {
-        GTEST_SKIP() << "files cannot be given to another user here";
+        SKIP_WANTING("files cannot be given to another user here");
     }
     // Only an ordinary file is read here: a pipe's reading would block.
     struct stat status {};

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/SingleInstance.h"
+#include "support/Wanting.h"
 
 namespace zindara {
 namespace {
@@ -230,14 +231,14 @@ TEST_F(SingleInstanceTest, UnsafeFoldersArePassedOver) {
 // player's files: the player's game still starts once, and only once.
 TEST_F(SingleInstanceTest, AnotherUsersSquatterCanNeitherBlockNorDouble) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "being another user needs root";
+        SKIP_WANTING("being another user needs root");
     }
     const std::string shared = sub("shared", 01777);
     const std::string cache = sub("cache", 0700);
     const std::string squatted = shared + "/zindara-" + std::to_string(geteuid());
     const int squat = asUser(kNobody, [&] { return mkdir(squatted.c_str(), 0700) == 0 ? 0 : 1; });
     if (squat == kNoUser) {
-        GTEST_SKIP() << "cannot become user " << kNobody;
+        SKIP_WANTING("cannot become user " << kNobody);
     }
     ASSERT_EQ(squat, 0);
     const SingleInstance::Places places{"", "", shared, cache};

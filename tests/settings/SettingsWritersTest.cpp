@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "settings/SettingsFile.h"
+#include "support/Wanting.h"
 
 namespace zindara {
 namespace {
@@ -281,7 +282,7 @@ TEST(SettingsWriters, LinksAndFilesSwappedInDuringSavesAreNeverFollowedNorTaken)
     ::close(fromAttacker[0]);
     if (swaps < 0) {
         fs::remove_all(folder);
-        GTEST_SKIP() << "no other user can be had here";
+        SKIP_WANTING("no other user can be had here");
     }
 
     EXPECT_EQ(readAll(victim), "the player's own");

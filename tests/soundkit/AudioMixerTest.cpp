@@ -651,9 +651,7 @@ TEST(ResourceSoundsTest, EveryEmbeddedSoundAndModuleLoads) {
             ++checked;
         }
     }
-    if (checked == 0) {
-        GTEST_SKIP() << "no sound resources yet";
-    }
+    EXPECT_GT(checked, 0) << "the program embeds its sounds and modules";
 }
 
 struct ReadableDevice : OutputDevice {
@@ -676,14 +674,12 @@ struct ReadableKit : MixerSoundKit {
 // it would have had, and once its bytes are in and it resumes, the mix is the very same.
 TEST(MixerKitTest, ASoundPlayedBeforeItsBytesArriveTakesItsChannelAndMixesTheSame) {
     constexpr int kBurning = 241;
-    if (!findResource(ResourceType::Wave, kBurning)) {
-        GTEST_SKIP() << "no burning sound";
-    }
-    const std::vector<std::uint8_t> tone = testaudio::pcmWave(
-        testaudio::sine(3000, 440.0, kSampleRate, 8000.0), 1, kSampleRate);
+    ASSERT_TRUE(findResource(ResourceType::Wave, kBurning)) << "the burning sound is embedded";
+    const std::vector<std::uint8_t> tone =
+        testaudio::pcmWave(testaudio::sine(3000, 440.0, kSampleRate, 8000.0), 1, kSampleRate);
     auto run = [&](bool held, bool stopFirst) {
-        holdResourcesForTesting(ResourceType::Wave, held ? std::vector<int>{kBurning}
-                                                         : std::vector<int>{});
+        holdResourcesForTesting(ResourceType::Wave,
+                                held ? std::vector<int>{kBurning} : std::vector<int>{});
         ReadableKit kit;
         std::unique_ptr<Mixer> mixer = kit.createMixer();
         EXPECT_EQ(mixer->open(kSampleRate, 16, true, 1, 16), 0);
@@ -716,7 +712,8 @@ TEST(MixerKitTest, ASoundPlayedBeforeItsBytesArriveTakesItsChannelAndMixesTheSam
         const auto [channels, out] = run(false, stopFirst);
         const auto [heldChannels, heldOut] = run(true, stopFirst);
         EXPECT_EQ(heldChannels, channels);
-        EXPECT_EQ(heldChannels, (stopFirst ? std::vector<int>{0, 0, 1} : std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(heldChannels,
+                  (stopFirst ? std::vector<int>{0, 0, 1} : std::vector<int>{0, 1, 2}));
         EXPECT_TRUE(heldOut == out);
         EXPECT_NE(out, std::vector<std::int16_t>(out.size(), 0));
     }

@@ -5,6 +5,7 @@
 
 #include "platform/PngCodec.h"
 #include "platform/ResourceTable.h"
+#include "support/Wanting.h"
 
 #if ZINDARA_WEB_DECODERS
 #include "platform/web/StbPng.h"
@@ -45,7 +46,7 @@ TEST(WebDecoders, BadBytesAreNoPicture) {
 #else
 
 TEST(WebDecoders, NeedStbImage) {
-    GTEST_SKIP() << "emscripten's stb_image.h is not installed";
+    SKIP_WANTING("emscripten's stb_image.h is not installed");
 }
 
 #endif
