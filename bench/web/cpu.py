@@ -31,6 +31,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'web'))
+from board import at_rest, cell_point, exchanges  # noqa: E402
 from chromium import browser, click, wait_for  # noqa: E402
 
 sys.path.insert(0, HERE)
@@ -45,7 +46,6 @@ _spec.loader.exec_module(wp)
 SKIP_OPENING = (120, 160)
 MENU = (70, 278)
 NORMAL_MODE = (120, 30)
-GRID_X, GRID_Y, CELL = 9, 10, 28
 
 # The native game's keys to each scene: any key skips the opening, Return presses MENU on the
 # title, then NORMAL MODE.
@@ -164,54 +164,6 @@ def to_board(driver):
     wait_for('a board', lambda: (state(driver)['board'] or {}).get('inputEnabled') == 1)
 
 
-def at_rest(board):
-    return (board and board['inputEnabled'] and not board['paused'] and not board['shuffling']
-            and board['BackMenuState'] == 0 and all(
-                c['falling'] == 0 and c['swapState'] == 0 and c['explodeStep'] == 0
-                and c['visible'] for column in board['cells'] for c in column))
-
-
-def a_move(board):
-    """Two neighbouring cells whose exchange lines up three, or None."""
-    items = [[c['item'] if not c['isBonus'] else -1 for c in column] for column in board['cells']]
-    cols, rows = len(items), len(items[0])
-
-    def run_at(grid, col, row):
-        item = grid[col][row]
-        if item < 0:
-            return True
-
-        def same(c, r):
-            return 0 <= c < cols and 0 <= r < rows and grid[c][r] in (item, -1)
-        h = 1 + sum(1 for _ in iter_while(lambda d: same(col - d, row))) + \
-            sum(1 for _ in iter_while(lambda d: same(col + d, row)))
-        v = 1 + sum(1 for _ in iter_while(lambda d: same(col, row - d))) + \
-            sum(1 for _ in iter_while(lambda d: same(col, row + d)))
-        return h >= 3 or v >= 3
-
-    for col in range(cols):
-        for row in range(rows):
-            for c2, r2 in ((col + 1, row), (col, row + 1)):
-                if c2 >= cols or r2 >= rows:
-                    continue
-                grid = [list(column) for column in items]
-                grid[col][row], grid[c2][r2] = grid[c2][r2], grid[col][row]
-                if run_at(grid, col, row) or run_at(grid, c2, r2):
-                    return (col, row), (c2, r2)
-    return None
-
-
-def iter_while(condition):
-    d = 1
-    while condition(d):
-        yield d
-        d += 1
-
-
-def cell_point(cell):
-    return GRID_X + CELL * cell[0] + CELL // 2, GRID_Y + CELL * cell[1] + CELL // 2
-
-
 # How often the player reads the board: each reading is a DevTools call and a state dump on the
 # page's main thread, which the figures include (at 6x throttling, six times over).
 POLL_SECONDS = 0.25
@@ -223,7 +175,7 @@ def player(driver, pause):
         moves = 0
         while time.monotonic() < deadline:
             board = state(driver)['board']
-            move = a_move(board) if at_rest(board) else None
+            move = next(iter(exchanges(board)), None) if at_rest(board) else None
             if move:
                 click(driver, cell_point(move[0]))
                 click(driver, cell_point(move[1]))
