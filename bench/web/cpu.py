@@ -20,6 +20,7 @@ and all of these with the samples posted as the page posts them.
 Run from the source tree after ./build.sh web and a native build.
 """
 import argparse
+import contextlib
 import importlib.util
 import os
 import shutil
@@ -192,11 +193,22 @@ def game_frames(driver):
         'return window.zindara.gameFrames ? window.zindara.gameFrames() : window.zindara.frames')
 
 
-def browser_scene(site_url, scene, seconds):
+@contextlib.contextmanager
+def fresh_chromium(opener):
+    """A Chromium of its own on a fresh profile (`opener(profile)` starts it), removed after."""
     profile = tempfile.mkdtemp(prefix='zindara-cpu-')
     driver = None
     try:
-        driver = open_page(site_url, profile)
+        driver = opener(profile)
+        yield driver
+    finally:
+        if driver:
+            driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def browser_scene(site_url, scene, seconds):
+    with fresh_chromium(lambda profile: open_page(site_url, profile)) as driver:
         if scene == 'menu':
             to_menu(driver)
         else:
@@ -207,28 +219,17 @@ def browser_scene(site_url, scene, seconds):
         figures = measure_chromium(driver, seconds, during)
         figures['presents'] = (driver.execute_script('return window.zindara.frames') - presents0) / seconds
         return figures
-    finally:
-        if driver:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
 
 
 def throttled(site_url, seconds, rate):
     """Game frames per second on a board played without pause at `rate` times CPU throttling."""
-    profile = tempfile.mkdtemp(prefix='zindara-cpu-')
-    driver = None
-    try:
-        driver = open_page(site_url, profile)
+    with fresh_chromium(lambda profile: open_page(site_url, profile)) as driver:
         to_board(driver)
         driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate', {'rate': rate})
         time.sleep(1)
         f0, t0 = game_frames(driver), time.monotonic()
         moves = player(driver, 0.5)(t0 + seconds)
         return (game_frames(driver) - f0) / (time.monotonic() - t0), moves
-    finally:
-        if driver:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
 
 
 # The floor pages: what each part of the idle board's page costs on its own.
@@ -246,21 +247,15 @@ def floor_site():
 
 
 def floor_scene(floor_url, query, seconds):
-    profile = tempfile.mkdtemp(prefix='zindara-cpu-')
-    driver = None
-    try:
-        # No tap starts its sound: the browser lets it start by itself.
-        driver = browser(profile, flags=['--autoplay-policy=no-user-gesture-required'])
+    # No tap starts its sound: the browser lets it start by itself.
+    flags = ['--autoplay-policy=no-user-gesture-required']
+    with fresh_chromium(lambda profile: browser(profile, flags=flags)) as driver:
         driver.get(floor_url + 'index.html?' + query)
         wait_for('the floor page', lambda: driver.execute_script('return window.floorReady'))
         time.sleep(SETTLE)
         figures = measure_chromium(driver, seconds)
         figures['presents'] = 0
         return figures
-    finally:
-        if driver:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
 
 
 def native_scene(game, scene, seconds):
