@@ -29,15 +29,20 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-void tile(cairo_t* cr, bool small) {
-    const double inset = small ? 0.0 : 0.03;
-    roundedRect(cr, inset, inset, 1 - 2 * inset, 1 - 2 * inset, small ? 0.14 : 0.18);
+// Fills the path (keeping it) with the sea's gradient, light at the top.
+void fillWithSea(cairo_t* cr) {
     cairo_pattern_t* sea = cairo_pattern_create_linear(0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgb(sea, 0, 0.13, 0.62, 0.74);
     cairo_pattern_add_color_stop_rgb(sea, 1, 0.03, 0.20, 0.38);
     cairo_set_source(cr, sea);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(sea);
+}
+
+void tile(cairo_t* cr, bool small) {
+    const double inset = small ? 0.0 : 0.03;
+    roundedRect(cr, inset, inset, 1 - 2 * inset, 1 - 2 * inset, small ? 0.14 : 0.18);
+    fillWithSea(cr);
     cairo_set_source_rgb(cr, 0.02, 0.12, 0.24);
     cairo_set_line_width(cr, small ? 0.06 : 0.025);
     cairo_stroke(cr);
@@ -139,12 +144,8 @@ void drawMaskable(cairo_surface_t* surface, int size) {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, size, size);
     cairo_rectangle(cr, 0, 0, 1, 1);
-    cairo_pattern_t* sea = cairo_pattern_create_linear(0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgb(sea, 0, 0.13, 0.62, 0.74);
-    cairo_pattern_add_color_stop_rgb(sea, 1, 0.03, 0.20, 0.38);
-    cairo_set_source(cr, sea);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sea);
+    fillWithSea(cr);
+    cairo_new_path(cr);
     cairo_translate(cr, 0.5, 0.5);
     cairo_scale(cr, kShrink, kShrink);
     cairo_translate(cr, -0.5, -0.5);
