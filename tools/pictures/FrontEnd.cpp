@@ -424,6 +424,18 @@ void caption(Canvas& c, double x0, double y0, const std::string& text, const Cap
     }
 }
 
+// A torn parchment page (its edge from `seed`, its grain from the next seed), the drawing then
+// clipped to it until the caller's cairo_restore.
+void parchmentPage(Canvas& c, double x, double y, double w, double h, double jag, int seed) {
+    cairo_t* cr = c.cr();
+    cairo_new_path(cr);
+    tornRect(cr, x, y, w, h, jag, seed);
+    parchmentShape(c, cr, seed + 1);
+    cairo_save(cr);
+    tornRect(cr, x, y, w, h, jag, seed);
+    cairo_clip(cr);
+}
+
 }  // namespace
 
 std::unique_ptr<Canvas> sunsetFrame() {
@@ -607,13 +619,8 @@ void drawSplash(Studio& s, const char* const (&words)[2], bool mixed) {
 void drawTitle(Studio& s, Canvas& sunset, const char* motto) {
     auto c = canvas(240, 320);
     cairo_t* cr = c->cr();
-    cairo_new_path(cr);
-    tornRect(cr, 6, 16, 228, 290, 4.5, 184);
-    parchmentShape(*c, cr, 185);
     // the sea on the map, a wash of blue with wave marks
-    cairo_save(cr);
-    tornRect(cr, 6, 16, 228, 290, 4.5, 184);
-    cairo_clip(cr);
+    parchmentPage(*c, 6, 16, 228, 290, 4.5, 184);
     // island
     cairo_move_to(cr, 60, 150);
     cairo_curve_to(cr, 70, 110, 130, 96, 168, 112);
@@ -954,12 +961,7 @@ void drawFrontEndPictures(Studio& s) {
     {
         auto c = canvas(240, 320);
         cairo_t* cr = c->cr();
-        cairo_new_path(cr);
-        tornRect(cr, 3, 3, 234, 314, 4, 279);
-        parchmentShape(*c, cr, 280);
-        cairo_save(cr);
-        tornRect(cr, 3, 3, 234, 314, 4, 279);
-        cairo_clip(cr);
+        parchmentPage(*c, 3, 3, 234, 314, 4, 279);
         compassRose(cr, 120, 170, 80, pal::parchmentDark, pal::parchmentDark, 0.18);
         cairo_restore(cr);
         s.keyed(279, std::move(c), fromCanvas(sunset, 0, 0));
