@@ -100,7 +100,6 @@ class KitSound : public Sound {
         return !pending_.empty() && !resourceArrived(ResourceType::Wave, waveId_);
     }
     int waveId() const { return waveId_; }
-    std::span<const std::uint8_t> pendingBytes() const { return pending_; }
 
   private:
     static bool looksLikeWave(std::span<const std::uint8_t> bytes) {
@@ -184,18 +183,14 @@ class KitMixer : public Mixer {
     void settleAwaited();
 
   private:
-    struct Awaited {
-        int waveId = -1;
-        std::span<const std::uint8_t> bytes;
-    };
-
     MixerSoundKit& kit_;
     std::shared_ptr<OutputDevice> device_;
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<std::unique_ptr<KitChannel>> channels_;
     // By channel: a sound played before its bytes arrived takes its channel at once, so every
-    // channel is the one it would have been, and is decoded when its bytes are there.
-    std::vector<Awaited> awaited_;
+    // channel is the one it would have been, and is decoded when its bytes are there. The wave's
+    // number, -1 for none.
+    std::vector<int> awaited_;
     int effectsVolume_ = kMaxVolume;
     int musicVolume_ = kMaxVolume;
 };
@@ -241,7 +236,7 @@ int KitMixer::open(int rate, int bits, bool stereo, int modulePlayers, int effec
         channels_.push_back(
             std::make_unique<KitChannel>(*this, static_cast<int>(channels_.size())));
     }
-    awaited_.assign(channels_.size(), Awaited{});
+    awaited_.assign(channels_.size(), -1);
     return 0;
 }
 
@@ -273,7 +268,7 @@ int KitMixer::play(Sound& sound) {
         if (number < 0) {
             return kSoundFailed;
         }
-        awaited_[static_cast<std::size_t>(number)] = Awaited{s->waveId(), s->pendingBytes()};
+        awaited_[static_cast<std::size_t>(number)] = s->waveId();
         return number;
     }
     // Decoded outside the lock, so the output thread never waits for it.
@@ -306,18 +301,19 @@ int KitMixer::play(Module& module) {
 
 void KitMixer::settleAwaited() {
     for (std::size_t n = 0; n < awaited_.size(); ++n) {
-        Awaited& a = awaited_[n];
+        int& waveId = awaited_[n];
         const int number = static_cast<int>(n);
-        if (a.bytes.empty()) {
+        if (waveId < 0) {
             continue;
         }
         if (!mixer_->awaitsSample(number)) {
-            a = Awaited{};
-        } else if (resourceArrived(ResourceType::Wave, a.waveId)) {
+            waveId = -1;
+        } else if (resourceArrived(ResourceType::Wave, waveId)) {
             // Decoded outside the lock, as play does. Bytes that are no sound stop the channel:
             // a play of them, once they were in, would have failed.
-            std::shared_ptr<const SampleData> sample = decodeWave(a.bytes);
-            a = Awaited{};
+            const auto bytes = findResource(ResourceType::Wave, waveId);
+            std::shared_ptr<const SampleData> sample = bytes ? decodeWave(*bytes) : nullptr;
+            waveId = -1;
             if (sample) {
                 locked([&](AudioMixer& m) { m.supplySample(number, std::move(sample)); });
             } else {
