@@ -65,10 +65,6 @@ int largestDifference(const std::vector<std::int16_t>& a, const std::vector<std:
     return largest;
 }
 
-int rateOf(std::span<const std::uint8_t> bytes) {
-    return bytes[24] | bytes[25] << 8 | bytes[26] << 16;
-}
-
 // Every sound decodes to SDL's very frames, PCM and Microsoft ADPCM, mono and stereo, and both
 // editions bring a sound recorded at another rate (147 at 44100 Hz, the end loops 289 and 290 at
 // 11025 Hz) to the mixer's with the same conversion: both play the same samples.
@@ -97,7 +93,7 @@ TEST(WebWave, EverySoundDecodesToSdlsSamples) {
             << "sound " << e.id << ": " << web->frames() << " frames against " << desktop->frames()
             << ", " << errorDb(desktop->samples, web->samples) << " dB, samples up to "
             << largestDifference(desktop->samples, web->samples) << " apart";
-        if (rateOf(bytesOf(e)) != kSampleRate) {
+        if (ours->rate != kSampleRate) {
             // The length the ratio says.
             EXPECT_EQ(
                 desktop->frames(),
