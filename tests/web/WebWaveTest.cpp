@@ -109,15 +109,6 @@ TEST(WebWave, EverySoundDecodesToSdlsSamples) {
     EXPECT_EQ(converted, 3);
 }
 
-const ResourceEntry* waveResource(int id) {
-    for (const ResourceEntry& e : embeddedResources()) {
-        if (e.type == ResourceType::Wave && e.id == id) {
-            return &e;
-        }
-    }
-    return nullptr;
-}
-
 void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
     b[at] = static_cast<std::uint8_t>(v);
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
@@ -132,9 +123,10 @@ void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
 // what cannot be read is no sound, a file cut short plays its whole blocks or frames. Where SDL
 // reads the same damaged file, both give the same frames.
 TEST(WebWave, DamagedFilesAreNoSoundOrWhatTheyHold) {
-    const ResourceEntry* adpcm = waveResource(249);  // mono, blocks of 512 bytes
-    const ResourceEntry* stereo = waveResource(288);
-    const ResourceEntry* pcm = waveResource(137);
+    // Mono ADPCM in blocks of 512 bytes; stereo ADPCM; PCM.
+    const ResourceEntry* adpcm = findResourceEntry(ResourceType::Wave, 249);
+    const ResourceEntry* stereo = findResourceEntry(ResourceType::Wave, 288);
+    const ResourceEntry* pcm = findResourceEntry(ResourceType::Wave, 137);
     ASSERT_TRUE(adpcm && stereo && pcm);
     const std::vector<std::uint8_t> a(adpcm->begin, adpcm->end);
     const std::vector<std::uint8_t> s(stereo->begin, stereo->end);
