@@ -450,17 +450,6 @@ namespace {
 constexpr MixedFaces kBoldLetters{Face::CinzelBold, Face::CinzelBoldExt, 0.5};
 constexpr MixedFaces kDecoLetters{Face::DecoBlack, Face::DecoBlackExt, 1.1};
 
-// Fills the path, and strokes it `thick` wide where mixed letters ask for it.
-void fillThickened(cairo_t* cr, double thick) {
-    if (thick > 0) {
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, thick);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
-    }
-}
-
 }  // namespace
 
 void drawRankLabels(Studio& s, const char* const (&ranks)[9], bool mixed) {
@@ -527,7 +516,7 @@ void drawContinueDialog(Studio& s, const char* const (&words)[5], bool mixed) {
         }
     }
     setColor(cr, pal::ink);
-    fillThickened(cr, thick);
+    fillWords(cr, thick);
     auto plaque = [&](double x, double y, double w, double h, const char* t, Rgb a, Rgb b) {
         roundedRect(cr, x, y, w, h, 4);
         setColor(cr, pal::outline);
@@ -607,7 +596,7 @@ void drawSplash(Studio& s, const char* const (&words)[2], bool mixed) {
         textPathCentred(cr, Face::CinzelBold, 12, words[0], 120, 262, 220);
     }
     setColor(cr, rgb(200, 220, 236));
-    fillThickened(cr, thick);
+    fillWords(cr, thick);
     cairo_new_path(cr);
     handTextPathCentred(cr, Face::FellItalic, 12, words[1], 120, 282, 220);
     setColor(cr, rgb(150, 176, 200));
