@@ -75,9 +75,7 @@ const char* itemSetForLevel(int level) {
 GameGrid::GameGrid() = default;
 
 std::unique_ptr<Surface> GameGrid::wordsPicture(int id, bool keyed) const {
-    if (language.empty()) {
-        return keyed ? loadKeyedPicture(id, colorKey) : loadPicture(id);
-    }
+    // No language has pictures of its own under the empty name: that gives the English ones.
     std::unique_ptr<Surface> picture = loadLanguagePicture(id, language, false);
     if (picture && keyed) {
         picture->setColorKey(colorKey);
