@@ -57,15 +57,6 @@ std::optional<std::span<const std::uint8_t>> findResource(ResourceType type, int
     return std::span<const std::uint8_t>(e->begin, static_cast<std::size_t>(e->end - e->begin));
 }
 
-std::optional<std::span<const std::uint8_t>> findLanguagePicture(std::string_view language,
-                                                                 int id) {
-    const LanguagePictureEntry* e = findLanguagePictureEntry(language, id);
-    if (e == nullptr) {
-        return std::nullopt;
-    }
-    return std::span<const std::uint8_t>(e->begin, static_cast<std::size_t>(e->end - e->begin));
-}
-
 void hideResourcesForTesting(ResourceType type, std::vector<int> ids) {
     hiddenIds(type) = std::move(ids);
 }

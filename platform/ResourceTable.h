@@ -40,15 +40,13 @@ struct LanguagePictureEntry {
 // Those of the languages the program has loaded (the browser's loads one).
 std::span<const LanguagePictureEntry> languagePictures();
 
-// The bytes of the bitmap `id` drawn for `language`, or nothing when that language has none (or
-// the bitmap is hidden for testing, as in every language).
-std::optional<std::span<const std::uint8_t>> findLanguagePicture(std::string_view language, int id);
-
 // The bytes of a resource, or nothing when the program has no such resource.
 std::optional<std::span<const std::uint8_t>> findResource(ResourceType type, int id);
 
 // The same with the rest of its row; null when there is none (or it is hidden).
 const ResourceEntry* findResourceEntry(ResourceType type, int id);
+// The row of the bitmap `id` drawn for `language`; null when that language has none (or the
+// bitmap is hidden for testing, as in every language).
 const LanguagePictureEntry* findLanguagePictureEntry(std::string_view language, int id);
 
 // Whether the bytes of a resource are in memory yet. Always, where they are embedded; in the
