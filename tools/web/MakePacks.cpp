@@ -111,6 +111,12 @@ int tableOrder(const Item& item) {
     return i;
 }
 
+// In the order the stages' table names them; the rest by number, after them.
+void sortByNeed(std::vector<Item>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return tableOrder(a) < tableOrder(b); });
+}
+
 const char* typeName(ResourceType type) {
     switch (type) {
         case ResourceType::Bitmap:
@@ -201,9 +207,7 @@ int main(int argc, char** argv) {
         }
     }
     for (Pack& pack : packs) {
-        std::stable_sort(pack.items.begin(), pack.items.end(), [](const Item& a, const Item& b) {
-            return tableOrder(a) < tableOrder(b);
-        });
+        sortByNeed(pack.items);
     }
     static const std::regex kLanguage("[a-z][a-z][a-z]?(_[A-Z][A-Z])?");
     std::vector<fs::path> folders;
@@ -222,9 +226,7 @@ int main(int argc, char** argv) {
             at->second.items.push_back(item);
         }
         for (auto& [stage, pack] : byStage) {
-            std::stable_sort(
-                pack.items.begin(), pack.items.end(),
-                [](const Item& x, const Item& y) { return tableOrder(x) < tableOrder(y); });
+            sortByNeed(pack.items);
             packs.push_back(std::move(pack));
         }
     }
