@@ -1,6 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Embeds every picture, sound and music module under resources/ into the program, so the game
 # needs no data files at run time. Each file becomes an .incbin blob plus one row of a lookup table.
+
+# One resource file as an .incbin blob named `symbol`, with its declarations.
+macro(embed_blob symbol path)
+    if(EMSCRIPTEN)
+        # WebAssembly objects name their data sections and give every symbol its size.
+        file(SIZE ${path} size)
+        # The size is written into the table, so a resource that changes reconfigures.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+        string(APPEND blobs "asm(\".section .rodata.${symbol},\\\"\\\",@\\n.globl ${symbol}\\n.p2align 4\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.size ${symbol}, ${size}\\n.globl ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.size ${symbol}_end, 1\\n\");\n")
+    else()
+        string(APPEND blobs "asm(\".section .rodata\\n.balign 16\\n.global ${symbol}\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.global ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
+    endif()
+    string(APPEND declarations "extern \"C\" const unsigned char ${symbol}[];\nextern \"C\" const unsigned char ${symbol}_end[];\n")
+endmacro()
+
 set(resource_kinds bitmap:png:Bitmap wave:wav:Wave ptmod:mod:PtMod)
 set(blobs "")
 set(rows "")
@@ -20,16 +35,7 @@ foreach(kind ${resource_kinds})
         endif()
         list(APPEND resource_files ${path})
         set(symbol "zindara_res_${folder}_${stem}")
-        if(EMSCRIPTEN)
-            # WebAssembly objects name their data sections and give every symbol its size.
-            file(SIZE ${path} size)
-            # The size is written into the table, so a resource that changes reconfigures.
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
-            string(APPEND blobs "asm(\".section .rodata.${symbol},\\\"\\\",@\\n.globl ${symbol}\\n.p2align 4\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.size ${symbol}, ${size}\\n.globl ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.size ${symbol}_end, 1\\n\");\n")
-        else()
-            string(APPEND blobs "asm(\".section .rodata\\n.balign 16\\n.global ${symbol}\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.global ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
-        endif()
-        string(APPEND declarations "extern \"C\" const unsigned char ${symbol}[];\nextern \"C\" const unsigned char ${symbol}_end[];\n")
+        embed_blob(${symbol} ${path})
         string(APPEND rows "    {ResourceType::${type}, ${stem}, ${symbol}, ${symbol}_end, 0, 0},\n")
     endforeach()
 endforeach()
@@ -46,13 +52,7 @@ foreach(path ${language_files})
     endif()
     list(APPEND resource_files ${path})
     set(symbol "zindara_res_bitmap_${language}_${stem}")
-    if(EMSCRIPTEN)
-        file(SIZE ${path} size)
-        string(APPEND blobs "asm(\".section .rodata.${symbol},\\\"\\\",@\\n.globl ${symbol}\\n.p2align 4\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.size ${symbol}, ${size}\\n.globl ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.size ${symbol}_end, 1\\n\");\n")
-    else()
-        string(APPEND blobs "asm(\".section .rodata\\n.balign 16\\n.global ${symbol}\\n${symbol}:\\n.incbin \\\"${path}\\\"\\n.global ${symbol}_end\\n${symbol}_end:\\n.byte 0\\n.previous\\n\");\n")
-    endif()
-    string(APPEND declarations "extern \"C\" const unsigned char ${symbol}[];\nextern \"C\" const unsigned char ${symbol}_end[];\n")
+    embed_blob(${symbol} ${path})
     string(APPEND language_rows "    {\"${language}\", ${stem}, ${symbol}, ${symbol}_end, 0, 0},\n")
 endforeach()
 set(ZINDARA_RESOURCE_FILES ${resource_files})
